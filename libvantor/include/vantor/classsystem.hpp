@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "vantor/export.hpp"
+#include "vantor/handle.hpp"
+#include "vantor/qvarray.hpp"
+
+class VnFeature;
+
+namespace vn::mi {
+
+// Type texts of property accessors and method signatures.
+inline constexpr const char* kTypeChar = "char";
+inline constexpr const char* kTypeString = "ObexFactoryString scalar";
+inline constexpr const char* kTypeStringVector = "ObexFactoryString vector";
+inline constexpr const char* kTypeLogical = "logical scalar";
+inline constexpr const char* kTypeDouble = "double scalar";
+inline constexpr const char* kTypeInt32 = "int32 scalar";
+inline constexpr const char* kTypeUInt32 = "uint32 scalar";
+inline constexpr const char* kTypeVoid = "void";
+inline constexpr const char* kTypeAny = "any";
+
+using Getter = std::function<qvArray(const Handle&)>;
+using Setter = std::function<void(Handle&, const qvArray&)>;
+
+struct PropInfo {
+  std::string name;
+  std::string type;  // declared type; may be empty
+  Getter getter;
+  std::string getterType;
+  Setter setter;  // empty for a read-only property
+  std::string setterType;
+  int flags = 0;
+  std::optional<qvArray> defaultValue;
+  VnFeature* feature = nullptr;  // the property is offered only while this switch is on
+
+  bool isOffered() const;
+};
+
+// A method's implementation: the inputs as given (the object first for ordinary methods),
+// the outputs it produces.
+using MethodImpl = std::function<std::vector<qvArray>(const std::vector<qvArray>& inputs)>;
+
+struct MethodInfo {
+  std::string name;
+  int attributes = 0;
+  std::vector<std::string> inputs;   // type texts or class names
+  std::vector<std::string> outputs;  // "void" for none
+  MethodImpl impl;
+  std::string description;
+  bool isPrivateDelete = false;
+};
+
+// The host's private "delete" method: declared so that scripts cannot delete the object.
+VANTOR_API MethodInfo PrivateDeleteMI(std::string description, std::string argumentType,
+                                      int memberAccess);
+
+struct SuperclassInfo {
+  std::string name;
+  int flags[3] = {0, 0, 0};
+};
+
+struct EventInfo {
+  std::string name;
+  std::string eventDataClass;
+};
+
+// One process-wide object per scripting class. Its members are declared by the definer,
+// which runs once, the first time anything asks the class for its members.
+class VANTOR_API HandleClass {
+ public:
+  using Definer = std::function<void(HandleClass&)>;
+
+  HandleClass(std::string shortName, std::string secondName, Definer definer);
+  HandleClass(const HandleClass&) = delete;
+  HandleClass& operator=(const HandleClass&) = delete;
+
+  const std::string& shortName() const { return shortName_; }
+  const std::string& secondName() const { return secondName_; }
+  // Fully qualified name: the package's name, a dot and the short name; the short name alone
+  // until the class is added to a package.
+  const std::string& name() const { return name_; }
+  void setQualifiedName(std::string name) { name_ = std::move(name); }
+
+  // Definition (called by the definer).
+  void addSuperclass(std::string name, int flag1, int flag2, int flag3);
+  void addConstructor(MethodInfo constructor);
+  void addMethod(MethodInfo method);
+  void addProperty(PropInfo property);
+  void addEvent(std::string name, std::string eventDataClass = "event.EventData");
+
+  // Queries; each runs the definer first if it has not run.
+  bool isDefined() const { return defined_; }
+  void ensureDefined();
+  const std::vector<SuperclassInfo>& superclasses();
+  const std::optional<MethodInfo>& constructor();
+  const std::vector<PropInfo>& properties();
+  const std::vector<MethodInfo>& methods();
+  const std::vector<EventInfo>& events();
+
+  // Lookups through this class and its superclasses, own members first.
+  const PropInfo* findProperty(std::string_view name);
+  const MethodInfo* findMethod(std::string_view name);
+  const EventInfo* findEvent(std::string_view name);
+  // Properties whose switch is on, inherited ones first, in declaration order.
+  std::vector<const PropInfo*> offeredProperties();
+  // True for this class or any class it derives from, directly or not.
+  bool derivesFrom(std::string_view className);
+
+ private:
+  std::string shortName_, secondName_, name_;
+  Definer definer_;
+  bool defined_ = false;
+  bool defining_ = false;
+  std::vector<SuperclassInfo> superclasses_;
+  std::optional<MethodInfo> constructor_;
+  std::vector<PropInfo> properties_;
+  std::vector<MethodInfo> methods_;
+  std::vector<EventInfo> events_;
+};
+
+// The class registry, by fully qualified name. Finding a class of a registered, not yet
+// loaded package loads that package first. Unknown names give nullptr.
+VANTOR_API HandleClass* findClass(std::string_view qualifiedName);
+// Registers a class under its qualified name (packages do this when a class is added).
+VANTOR_API void registerClass(HandleClass& handleClass);
+VANTOR_API void unregisterClass(std::string_view qualifiedName);
+
+// The scripting side's operations on objects. Each raises a diagnostic when the property or
+// method is unknown, not offered, read-only, or the object is deleted or locked.
+VANTOR_API qvArray getProperty(const qvArray& object, std::string_view property);
+VANTOR_API void setProperty(const qvArray& object, std::string_view property, const qvArray& value);
+// Calls a method of the class of inputs[0]'s object, or a constructor when `method` names a
+// class (then `inputs` are the constructor's).
+VANTOR_API std::vector<qvArray> callMethod(std::string_view method, const std::vector<qvArray>& inputs);
+VANTOR_API qvArray construct(std::string_view qualifiedClassName);
+
+// Converting accessor values by type text.
+VANTOR_API qvArray narrowToM(const std::string& value);
+VANTOR_API std::string narrowFromM(const qvArray& value);  // "char": valid UTF-8 char row
+VANTOR_API qvArray wideToM(const std::u16string& value);
+VANTOR_API std::u16string wideFromM(const qvArray& value);
+
+// Accessor helpers: wrap member functions of class C as property accessors.
+template <class C, class R>
+Getter memberGetter(R (C::*get)() const, qvArray (*convert)(const std::decay_t<R>&)) {
+  return [get, convert](const Handle& h) { return convert((dynamic_cast<const C&>(h).*get)()); };
+}
+template <class C, class A>
+Setter memberSetter(void (C::*set)(A), std::decay_t<A> (*convert)(const qvArray&)) {
+  return [set, convert](Handle& h, const qvArray& v) { (dynamic_cast<C&>(h).*set)(convert(v)); };
+}
+
+}  // namespace vn::mi

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "vantor/export.hpp"
+#include "vantor/qvarray.hpp"
+
+namespace vn::mi {
+
+class HandleClass;
+
+// Who deletes an object: C++ code (the default for objects C++ creates) or the scripting side
+// (objects made by a script constructor, or released by C++), which deletes it when its last
+// script reference goes.
+enum class Owner { Cpp, Script };
+
+// Shared by an object and every script value that refers to it; outlives the object.
+struct HandleControl {
+  Handle* object = nullptr;  // null once the object is deleted
+  Owner owner = Owner::Cpp;
+  std::size_t scriptRefs = 0;
+};
+
+// Base of every object the scripting side can see.
+class VANTOR_API Handle {
+ public:
+  Handle();
+  // A copy is a new object: it gets its own control block, owned by C++.
+  Handle(const Handle& other);
+  Handle& operator=(const Handle&) { return *this; }
+  virtual ~Handle();
+
+  virtual std::string getFullyQualifiedObexTypeName() const = 0;
+  // A 1-by-1 object array of this object's class referring to it.
+  virtual qvArray toM() const;
+  // Called around a property set from the scripting side.
+  virtual void preSetPropFcn(std::string_view propertyName);
+  virtual void postSetPropFcn(std::string_view propertyName);
+  // Called before the object is written to a model file.
+  virtual void saveToMDLFile();
+  // A locked object refuses property sets from the scripting side.
+  virtual void lock();
+  virtual void unlock();
+  bool isLocked() const { return locked_; }
+
+  // The object behind element `index` of a script value when it is of class `className` or a
+  // class derived from it, else nullptr. A deleted object raises "vantor:mi:InvalidObject".
+  static Handle* fromM(const qvArray& value, std::string_view className, std::size_t index = 0);
+  // Binds a newly constructed object to the scripting side, which owns it from now on.
+  static qvArray constructInM(Handle* created);
+
+  // Hands ownership to C++ (the scripting side only refers to the object from now on).
+  void takeOverFromM();
+  // C++ drops the object without deleting it: it is deleted now if no script value refers to
+  // it, otherwise when the last one goes. `this` may be gone when this returns.
+  void releaseToM();
+
+  Owner owner() const { return control_->owner; }
+  // Number of script values that refer to this object.
+  std::size_t scriptReferences() const { return control_->scriptRefs; }
+  // The class object of this object's scripting class (by its fully qualified name).
+  HandleClass& getClass() const;
+  const std::shared_ptr<HandleControl>& control() const { return control_; }
+
+ private:
+  std::shared_ptr<HandleControl> control_;
+  bool locked_ = false;
+};
+
+// Deletes `object` now or hands it to the scripting side, as Handle::releaseToM says.
+VANTOR_API void releaseToM(Handle* object);
+
+}  // namespace vn::mi

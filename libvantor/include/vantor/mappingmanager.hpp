@@ -1,0 +1,88 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vantor/export.hpp"
+#include "vantor/handle.hpp"
+
+class VNRootBD;
+class VNBlock;
+namespace mds {
+class BlockMapping;
+}
+
+namespace vn {
+
+class MappingManager;
+
+// Base of a model's mapping (one per key and model), owned by the model's mapping manager.
+class VANTOR_API ModelMapping : public mi::Handle {
+ public:
+  ModelMapping();
+  ModelMapping(const ModelMapping& other);
+  ~ModelMapping() override;
+
+  virtual std::string getMappingKey() const = 0;
+  virtual void postLoadFromMDLFile() {}
+  virtual void setParentMappingMgrCallback(MappingManager* manager);
+  virtual void startListening() {}
+  virtual void addInternalDataMapping(VNBlock*) {}
+  virtual void removeInternalDataMapping(VNBlock*) {}
+  virtual void detachAllInternalDataMappings() {}
+  virtual void syncFunctionDeployment() {}
+
+  MappingManager* getMappingManager() const { return manager_; }
+
+ private:
+  MappingManager* manager_ = nullptr;
+};
+
+using ModelMappingFactory = ModelMapping* (*)();
+
+// The mappings of one model, and the process-wide registry of mapping factories.
+class VANTOR_API MappingManager {
+ public:
+  explicit MappingManager(VNRootBD& parent);
+  ~MappingManager();
+  MappingManager(const MappingManager&) = delete;
+  MappingManager& operator=(const MappingManager&) = delete;
+
+  // Factories by key; registering a key again replaces its factory.
+  static void registerModelMapping(const std::string& key, ModelMappingFactory factory);
+  static ModelMappingFactory findFactory(std::string_view key);
+  static std::vector<std::string> registeredKeys();
+
+  // Creates the model's mapping of a key through its factory and makes it active, replacing
+  // (and deleting) the one before. An unregistered key raises "vantor:mapping:UnknownMappingKey".
+  ModelMapping& createModelMapping(const std::string& key);
+  // The active mapping of a key, or nullptr.
+  ModelMapping* getActiveModelMapping(std::string_view key) const;
+  // Takes ownership of a mapping (made elsewhere) as the active one of its key.
+  void adoptModelMapping(std::unique_ptr<ModelMapping> mapping);
+  void destroyModelMapping(std::string_view key);
+
+  // Per-block mappings, by block and key.
+  void addBlockMapping(VNBlock* block, const std::string& key, mds::BlockMapping* mapping);
+  void removeBlockMapping(VNBlock* block, std::string_view key);
+  // Removes whatever entry holds this mapping.
+  void removeBlockMapping(const mds::BlockMapping* mapping);
+  mds::BlockMapping* getActiveBlockMapping(const VNBlock* block, std::string_view key) const;
+  std::size_t blockMappingCount() const { return blockMappings_.size(); }
+
+  VNRootBD* getParentBd() const { return parent_; }
+  // Marks the model changed.
+  void setDirty();
+
+ private:
+  VNRootBD* parent_;
+  std::map<std::string, std::unique_ptr<ModelMapping>, std::less<>> active_;
+  std::map<std::pair<const VNBlock*, std::string>, mds::BlockMapping*> blockMappings_;
+};
+
+}  // namespace vn

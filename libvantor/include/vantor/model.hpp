@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "vantor/export.hpp"
+
+namespace vn {
+class MappingManager;
+}
+class VNRootBD;
+
+// Block type codes of the host.
+enum VNBlockType : std::int32_t {
+  VN_BLOCK_FUNCTION_CALLER = 46,
+  VN_BLOCK_INPORT = 70,
+  VN_BLOCK_OUTPORT = 95,
+  VN_BLOCK_SUBSYSTEM = 140,
+  VN_BLOCK_RATE_TRANSITION = 120,
+  VN_BLOCK_GAIN = 60,
+  VN_BLOCK_CONSTANT = 30,
+};
+
+// The model-file name of a block type ("Inport", ...) and back; unknown gives nullopt.
+VANTOR_API const char* blockTypeName(std::int32_t typeCode);
+VANTOR_API std::optional<std::int32_t> blockTypeFromName(std::string_view name);
+
+struct VNSampleTime {
+  double period = -1.0;  // -1: inherited
+  double offset = 0.0;
+};
+
+// What a block of the model is. Everything here comes from the model file or from code.
+struct VNBlockSpec {
+  std::int32_t type = VN_BLOCK_GAIN;
+  std::u16string name;
+  int portNumber = 0;             // Inport/Outport: 1-based port number
+  VNSampleTime sampleTime;
+  bool outputFunctionCall = false;  // Inport that emits function calls
+  std::u16string functionName;      // function a function block defines or a caller calls
+  bool isVantorFunction = false;    // SubSystem that is a function block
+  std::string sid;                  // compact identifier; given by the model when empty
+};
+
+class VANTOR_API VNBlock {
+ public:
+  VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec spec, double handle);
+  VNBlock(const VNBlock&) = delete;
+  VNBlock& operator=(const VNBlock&) = delete;
+  ~VNBlock();
+
+  double getHandle() const { return handle_; }
+  std::int32_t getType() const { return spec_.type; }
+  const std::u16string& getName() const { return spec_.name; }
+  void setName(std::u16string name);
+  int getPortNumber() const { return spec_.portNumber; }
+  const VNSampleTime& getSampleTime() const { return spec_.sampleTime; }
+  const std::u16string& getFunctionName() const { return spec_.functionName; }
+  const std::string& getSID() const { return spec_.sid; }
+  const VNBlockSpec& spec() const { return spec_; }
+
+  VNRootBD& getRootBD() const { return root_; }
+  // The subsystem that holds this block, or nullptr for a block of the root graph.
+  VNBlock* getParent() const { return parent_; }
+  bool isRootLevel() const { return parent_ == nullptr; }
+  // "model/sub/block"; slashes inside names are doubled.
+  std::u16string getFullPath() const;
+  // The full path with newlines in names replaced by blanks, for messages.
+  std::u16string getFormattedPath() const;
+
+  // Blocks of this subsystem's graph, in graphical order (empty for other blocks).
+  const std::vector<std::unique_ptr<VNBlock>>& children() const { return children_; }
+  VNBlock& addChild(VNBlockSpec spec);
+  void removeChild(VNBlock& child);
+
+ private:
+  friend class VNRootBD;
+  VNRootBD& root_;
+  VNBlock* parent_;
+  VNBlockSpec spec_;
+  double handle_;
+  std::vector<std::unique_ptr<VNBlock>> children_;
+};
+
+// A model setting's value.
+using VNSettingValue = std::variant<bool, double, std::string>;
+
+class VANTOR_API VNRootBD {
+ public:
+  explicit VNRootBD(std::u16string name);
+  ~VNRootBD();
+  VNRootBD(const VNRootBD&) = delete;
+  VNRootBD& operator=(const VNRootBD&) = delete;
+
+  double getHandle() const { return handle_; }
+  const std::u16string& getName() const { return name_; }
+  const std::u16string& getDisplayName() const { return displayName_; }
+  void setDisplayName(std::u16string name) { displayName_ = std::move(name); }
+
+  // The root graph, in graphical order.
+  const std::vector<std::unique_ptr<VNBlock>>& blocks() const { return blocks_; }
+  VNBlock& addBlock(VNBlockSpec spec);
+  // Removes a block of the root graph or of a subsystem, with everything inside it.
+  void removeBlock(VNBlock& block);
+  // Every block of the model, depth first in graphical order.
+  std::vector<VNBlock*> allBlocks() const;
+
+  // Settings: every known setting has a value (its default until set). An unknown name or a
+  // value of the wrong kind raises "vantor:model:UnknownSetting" / "vantor:model:BadSettingValue".
+  const VNSettingValue& getSetting(std::string_view name) const;
+  bool getBoolSetting(std::string_view name) const;
+  const std::string& getStringSetting(std::string_view name) const;
+  double getDoubleSetting(std::string_view name) const;
+  void setSetting(std::string_view name, VNSettingValue value);
+
+  // Version of the product that wrote the model file ("" for a model built in code).
+  const std::string& getFileVersion() const { return fileVersion_; }
+  void setFileVersion(std::string version) { fileVersion_ = std::move(version); }
+
+  bool isDirty() const { return dirty_; }
+  void setDirty(bool dirty = true) { dirty_ = dirty; }
+  bool isLoading() const { return loading_; }
+  void setLoading(bool loading) { loading_ = loading; }
+  // 0 while alive; 1 once its destruction has begun.
+  int getDestroyStage() const { return destroyStage_; }
+
+  vn::MappingManager& getMappingManager() const { return *mappingManager_; }
+
+  // Host bookkeeping of block identifiers.
+  std::string nextSID();
+
+ private:
+  friend class VNBlock;
+  void forgetBlock(VNBlock& block);
+
+  double handle_;
+  std::u16string name_, displayName_;
+  std::vector<std::unique_ptr<VNBlock>> blocks_;
+  std::map<std::string, VNSettingValue, std::less<>> settings_;
+  std::string fileVersion_;
+  bool dirty_ = false;
+  bool loading_ = false;
+  int destroyStage_ = 0;
+  int lastSID_ = 0;
+  std::unique_ptr<vn::MappingManager> mappingManager_;
+};
+
+// The block or model of a numeric handle; nullptr when it names none (or one destroyed).
+VANTOR_API VNBlock* Handle2Block(double handle);
+VANTOR_API VNRootBD* Handle2RootBD(double handle);
+
+// Known model settings: name, default value and a description, in documentation order.
+struct VNSettingInfo {
+  const char* name;
+  VNSettingValue defaultValue;
+  const char* description;
+};
+VANTOR_API const std::vector<VNSettingInfo>& knownSettings();
+
+// The model's configuration queries.
+namespace VNRootBDAPI {
+VANTOR_API bool isCppClassGeneration(const VNRootBD& bd);
+}  // namespace VNRootBDAPI

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "vantor/export.hpp"
+#include "vantor/model.hpp"
+
+namespace vn {
+
+// Reads a model file (JSON). Every error raises IException with the key
+// "vantor:modelfile:..." and a message that names the file, line and column.
+VANTOR_API std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path);
+// As loadModelFile, from text; `sourceName` stands for the file in messages.
+VANTOR_API std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName);
+
+}  // namespace vn

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vantor/codespecifications.hpp"
+#include "vantor/export.hpp"
+#include "vantor/package.hpp"
+
+class VNRootBD;
+namespace vn {
+class MappingManager;
+}
+
+// The host's shared mapping core.
+namespace tessalmapping_core {
+
+using EnumTypeList = std::vector<std::shared_ptr<obex::EnumType>>;
+
+// Registers an enumeration type with the class system and appends it to `list`.
+VANTOR_API void RegisterObexEnumType(const std::string& name, const EnumMsgIds& table, EnumTypeList& list);
+// Unregisters every type of `list` and empties it.
+VANTOR_API void ClearObexEnumTypes(EnumTypeList& list);
+
+// Makes the host's mapping classes known: "Vantor.ModelMapping", "Vantor.BlockMapping" and
+// "pelmo.mixin.Heterogeneous". Idempotent; term removes them again.
+VANTOR_API void initTessalMappingCoreOBEXClasses();
+VANTOR_API void termTessalMappingCoreOBEXClasses();
+
+VANTOR_API vn::MappingManager* getMappingManager(const VNRootBD* bd);
+
+}  // namespace tessalmapping_core
