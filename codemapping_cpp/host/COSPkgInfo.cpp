@@ -1,0 +1,80 @@
+#include "host/COSPkgInfo.hpp"
+
+#include <vantor/blockdiagramset.hpp>
+#include <vantor/codespecifications.hpp>
+#include <vantor/diagnostic.hpp>
+
+#include "mapping/CppModelMapping.hpp"
+#include "mapping/MappingEnums.hpp"
+#include "validation/PackageChecks.hpp"
+
+namespace codemapping_cpp {
+
+namespace {
+
+constexpr int kClassRegistrationFlag = 2;
+
+using ClassGetter = vn::mi::HandleClass& (*)();
+
+// The package's classes, in the order scripts see them.
+constexpr ClassGetter kPackageClasses[] = {
+    &CppModelMapping::getObexClass,
+};
+
+struct PackageEnumType {
+  const char* name;
+  const EnumMsgIds& table;
+};
+
+void addClasses(obex::COSPackage& package) {
+  for (ClassGetter getClass : kPackageClasses) package.addClass(getClass(), kClassRegistrationFlag);
+}
+
+void registerEnumTypes() {
+  const PackageEnumType types[] = {
+      {"Vantor.CppModelMapping.CppModelElementType", CppModelElementType_EnumStr},
+      {"Vantor.CppModelMapping.CppMemberVisibility", CppMemberVisibility_EnumStr},
+      {"Vantor.CppModelMapping.CppAccessMethods", CppAccessMethods_EnumStr},
+      {"Vantor.CppModelMapping.CppDataPropertyKind", CppDataPropertyKind_EnumStr},
+      {"Vantor.CppModelMapping.MessageCustomizationKind", MessageCustomizationKind_EnumStr},
+      {"Vantor.CppModelMapping.DDSConfigurationMode", DDSConfigurationMode_EnumStr},
+  };
+  for (const PackageEnumType& type : types)
+    tessalmapping_core::RegisterObexEnumType(type.name, type.table, mutableRegisteredEnumTypes());
+}
+
+// A package function: resolves its argument to a model and raises what the check finds.
+obex::COSMethodInfo packageFunction(const char* name, const char* argumentType,
+                                    vn::Diagnostic (*check)(VNRootBD&)) {
+  return {name, obex::COSMethodSignature::createMethodSignature({argumentType}),
+          [check](const std::vector<qvArray>& args) {
+            VNRootBD* model =
+                args.empty() ? nullptr : vnBlockDiagramSet::qvArrayToBlockDiagram(args.front());
+            if (!model) return;
+            const vn::Diagnostic found = check(*model);
+            if (!found.empty()) vnsvThrowIExceptionFromDiagnostic(found);
+          }};
+}
+
+void addPackageFunctions(obex::COSPackage& package) {
+  package.addFunction(packageFunction("checkMappingsToChartixFcns", "any",
+                                      &PackageChecks::checkMappingsToChartixFcns));
+  package.addFunction(
+      packageFunction("checkModelRefFPC", "double", &PackageChecks::checkModelRefFPC));
+}
+
+}  // namespace
+
+tessalmapping_core::EnumTypeList& mutableRegisteredEnumTypes() {
+  static tessalmapping_core::EnumTypeList list;
+  return list;
+}
+
+void COSPkgInfo::populate(obex::COSPackage& package) {
+  tessalmapping_core::initTessalMappingCoreOBEXClasses();
+  addClasses(package);
+  registerEnumTypes();
+  addPackageFunctions(package);
+}
+
+}  // namespace codemapping_cpp

@@ -1,0 +1,50 @@
+#include "host/Registration.hpp"
+
+#include <vantor/mappingmanager.hpp>
+#include <vantor/package.hpp>
+
+#include "host/COSPkgInfo.hpp"
+#include "mapping/CppModelMapping.hpp"
+
+namespace codemapping_cpp {
+
+namespace {
+
+bool initialised = false;
+
+// Never freed: the host's class system may hold it for the life of the process.
+COSPkgInfo& packageInfo() {
+  static COSPkgInfo* info = new COSPkgInfo();
+  return *info;
+}
+
+void registerPackage() {
+  obex::COSPackage* root = vnsvGetVantorCOSPackage();
+  if (!root) return;
+  COSPkgInfo& info = packageInfo();
+  if (obex::COSPackage* existing = root->getSubPackage(obex::Symbol::intern(info.getName())))
+    info.populate(*existing);
+  else
+    root->registerSubPackage(&info);
+}
+
+}  // namespace
+
+const tessalmapping_core::EnumTypeList& registeredEnumTypes() {
+  return mutableRegisteredEnumTypes();
+}
+
+}  // namespace codemapping_cpp
+
+extern "C" void QNInitialize_codemapping_cpp(void* /*unused*/) {
+  using namespace codemapping_cpp;
+  if (initialised) return;
+  initialised = true;
+  registerPackage();
+  vn::MappingManager::registerModelMapping(CppModelMapping::getKey(), &CppModelMapping::createMapping);
+}
+
+extern "C" void QNTerminate_codemapping_cpp() {
+  tessalmapping_core::termTessalMappingCoreOBEXClasses();
+  tessalmapping_core::ClearObexEnumTypes(codemapping_cpp::mutableRegisteredEnumTypes());
+}

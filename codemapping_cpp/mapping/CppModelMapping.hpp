@@ -1,0 +1,104 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <vantor/classsystem.hpp>
+#include <vantor/codespecifications.hpp>
+#include <vantor/mappingmanager.hpp>
+
+#include "host/Export.hpp"
+
+class VNBlock;
+class VNRootBD;
+
+namespace codemapping_cpp {
+
+class BlockMapping;
+class EntryPointMapping;
+class PeriodicFunctionMapping;
+class VantorFunctionMapping;
+
+// The C++ code mapping of one model, owned by the model's mapping manager.
+class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
+ public:
+  using BlockMappingList = std::vector<BlockMapping*>;
+  using EntryPointList = std::vector<EntryPointMapping*>;
+  using PeriodicList = std::vector<PeriodicFunctionMapping*>;
+  using VantorFunctionList = std::vector<VantorFunctionMapping*>;
+
+  // Events fired on the model mapping and its children.
+  static const std::string inportMappingEntityAddedMsg;
+  static const std::string outportMappingEntityAddedMsg;
+  static const std::string inportMappingEntityDeletedMsg;
+  static const std::string outportMappingEntityDeletedMsg;
+  static const std::string EPFMappingEntityAddedMsg;
+  static const std::string EPFMappingEntityDeletedMsg;
+  static const std::string vnFcnMappingEntityUpdatedMsg;
+  static const std::string defaultsMappingEntityUpdatedMsg;
+  static const std::string DeploymentTypeUpdatedMsg;
+  static const std::string CppClassReferenceUpdatedMsg;
+
+  // Function blocks and the callers of functions share one list.
+  static constexpr bool isVnFcnAndCallerUnified = true;
+  // Deployment types offered to users, filled on first use.
+  static std::vector<std::u16string> fAllowedDeploymentTypes;
+
+  CppModelMapping();
+  // Copies the host part only; the copy starts empty.
+  CppModelMapping(const CppModelMapping& other);
+  CppModelMapping& operator=(const CppModelMapping&) = delete;
+  ~CppModelMapping() override;
+
+  static vn::ModelMapping* createMapping();
+  static const std::string& getKey();
+  static vn::mi::HandleClass& getObexClass();
+
+  std::string getFullyQualifiedObexTypeName() const override;
+  std::string getMappingKey() const override;
+  void postLoadFromMDLFile() override;
+
+  // The model this mapping belongs to, through its mapping manager; null when detached.
+  VNRootBD* getModel() const;
+
+  CodeSpecifications::DeploymentType getDeploymentType() const { return deploymentType_; }
+  std::u16string getDeploymentTypeAsString() const;
+  void setDeploymentTypeFromString(const std::string& text);
+  static std::vector<std::u16string> getAllowedDeploymentTypes();
+
+  const std::string& getSoftwareArtifactName() const { return softwareArtifactName_; }
+  void setSoftwareArtifactName(const std::string& name) { softwareArtifactName_ = name; }
+  const std::string& getDummyName() const { return dummyName_; }
+  void setDummyName(const std::string& name) { dummyName_ = name; }
+
+  BlockMappingList& getInportVecMutable() { return inports_; }
+  BlockMappingList& getOutportVecMutable() { return outports_; }
+  BlockMappingList& getFcnCallsVecMutable() { return fcnCallInports_; }
+  BlockMappingList& getRTBVecMutable() { return rtbMappings_; }
+  EntryPointList& getInitializationFcnsVecMutable() { return oneShotFcns_; }
+  EntryPointList& getTerminateFcnsVecMutable() { return oneShotFcns_; }
+  PeriodicList& getOutputFcnsVecMutable() { return outputFcns_; }
+  PeriodicList& getUpdateFcnsVecMutable() { return updateFcns_; }
+  EntryPointList& getResetFcnsVecMutable() { return resetFcns_; }
+  VantorFunctionList& getVnFcnsVecMutable() { return vantorFcns_; }
+  VantorFunctionList& getFcnCallBlkVecMutable() { return vantorFcns_; }
+
+ private:
+  BlockMappingList inports_;
+  BlockMappingList outports_;
+  BlockMappingList fcnCallInports_;
+  BlockMappingList rtbMappings_;
+  EntryPointList oneShotFcns_;
+  PeriodicList outputFcns_;
+  PeriodicList updateFcns_;
+  EntryPointList resetFcns_;
+  VantorFunctionList vantorFcns_;
+  CodeSpecifications::DeploymentType deploymentType_{0};
+  std::string softwareArtifactName_;
+  std::string dummyName_;
+  std::map<VNBlock*, std::u16string> functionMap_;
+  std::map<VNBlock*, VNBlock*> blockToParentSubsystem_;
+};
+
+}  // namespace codemapping_cpp

@@ -1,0 +1,104 @@
+// Runs the vantor executable as a user does and reads what it prints.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Run {
+  int exitCode;
+  std::string out;  // stdout and stderr together
+};
+
+Run vantor(const std::string& arguments) {
+  const std::string command = std::string(VANTOR_EXE) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  Run run{-1, ""};
+  if (!pipe) return run;
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string example(const char* name) { return std::string(EXAMPLES_DIR) + "/" + name; }
+
+std::filesystem::path writeTemp(const std::string& name, const std::string& text) {
+  const auto path = std::filesystem::temp_directory_path() / name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
+  const Run run = vantor("package --json");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const auto package = nlohmann::json::parse(run.out);
+  ASSERT_FALSE(package["classes"].empty());
+  EXPECT_EQ(package["classes"][0]["name"], "Vantor.CppModelMapping.ModelMapping");
+  EXPECT_EQ(package["classes"][0]["superclass"], "Vantor.ModelMapping");
+  const auto& enums = package["enums"];
+  ASSERT_EQ(enums.size(), 6u);
+  EXPECT_EQ(enums[4]["name"], "Vantor.CppModelMapping.MessageCustomizationKind");
+  EXPECT_EQ(enums[4]["values"][0]["text"], "NONE");
+  EXPECT_EQ(enums[4]["values"][1]["text"], "POSIX Message");
+  EXPECT_EQ(enums[4]["values"][2]["text"], "DDS Message");
+  EXPECT_EQ(enums[5]["values"][0]["text"], "Use Topic and QoS");
+  EXPECT_EQ(enums[5]["values"][1]["text"], "Use XML Tag");
+  ASSERT_EQ(package["functions"].size(), 2u);
+  EXPECT_EQ(package["functions"][0]["name"], "checkMappingsToChartixFcns");
+  EXPECT_EQ(package["functions"][1]["argument"], "double");
+}
+
+TEST(CliTest, PackageTextNamesTheGatingFeature) {
+  const Run run = vantor("package");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("property DeploymentType"), std::string::npos);
+  EXPECT_NE(run.out.find("feature CppIOCustomization"), std::string::npos);
+}
+
+TEST(CliTest, ShowPrintsTheMappingOfTheExampleModel) {
+  const Run run = vantor("show " + example("basic.model.json"));
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out.rfind("Vantor.CppModelMapping.ModelMapping\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("DeploymentType: \"Unset\""), std::string::npos) << run.out;
+}
+
+TEST(CliTest, FeatureSwitchesChangeWhatIsOffered) {
+  const Run run = vantor("--feature CppIOCustomization=0 show " + example("basic.model.json"));
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out.find("DeploymentType"), std::string::npos) << run.out;
+}
+
+TEST(CliTest, ExitCodesTellUsageFromDiagnostics) {
+  const auto broken = writeTemp("vantor_cli_broken.json", "{\"name\": \"m\",\n  \"blocks\": [\n}");
+  const struct {
+    std::string arguments;
+    int exitCode;
+    const char* mentions;
+  } cases[] = {
+      {"", 2, ""},
+      {"frobnicate", 2, ""},
+      {"--feature CppIOCustomization show " + example("basic.model.json"), 2, "NAME=LEVEL"},
+      {"--feature CppIOCustomization=x show " + example("basic.model.json"), 2, "integer"},
+      {"--feature NoSuchSwitch=1 package", 1, "NoSuchSwitch"},
+      {"show /nonexistent/model.json", 1, "/nonexistent/model.json"},
+      {"show " + broken.string(), 1, "vantor_cli_broken.json:3:"},
+      {"--plugin /nonexistent/plugin.so package", 1, "/nonexistent/plugin.so"},
+      {"--help", 0, "package"},
+  };
+  for (const auto& c : cases) {
+    const Run run = vantor(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.out;
+  }
+}
+
+}  // namespace
