@@ -31,7 +31,7 @@ inline constexpr const char* kTypeAny = "any";
 using Getter = std::function<qvArray(const Handle&)>;
 using Setter = std::function<void(Handle&, const qvArray&)>;
 
-struct PropInfo {
+struct VANTOR_API PropInfo {
   std::string name;
   std::string type;  // declared type; may be empty
   Getter getter;

@@ -16,11 +16,15 @@ class HandleClass;
 // script reference goes.
 enum class Owner { Cpp, Script };
 
+struct ListenerTable;
+
 // Shared by an object and every script value that refers to it; outlives the object.
 struct HandleControl {
   Handle* object = nullptr;  // null once the object is deleted
   Owner owner = Owner::Cpp;
   std::size_t scriptRefs = 0;
+  bool deleting = false;  // set while the scripting side deletes the object, against re-entry
+  std::shared_ptr<ListenerTable> listeners;  // the object's event listeners; go with the object
 };
 
 // Base of every object the scripting side can see.

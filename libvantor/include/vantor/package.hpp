@@ -48,7 +48,7 @@ struct EnumValue {
 };
 
 // A registered enumeration type of the class system.
-struct EnumType {
+struct VANTOR_API EnumType {
   std::string name;       // qualified scripting type name
   std::string shortName;  // last part of the name
   std::vector<EnumValue> values;

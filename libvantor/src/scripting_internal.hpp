@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "vantor/handle.hpp"
+#include "vantor/qvarray.hpp"
+#include "vantor/script.hpp"
+
+// Shared by the class-system and script-function sources of the host; not exported.
+namespace vn::detail {
+
+using ScriptFunctionTable = std::map<std::string, ScriptFunction, std::less<>>;
+
+// Each family of host script functions adds its functions to the registry's initial table.
+void registerNotifyFunctions(ScriptFunctionTable& table);
+
+// The object of a 1-by-1 object value; anything else, or a deleted object, raises.
+mi::Handle& scalarObject(const qvArray& value);
+
+}  // namespace vn::detail
