@@ -41,16 +41,44 @@ enum CppModelElementType : std::int32_t {
   InternalData = 4,
 };
 
-enum CppMemberVisibility : std::int32_t {};
-enum CppAccessMethods : std::int32_t {};
-enum CppDataPropertyKind : std::int32_t {};
-enum CppDataColumnKind : std::int32_t {};
-enum DeploymentType : std::int32_t {};
+enum CppMemberVisibility : std::int32_t {
+  CppMemberVisibility_Public = 0,
+  CppMemberVisibility_Protected = 1,
+  CppMemberVisibility_Private = 2,
+  CppMemberVisibility_None = 3,  // no member: model parameter arguments only
+};
+
+enum CppAccessMethods : std::int32_t {
+  CppAccessMethods_None = 0,
+  CppAccessMethods_GetAndSetMethods = 1,
+  CppAccessMethods_Method = 2,
+  CppAccessMethods_InlinedMethod = 3,
+  CppAccessMethods_StructureBasedMethod = 4,
+  CppAccessMethods_InlinedStructureBasedMethod = 5,
+};
+
+enum CppDataPropertyKind : std::int32_t {
+  CppDataPropertyKind_MemberValue = 0,
+  CppDataPropertyKind_ExternalPointer = 1,
+};
+
+enum CppDataColumnKind : std::int32_t {
+  CppDataColumnKind_Access = 0,
+  CppDataColumnKind_Visibility = 1,
+  CppDataColumnKind_ClassMemoryType = 2,
+};
+
+enum DeploymentType : std::int32_t {
+  DeploymentType_Unset = 0,
+  DeploymentType_Component = 1,
+  DeploymentType_Subcomponent = 2,
+  DeploymentType_Library = 3,
+};
 
 }  // namespace CodeSpecifications
 
 // Value tables of the host's code-specification enumerations (scripting type names
-// "Vantor.CppModelMapping.<Name>").
+// "Vantor.CppModelMapping.<Name>"). Their texts are the scripting texts of the values.
 VANTOR_API extern const EnumMsgIds CppModelElementType_EnumStr;
 VANTOR_API extern const EnumMsgIds CppMemberVisibility_EnumStr;
 VANTOR_API extern const EnumMsgIds CppAccessMethods_EnumStr;
@@ -58,7 +86,8 @@ VANTOR_API extern const EnumMsgIds CppDataPropertyKind_EnumStr;
 VANTOR_API extern const EnumMsgIds CppDataColumnKind_EnumStr;
 VANTOR_API extern const EnumMsgIds DeploymentType_EnumStr;
 
-// The host's texts of code-mapping enumerations.
+// The host's display texts of code-mapping enumerations (for editors and messages); a value
+// outside its enumeration's table gives "".
 class VANTOR_API CppCodeMappingHelper {
  public:
   static std::string getDisplayText(CodeSpecifications::CppModelElementType value);
@@ -71,10 +100,12 @@ class VANTOR_API CppCodeMappingHelper {
 // The host's deployment-type texts.
 class VANTOR_API MappingServicesUtil {
  public:
+  // The text of a value; a value outside the table raises "vantor:mapping:UnknownDeploymentType".
   static std::u16string getDeploymentTypeEnumStr(CodeSpecifications::DeploymentType value);
   // The value of a text; a text that names no deployment type raises
   // "vantor:mapping:UnknownDeploymentType".
-  static CodeSpecifications::DeploymentType getDeploymentTypeEnumFromString(const std::u16string& text);
+  static CodeSpecifications::DeploymentType getDeploymentTypeEnumFromString(
+      const std::u16string& text);
   // Fills `allowed` with every deployment type's text, in value order, less `unsupported`.
   static void removeUnsupportedDeploymentTypes(const std::vector<std::u16string>& unsupported,
                                                std::vector<std::u16string>& allowed);
