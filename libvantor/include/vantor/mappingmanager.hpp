@@ -74,6 +74,8 @@ class VANTOR_API MappingManager {
   void removeBlockMapping(const mds::BlockMapping* mapping);
   mds::BlockMapping* getActiveBlockMapping(const VNBlock* block, std::string_view key) const;
   std::size_t blockMappingCount() const { return blockMappings_.size(); }
+  // Drops every entry of a block that is going away (the mappings themselves stay alive).
+  void forgetBlock(const VNBlock* block);
 
   VNRootBD* getParentBd() const { return parent_; }
   // Marks the model changed.
@@ -82,7 +84,13 @@ class VANTOR_API MappingManager {
  private:
   VNRootBD* parent_;
   std::map<std::string, std::unique_ptr<ModelMapping>, std::less<>> active_;
-  std::map<std::pair<const VNBlock*, std::string>, mds::BlockMapping*> blockMappings_;
+  using BlockEntry = std::pair<const VNBlock*, std::string>;
+  using BlockTable = std::map<BlockEntry, mds::BlockMapping*>;
+  BlockTable::iterator eraseEntry(BlockTable::iterator entry);
+
+  BlockTable blockMappings_;
+  // Where each registered mapping is entered, so that it is found without a search.
+  std::map<const mds::BlockMapping*, BlockEntry> entryOf_;
 };
 
 }  // namespace vn

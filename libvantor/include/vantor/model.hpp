@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,7 +41,7 @@ struct VNSampleTime {
 struct VNBlockSpec {
   std::int32_t type = VN_BLOCK_GAIN;
   std::u16string name;
-  int portNumber = 0;             // Inport/Outport: 1-based port number
+  int portNumber = 0;  // Inport/Outport: 1-based port number
   VNSampleTime sampleTime;
   bool outputFunctionCall = false;  // Inport that emits function calls
   std::u16string functionName;      // function a function block defines or a caller calls
@@ -63,12 +64,18 @@ class VANTOR_API VNBlock {
   const VNSampleTime& getSampleTime() const { return spec_.sampleTime; }
   const std::u16string& getFunctionName() const { return spec_.functionName; }
   const std::string& getSID() const { return spec_.sid; }
+  // "model:sid", the identifier that names the block outside its model.
+  std::string getFullSID() const;
   const VNBlockSpec& spec() const { return spec_; }
 
   VNRootBD& getRootBD() const { return root_; }
   // The subsystem that holds this block, or nullptr for a block of the root graph.
   VNBlock* getParent() const { return parent_; }
   bool isRootLevel() const { return parent_ == nullptr; }
+  // An Inport of the root graph that emits function calls.
+  bool isRootFunctionCallInport() const;
+  // A SubSystem that is a function block.
+  bool isVantorFunction() const;
   // "model/sub/block"; slashes inside names are doubled.
   std::u16string getFullPath() const;
   // The full path with newlines in names replaced by blanks, for messages.
@@ -132,15 +139,22 @@ class VANTOR_API VNRootBD {
 
   vn::MappingManager& getMappingManager() const { return *mappingManager_; }
 
-  // Host bookkeeping of block identifiers.
+  // Host bookkeeping of block identifiers: a SID not used in this model yet.
   std::string nextSID();
 
  private:
   friend class VNBlock;
+  // Checks a new block against the rules of its graph and claims its name and SID.
+  void admitBlock(VNBlock& block);
   void forgetBlock(VNBlock& block);
+  VNBlock& insertBlock(VNBlock* parent, VNBlockSpec spec);
+  std::vector<std::unique_ptr<VNBlock>>& graphOf(VNBlock* parent);
 
   double handle_;
   std::u16string name_, displayName_;
+  // Names in use per graph (keyed by the subsystem, null for the root graph) and SIDs in use.
+  std::set<std::pair<const VNBlock*, std::u16string>> graphNames_;
+  std::set<std::string, std::less<>> sids_;
   std::vector<std::unique_ptr<VNBlock>> blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
   std::string fileVersion_;

@@ -1,0 +1,138 @@
+#include "vantor/mappingmanager.hpp"
+
+#include "vantor/diagnostic.hpp"
+#include "vantor/model.hpp"
+
+namespace vn {
+namespace {
+
+using FactoryTable = std::map<std::string, ModelMappingFactory, std::less<>>;
+
+// A function-local static: plug-ins register from their entry points, in any order.
+FactoryTable& factories() {
+  static FactoryTable table;
+  return table;
+}
+
+}  // namespace
+
+ModelMapping::ModelMapping() = default;
+
+// The copy belongs to the same manager until someone hands it to another.
+ModelMapping::ModelMapping(const ModelMapping& other)
+    : mi::Handle(other), manager_(other.manager_) {}
+
+ModelMapping::~ModelMapping() = default;
+
+void ModelMapping::setParentMappingMgrCallback(MappingManager* manager) { manager_ = manager; }
+
+MappingManager::MappingManager(VNRootBD& parent) : parent_(&parent) {}
+
+MappingManager::~MappingManager() {
+  // Each mapping leaves the table before it is deleted, so its destructor sees a consistent one.
+  while (!active_.empty()) active_.extract(active_.begin());
+}
+
+void MappingManager::registerModelMapping(const std::string& key, ModelMappingFactory factory) {
+  if (!factory) {
+    gxlcg_assertion_failed("libvantor/mappingmanager", __LINE__,
+                           "No factory given for the mapping key " + key);
+  }
+  factories().insert_or_assign(key, factory);
+}
+
+ModelMappingFactory MappingManager::findFactory(std::string_view key) {
+  const auto found = factories().find(key);
+  return found == factories().end() ? nullptr : found->second;
+}
+
+std::vector<std::string> MappingManager::registeredKeys() {
+  std::vector<std::string> keys;
+  for (const auto& [key, factory] : factories()) keys.push_back(key);
+  return keys;
+}
+
+ModelMapping& MappingManager::createModelMapping(const std::string& key) {
+  const ModelMappingFactory factory = findFactory(key);
+  if (!factory) {
+    vnsvThrowIExceptionFromDiagnostic(
+        Diagnostic::create("vantor:mapping", "UnknownMappingKey", {key}));
+  }
+  std::unique_ptr<ModelMapping> created(factory());
+  if (!created) {
+    vnsvThrowIExceptionFromDiagnostic(
+        Diagnostic::create("vantor:mapping", "FactoryGaveNoMapping", {key}));
+  }
+  created->setParentMappingMgrCallback(this);
+  ModelMapping& mapping = *created;
+  // The one before is deleted once the new one is in place (the node handle goes last).
+  auto previous = active_.extract(key);
+  active_.insert_or_assign(key, std::move(created));
+  return mapping;
+}
+
+ModelMapping* MappingManager::getActiveModelMapping(std::string_view key) const {
+  const auto found = active_.find(key);
+  return found == active_.end() ? nullptr : found->second.get();
+}
+
+void MappingManager::adoptModelMapping(std::unique_ptr<ModelMapping> mapping) {
+  if (!mapping) {
+    gxlcg_assertion_failed("libvantor/mappingmanager", __LINE__, "No mapping given to adopt");
+  }
+  const std::string key = mapping->getMappingKey();
+  mapping->takeOverFromM();
+  mapping->setParentMappingMgrCallback(this);
+  auto previous = active_.extract(key);
+  active_.insert_or_assign(key, std::move(mapping));
+}
+
+void MappingManager::destroyModelMapping(std::string_view key) {
+  const auto found = active_.find(key);
+  if (found != active_.end()) active_.extract(found);
+}
+
+void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
+                                     mds::BlockMapping* mapping) {
+  if (!block || !mapping) {
+    gxlcg_assertion_failed("libvantor/mappingmanager", __LINE__,
+                           "A block mapping needs a block and a mapping");
+  }
+  // One entry per mapping and per block and key: a mapping entered elsewhere moves here and a
+  // mapping entered here before is no longer registered.
+  removeBlockMapping(mapping);
+  removeBlockMapping(block, key);
+  BlockEntry entry{block, key};
+  entryOf_.emplace(mapping, entry);
+  blockMappings_.emplace(std::move(entry), mapping);
+}
+
+MappingManager::BlockTable::iterator MappingManager::eraseEntry(BlockTable::iterator entry) {
+  entryOf_.erase(entry->second);
+  return blockMappings_.erase(entry);
+}
+
+void MappingManager::removeBlockMapping(VNBlock* block, std::string_view key) {
+  const auto found = blockMappings_.find(BlockEntry{block, std::string(key)});
+  if (found != blockMappings_.end()) eraseEntry(found);
+}
+
+void MappingManager::removeBlockMapping(const mds::BlockMapping* mapping) {
+  const auto found = entryOf_.find(mapping);
+  if (found != entryOf_.end()) eraseEntry(blockMappings_.find(found->second));
+}
+
+mds::BlockMapping* MappingManager::getActiveBlockMapping(const VNBlock* block,
+                                                         std::string_view key) const {
+  const auto found = blockMappings_.find(BlockEntry{block, std::string(key)});
+  return found == blockMappings_.end() ? nullptr : found->second;
+}
+
+void MappingManager::forgetBlock(const VNBlock* block) {
+  auto entry = blockMappings_.lower_bound(BlockEntry{block, std::string()});
+  while (entry != blockMappings_.end() && entry->first.first == block) entry = eraseEntry(entry);
+}
+
+void MappingManager::setDirty() { parent_->setDirty(); }
+
+}  // namespace vn

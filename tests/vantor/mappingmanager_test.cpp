@@ -1,0 +1,179 @@
+#include "vantor/mappingmanager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "vantor/diagnostic.hpp"
+#include "vantor/model.hpp"
+
+namespace {
+
+// What a mapping saw of its model as it was destroyed.
+struct Farewell {
+  int destroyStage = -1;
+  bool blockResolved = false;
+};
+
+class TestMapping : public vn::ModelMapping {
+ public:
+  explicit TestMapping(std::string key = "TestMapping") : key_(std::move(key)) {}
+  ~TestMapping() override {
+    if (!farewell) return;
+    VNRootBD* model = getMappingManager()->getParentBd();
+    farewell->destroyStage = model->getDestroyStage();
+    farewell->blockResolved = Handle2Block(watchedBlock) != nullptr;
+  }
+  std::string getFullyQualifiedObexTypeName() const override { return "Tests.TestMapping"; }
+  std::string getMappingKey() const override { return key_; }
+
+  static inline Farewell* farewell = nullptr;
+  static inline double watchedBlock = 0;
+
+ private:
+  std::string key_;
+};
+
+vn::ModelMapping* makeTestMapping() { return new TestMapping; }
+vn::ModelMapping* makeNothing() { return nullptr; }
+
+std::string errorId(const auto& action) {
+  try {
+    action();
+  } catch (const vn::IException& e) {
+    return e.diagnostic().front().id();
+  }
+  return "no error";
+}
+
+class MappingManagerTest : public ::testing::Test {
+ protected:
+  MappingManagerTest() {
+    vn::MappingManager::registerModelMapping("TestMapping", &makeTestMapping);
+  }
+  ~MappingManagerTest() override { TestMapping::farewell = nullptr; }
+
+  std::unique_ptr<VNRootBD> model = std::make_unique<VNRootBD>(u"m");
+  vn::MappingManager& manager = model->getMappingManager();
+};
+
+TEST_F(MappingManagerTest, FactoriesByKey) {
+  EXPECT_EQ(vn::MappingManager::findFactory("TestMapping"), &makeTestMapping);
+  EXPECT_EQ(vn::MappingManager::findFactory("Nothing"), nullptr);
+  vn::MappingManager::registerModelMapping("Nothing", &makeNothing);
+  const auto keys = vn::MappingManager::registeredKeys();
+  EXPECT_NE(std::ranges::find(keys, "TestMapping"), keys.end());
+  EXPECT_NE(std::ranges::find(keys, "Nothing"), keys.end());
+  EXPECT_EQ(errorId([] { vn::MappingManager::registerModelMapping("X", nullptr); }),
+            "vantor:internal:AssertionFailed");
+}
+
+TEST_F(MappingManagerTest, CreateMakesTheMappingActive) {
+  vn::ModelMapping& mapping = manager.createModelMapping("TestMapping");
+  EXPECT_EQ(manager.getActiveModelMapping("TestMapping"), &mapping);
+  EXPECT_EQ(mapping.getMappingManager(), &manager);
+  EXPECT_EQ(manager.getParentBd(), model.get());
+
+  const auto firstControl = mapping.control();
+  vn::ModelMapping& second = manager.createModelMapping("TestMapping");
+  EXPECT_EQ(manager.getActiveModelMapping("TestMapping"), &second);
+  EXPECT_EQ(firstControl->object, nullptr);  // the one before is deleted
+
+  manager.destroyModelMapping("TestMapping");
+  EXPECT_EQ(manager.getActiveModelMapping("TestMapping"), nullptr);
+  manager.destroyModelMapping("TestMapping");  // nothing left: nothing happens
+}
+
+TEST_F(MappingManagerTest, FailedCreationKeepsTheActiveMapping) {
+  vn::ModelMapping& mapping = manager.createModelMapping("TestMapping");
+  EXPECT_EQ(errorId([&] { manager.createModelMapping("Unregistered"); }),
+            "vantor:mapping:UnknownMappingKey");
+  vn::MappingManager::registerModelMapping("Nothing", &makeNothing);
+  EXPECT_EQ(errorId([&] { manager.createModelMapping("Nothing"); }),
+            "vantor:mapping:FactoryGaveNoMapping");
+  EXPECT_EQ(manager.getActiveModelMapping("TestMapping"), &mapping);
+  EXPECT_EQ(manager.getActiveModelMapping("Nothing"), nullptr);
+}
+
+TEST_F(MappingManagerTest, AdoptTakesOwnershipUnderTheMappingsKey) {
+  auto adopted = std::make_unique<TestMapping>("Adopted");
+  TestMapping* raw = adopted.get();
+  manager.adoptModelMapping(std::move(adopted));
+  EXPECT_EQ(manager.getActiveModelMapping("Adopted"), raw);
+  EXPECT_EQ(raw->getMappingManager(), &manager);
+  EXPECT_EQ(raw->owner(), vn::mi::Owner::Cpp);
+}
+
+TEST_F(MappingManagerTest, MappingsGoFirstAndSeeADyingModel) {
+  Farewell farewell;
+  TestMapping::farewell = &farewell;
+  TestMapping::watchedBlock = model->addBlock(VNBlockSpec{VN_BLOCK_GAIN, u"G"}).getHandle();
+  manager.createModelMapping("TestMapping");
+  model.reset();
+  EXPECT_EQ(farewell.destroyStage, 1);
+  EXPECT_TRUE(farewell.blockResolved);
+}
+
+TEST_F(MappingManagerTest, SetDirtyMarksTheModel) {
+  model->setDirty(false);
+  manager.setDirty();
+  EXPECT_TRUE(model->isDirty());
+}
+
+TEST_F(MappingManagerTest, CopyBelongsToTheSameManager) {
+  vn::ModelMapping& mapping = manager.createModelMapping("TestMapping");
+  const TestMapping copy(static_cast<const TestMapping&>(mapping));
+  EXPECT_EQ(copy.getMappingManager(), &manager);
+  EXPECT_NE(copy.control(), mapping.control());
+}
+
+// Block mappings are only ever pointed at here; their class lives elsewhere.
+class BlockTableTest : public MappingManagerTest {
+ protected:
+  mds::BlockMapping* fake(int i) { return reinterpret_cast<mds::BlockMapping*>(&storage[i]); }
+
+  int storage[3] = {};
+  VNBlock& in = model->addBlock(VNBlockSpec{VN_BLOCK_INPORT, u"In1", 1});
+  VNBlock& out = model->addBlock(VNBlockSpec{VN_BLOCK_OUTPORT, u"Out1", 1});
+};
+
+TEST_F(BlockTableTest, EntriesByBlockAndKey) {
+  manager.addBlockMapping(&in, "A", fake(0));
+  manager.addBlockMapping(&in, "B", fake(1));
+  manager.addBlockMapping(&out, "A", fake(2));
+  EXPECT_EQ(manager.getActiveBlockMapping(&in, "A"), fake(0));
+  EXPECT_EQ(manager.getActiveBlockMapping(&in, "B"), fake(1));
+  EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), fake(2));
+  EXPECT_EQ(manager.getActiveBlockMapping(&out, "B"), nullptr);
+
+  manager.removeBlockMapping(&in, "A");
+  manager.removeBlockMapping(fake(2));
+  manager.removeBlockMapping(fake(2));  // no longer entered: nothing happens
+  EXPECT_EQ(manager.getActiveBlockMapping(&in, "A"), nullptr);
+  EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), nullptr);
+  EXPECT_EQ(manager.blockMappingCount(), 1u);
+}
+
+TEST_F(BlockTableTest, OneEntryPerMappingAndPerPlace) {
+  manager.addBlockMapping(&in, "A", fake(0));
+  manager.addBlockMapping(&out, "A", fake(0));  // moves
+  EXPECT_EQ(manager.getActiveBlockMapping(&in, "A"), nullptr);
+  manager.addBlockMapping(&out, "A", fake(1));  // replaces
+  EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), fake(1));
+  manager.removeBlockMapping(fake(0));  // no longer entered anywhere
+  EXPECT_EQ(manager.blockMappingCount(), 1u);
+  EXPECT_EQ(errorId([&] { manager.addBlockMapping(&in, "A", nullptr); }),
+            "vantor:internal:AssertionFailed");
+}
+
+TEST_F(BlockTableTest, RemovedBlockLeavesTheTable) {
+  manager.addBlockMapping(&in, "A", fake(0));
+  manager.addBlockMapping(&in, "B", fake(1));
+  manager.addBlockMapping(&out, "A", fake(2));
+  model->removeBlock(in);
+  EXPECT_EQ(manager.blockMappingCount(), 1u);
+  manager.removeBlockMapping(fake(0));  // its mapping is unknown now
+  EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), fake(2));
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+#include "vantor/model.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vantor/diagnostic.hpp"
+#include "vantor/mappingmanager.hpp"
+
+namespace {
+
+VNBlockSpec spec(std::int32_t type, std::u16string name, int port = 0) {
+  VNBlockSpec s;
+  s.type = type;
+  s.name = std::move(name);
+  s.portNumber = port;
+  return s;
+}
+
+std::string errorId(const auto& action) {
+  try {
+    action();
+  } catch (const vn::IException& e) {
+    return e.diagnostic().front().id();
+  }
+  return "no error";
+}
+
+// m: In1, Sub { Gain, Inner { Const } }, Out1
+class ModelTest : public ::testing::Test {
+ protected:
+  ModelTest()
+      : model(std::make_unique<VNRootBD>(u"m")),
+        in(model->addBlock(spec(VN_BLOCK_INPORT, u"In1", 1))),
+        sub(model->addBlock(spec(VN_BLOCK_SUBSYSTEM, u"Sub"))),
+        gain(sub.addChild(spec(VN_BLOCK_GAIN, u"Gain"))),
+        inner(sub.addChild(spec(VN_BLOCK_SUBSYSTEM, u"Inner"))),
+        constant(inner.addChild(spec(VN_BLOCK_CONSTANT, u"Const"))),
+        out(model->addBlock(spec(VN_BLOCK_OUTPORT, u"Out1", 1))) {}
+
+  std::unique_ptr<VNRootBD> model;
+  VNBlock& in;
+  VNBlock& sub;
+  VNBlock& gain;
+  VNBlock& inner;
+  VNBlock& constant;
+  VNBlock& out;
+};
+
+TEST_F(ModelTest, GraphsKeepGraphicalOrder) {
+  ASSERT_EQ(model->blocks().size(), 3u);
+  EXPECT_EQ(model->blocks()[1].get(), &sub);
+  EXPECT_EQ(model->allBlocks(), (std::vector<VNBlock*>{&in, &sub, &gain, &inner, &constant, &out}));
+  EXPECT_EQ(constant.getParent(), &inner);
+  EXPECT_TRUE(in.isRootLevel());
+  EXPECT_FALSE(gain.isRootLevel());
+  EXPECT_EQ(&constant.getRootBD(), model.get());
+}
+
+TEST_F(ModelTest, HandlesResolveUntilTheBlockGoes) {
+  EXPECT_EQ(Handle2Block(gain.getHandle()), &gain);
+  EXPECT_EQ(Handle2RootBD(model->getHandle()), model.get());
+  EXPECT_EQ(Handle2Block(model->getHandle()), nullptr);
+  EXPECT_EQ(Handle2RootBD(gain.getHandle()), nullptr);
+
+  const double subHandle = sub.getHandle();
+  const double constantHandle = constant.getHandle();
+  model->removeBlock(sub);
+  EXPECT_EQ(Handle2Block(subHandle), nullptr);
+  EXPECT_EQ(Handle2Block(constantHandle), nullptr);
+  EXPECT_EQ(model->allBlocks(), (std::vector<VNBlock*>{&in, &out}));
+
+  const VNBlock& again = model->addBlock(spec(VN_BLOCK_SUBSYSTEM, u"Sub"));  // name is free
+  EXPECT_NE(again.getHandle(), subHandle);
+  EXPECT_NE(again.getHandle(), constantHandle);
+}
+
+TEST_F(ModelTest, DestroyedModelResolvesNothing) {
+  const double modelHandle = model->getHandle();
+  const double blockHandle = constant.getHandle();
+  model.reset();
+  EXPECT_EQ(Handle2RootBD(modelHandle), nullptr);
+  EXPECT_EQ(Handle2Block(blockHandle), nullptr);
+}
+
+TEST_F(ModelTest, RemoveChildTakesItsContents) {
+  const double constantHandle = constant.getHandle();
+  sub.removeChild(inner);
+  EXPECT_EQ(sub.children().size(), 1u);
+  EXPECT_EQ(Handle2Block(constantHandle), nullptr);
+  EXPECT_EQ(errorId([&] { sub.removeChild(in); }), "vantor:internal:AssertionFailed");
+}
+
+TEST_F(ModelTest, PathsDoubleSlashesAndFormatNewlines) {
+  EXPECT_EQ(constant.getFullPath(), u"m/Sub/Inner/Const");
+  VNBlock& odd = inner.addChild(spec(VN_BLOCK_GAIN, u"a/b\nc"));
+  EXPECT_EQ(odd.getFullPath(), u"m/Sub/Inner/a//b\nc");
+  EXPECT_EQ(odd.getFormattedPath(), u"m/Sub/Inner/a//b c");
+}
+
+TEST_F(ModelTest, SidsAreUniqueAndStable) {
+  EXPECT_EQ(in.getSID(), "1");
+  EXPECT_EQ(out.getSID(), "6");
+  EXPECT_EQ(gain.getFullSID(), "m:3");
+
+  VNBlockSpec loaded = spec(VN_BLOCK_GAIN, u"Loaded");
+  loaded.sid = "40";
+  EXPECT_EQ(model->addBlock(loaded).getSID(), "40");
+  EXPECT_EQ(model->addBlock(spec(VN_BLOCK_GAIN, u"Next")).getSID(), "41");
+  EXPECT_EQ(model->nextSID(), "42");
+
+  loaded.name = u"Other";
+  EXPECT_EQ(errorId([&] { model->addBlock(loaded); }), "vantor:model:DuplicateSID");
+  for (const char* bad : {"0", "07", "x1", "-3", "1.5", "99999999999"}) {
+    loaded.sid = bad;
+    EXPECT_EQ(errorId([&] { model->addBlock(loaded); }), "vantor:model:BadSID") << bad;
+  }
+  EXPECT_EQ(model->blocks().size(), 5u);
+}
+
+TEST_F(ModelTest, BlockRulesRefuseBadSpecsAndChangeNothing) {
+  VNBlockSpec periodic = spec(VN_BLOCK_GAIN, u"G");
+  periodic.sampleTime = {0.5, 0.5};
+  VNBlockSpec fcnCallOutport = spec(VN_BLOCK_OUTPORT, u"O", 2);
+  fcnCallOutport.outputFunctionCall = true;
+  VNBlockSpec namedGain = spec(VN_BLOCK_GAIN, u"G");
+  namedGain.functionName = u"f";
+  VNBlockSpec vantorGain = spec(VN_BLOCK_GAIN, u"G");
+  vantorGain.isVantorFunction = true;
+
+  const std::pair<VNBlockSpec, const char*> cases[] = {
+      {spec(VN_BLOCK_INPORT, u"In2", 0), "vantor:model:BadPortNumber"},
+      {spec(VN_BLOCK_OUTPORT, u"Out2", -1), "vantor:model:BadPortNumber"},
+      {spec(VN_BLOCK_GAIN, u"G", 1), "vantor:model:AttributeNotForType"},
+      {fcnCallOutport, "vantor:model:AttributeNotForType"},
+      {namedGain, "vantor:model:AttributeNotForType"},
+      {vantorGain, "vantor:model:AttributeNotForType"},
+      {periodic, "vantor:model:BadSampleTime"},
+      {spec(VN_BLOCK_GAIN, u""), "vantor:model:EmptyBlockName"},
+      {spec(12345, u"X"), "vantor:model:UnknownBlockType"},
+      {spec(VN_BLOCK_GAIN, u"In1"), "vantor:model:DuplicateBlockName"},
+      {spec(VN_BLOCK_GAIN, u"bad\xD800"), "vantor:text:InvalidUTF16"},
+  };
+  const auto before = model->allBlocks();
+  for (const auto& [bad, id] : cases) {
+    EXPECT_EQ(errorId([&] { model->addBlock(bad); }), id) << "expected " << id;
+  }
+  EXPECT_EQ(model->allBlocks(), before);
+  EXPECT_EQ(errorId([&] { gain.addChild(spec(VN_BLOCK_GAIN, u"X")); }),
+            "vantor:model:NotASubsystem");
+}
+
+TEST_F(ModelTest, GoodSpecsOfEveryAttribute) {
+  VNBlockSpec trigger = spec(VN_BLOCK_INPORT, u"Trigger", 2);
+  trigger.outputFunctionCall = true;
+  trigger.sampleTime = {0.01, 0.005};
+  VNBlockSpec function = spec(VN_BLOCK_SUBSYSTEM, u"Fcn");
+  function.isVantorFunction = true;
+  function.functionName = u"compute";
+  VNBlockSpec caller = spec(VN_BLOCK_FUNCTION_CALLER, u"Call");
+  caller.functionName = u"compute";
+
+  const VNBlock& t = model->addBlock(trigger);
+  const VNBlock& f = model->addBlock(function);
+  const VNBlock& c = sub.addChild(caller);
+  EXPECT_TRUE(t.isRootFunctionCallInport());
+  EXPECT_FALSE(in.isRootFunctionCallInport());
+  EXPECT_EQ(t.getSampleTime().offset, 0.005);
+  EXPECT_TRUE(f.isVantorFunction());
+  EXPECT_FALSE(sub.isVantorFunction());
+  EXPECT_EQ(c.getFunctionName(), u"compute");
+  EXPECT_EQ(t.getPortNumber(), 2);
+}
+
+TEST_F(ModelTest, NamesAreUniquePerGraph) {
+  EXPECT_NO_THROW(sub.addChild(spec(VN_BLOCK_GAIN, u"In1")));  // another graph
+  EXPECT_EQ(errorId([&] { gain.setName(u"Inner"); }), "vantor:model:DuplicateBlockName");
+  EXPECT_EQ(gain.getName(), u"Gain");
+  gain.setName(u"Gain2");
+  EXPECT_EQ(gain.getFullPath(), u"m/Sub/Gain2");
+  EXPECT_NO_THROW(sub.addChild(spec(VN_BLOCK_GAIN, u"Gain")));  // the old name is free
+  EXPECT_EQ(errorId([&] { gain.setName(u""); }), "vantor:model:EmptyBlockName");
+}
+
+TEST_F(ModelTest, EditsMarkTheModelDirty) {
+  model->setDirty(false);
+  gain.setName(u"G");
+  EXPECT_TRUE(model->isDirty());
+  model->setDirty(false);
+  model->removeBlock(out);
+  EXPECT_TRUE(model->isDirty());
+}
+
+TEST(ModelSettings, EveryKnownSettingStartsAtItsDefault) {
+  const VNRootBD model(u"m");
+  for (const auto& setting : knownSettings()) {
+    EXPECT_EQ(model.getSetting(setting.name), setting.defaultValue) << setting.name;
+  }
+  EXPECT_TRUE(VNRootBDAPI::isCppClassGeneration(model));
+  EXPECT_EQ(model.getStringSetting("TargetLang"), "C++");
+  EXPECT_TRUE(model.getBoolSetting("CombineOutputUpdateFcns"));
+}
+
+TEST(ModelSettings, SetAndRefuse) {
+  VNRootBD model(u"m");
+  model.setSetting("CodeInterfacePackaging", std::string("Reusable function"));
+  EXPECT_FALSE(VNRootBDAPI::isCppClassGeneration(model));
+  EXPECT_TRUE(model.isDirty());
+
+  model.setDirty(false);
+  model.setSetting("AutosarCompliant", false);  // the value it has
+  EXPECT_FALSE(model.isDirty());
+
+  EXPECT_EQ(errorId([&] { model.setSetting("Colour", true); }), "vantor:model:UnknownSetting");
+  EXPECT_EQ(errorId([&] { model.getSetting("Colour"); }), "vantor:model:UnknownSetting");
+  EXPECT_EQ(errorId([&] { model.setSetting("AutosarCompliant", 1.0); }),
+            "vantor:model:BadSettingValue");
+  EXPECT_EQ(errorId([&] { model.getDoubleSetting("Solver"); }), "vantor:model:BadSettingValue");
+  EXPECT_FALSE(model.getBoolSetting("AutosarCompliant"));
+}
+
+TEST(ModelLifetime, DestructionStagesAndNames) {
+  VNRootBD model(u"m");
+  EXPECT_EQ(model.getDestroyStage(), 0);
+  EXPECT_EQ(model.getDisplayName(), u"m");
+  EXPECT_EQ(model.getMappingManager().getParentBd(), &model);
+}
+
+TEST(BlockTypes, NamesRoundTrip) {
+  for (std::int32_t code :
+       {VN_BLOCK_FUNCTION_CALLER, VN_BLOCK_INPORT, VN_BLOCK_OUTPORT, VN_BLOCK_SUBSYSTEM,
+        VN_BLOCK_RATE_TRANSITION, VN_BLOCK_GAIN, VN_BLOCK_CONSTANT}) {
+    ASSERT_NE(blockTypeName(code), nullptr) << code;
+    EXPECT_EQ(blockTypeFromName(blockTypeName(code)), code);
+  }
+  EXPECT_STREQ(blockTypeName(VN_BLOCK_SUBSYSTEM), "SubSystem");
+  EXPECT_EQ(blockTypeName(1), nullptr);
+  EXPECT_EQ(blockTypeFromName("subsystem"), std::nullopt);
+}
+
+}  // namespace
