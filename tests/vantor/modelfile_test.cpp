@@ -1,0 +1,233 @@
+#include "vantor/modelfile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <filesystem>
+
+#include "vantor/diagnostic.hpp"
+#include "vantor/feature.hpp"
+#include "vantor/text.hpp"
+
+namespace {
+
+const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+
+vn::DiagnosticItem loadError(std::string_view text) {
+  try {
+    vn::loadModelText(text, "model.json");
+  } catch (const vn::IException& e) {
+    return e.diagnostic().front();
+  }
+  ADD_FAILURE() << "loaded:\n" << text;
+  return {};
+}
+
+// A model file around the given blocks (and further top-level members).
+std::string modelWith(std::string_view blocks, std::string_view more = "") {
+  return std::string(R"({"format": "vantor-model", "version": "1.0", "name": "m",)") +
+         std::string(more) + "\n\"blocks\": [\n" + std::string(blocks) + "\n]}";
+}
+
+TEST(ModelFile, LoadsEveryKindOfContent) {
+  const auto model = vn::loadModelFile(kHere / "data" / "everything.model.json");
+  EXPECT_EQ(model->getName(), u"everything");
+  EXPECT_EQ(model->getFileVersion(), "7.1");
+  EXPECT_FALSE(model->isDirty());
+  EXPECT_FALSE(model->isLoading());
+  EXPECT_FALSE(VNRootBDAPI::isCppClassGeneration(*model));
+  EXPECT_TRUE(model->getBoolSetting("AutosarCompliant"));
+  EXPECT_EQ(model->getStringSetting("FixedStep"), "0.001");
+  EXPECT_EQ(VNFEAT_BlockParameterConfiguration->level(), 2);
+
+  const auto all = model->allBlocks();
+  std::vector<std::u16string> paths;
+  for (const VNBlock* block : all) paths.push_back(block->getFullPath());
+  EXPECT_EQ(paths, (std::vector<std::u16string>{
+                       u"everything/In1", u"everything/Tick", u"everything/Fcn",
+                       u"everything/Fcn/C\u00e4", u"everything/Fcn/Deep", u"everything/Fcn/Deep/G",
+                       u"everything/Caller", u"everything/RT", u"everything/Out1"}));
+
+  const VNBlock& in = *all[0];
+  EXPECT_EQ(in.getType(), VN_BLOCK_INPORT);
+  EXPECT_EQ(in.getPortNumber(), 1);
+  EXPECT_EQ(in.getSampleTime().period, 0.1);
+  EXPECT_EQ(in.getSampleTime().offset, 0.05);
+  EXPECT_EQ(in.getSID(), "10");
+  EXPECT_TRUE(all[1]->isRootFunctionCallInport());
+  EXPECT_EQ(all[1]->getSID(), "11");  // after the highest loaded one
+  EXPECT_TRUE(all[2]->isVantorFunction());
+  EXPECT_EQ(all[2]->getFunctionName(), u"compute");
+  EXPECT_EQ(all[3]->getSID(), "3");
+  EXPECT_EQ(all[6]->getType(), VN_BLOCK_FUNCTION_CALLER);
+  EXPECT_EQ(all[7]->getSampleTime().period, 0.2);
+  EXPECT_EQ(all[7]->getSampleTime().offset, 0.0);
+  EXPECT_EQ(all[8]->getSampleTime().period, -1.0);  // inherited when not given
+}
+
+TEST(ModelFile, TheExampleLoads) {
+  const auto model = vn::loadModelFile(kHere / ".." / ".." / "examples" / "basic.model.json");
+  EXPECT_EQ(model->getName(), u"basic");
+  EXPECT_EQ(model->blocks().size(), 7u);
+  EXPECT_TRUE(VNRootBDAPI::isCppClassGeneration(*model));
+}
+
+TEST(ModelFile, MessagesNameFileLineAndColumn) {
+  const auto item = loadError(R"({"format": "vantor-model", "version": "1.0", "name": "m",
+  "blocks": [
+    {"type": "Gain", "name": "G", "colour": "red"}
+  ]
+})");
+  EXPECT_EQ(item.id(), "vantor:modelfile:UnknownKey");
+  EXPECT_EQ(item.message, "model.json:3:35: unknown key \"colour\" in a block");
+}
+
+TEST(ModelFile, ColumnsCountCharacters) {
+  const auto item = loadError(modelWith(R"(  {"type": "Gain", "name": "Grüße", "port": 1})"));
+  EXPECT_EQ(item.message.substr(0, 17), "model.json:3:45: ") << item.message;
+}
+
+struct ErrorCase {
+  const char* what;
+  std::string text;  // '@' marks where the message must point; it is removed before loading
+  const char* id;
+};
+
+// The text without its '@' and "line:column" of the '@'.
+std::pair<std::string, std::string> withoutMarker(const std::string& text) {
+  const std::size_t at = text.find('@');
+  const std::string before = text.substr(0, at);
+  const std::size_t lineStart = before.rfind('\n') + 1;
+  const auto line = std::ranges::count(before, '\n') + 1;
+  return {before + text.substr(at + 1),
+          std::to_string(line) + ":" + std::to_string(at - lineStart + 1)};
+}
+
+TEST(ModelFile, ErrorsPointAtTheirCause) {
+  const ErrorCase cases[] = {
+      {"syntax: missing comma", "{\"format\": \"vantor-model\"\n  @\"version\": \"1.0\"}",
+       "vantor:modelfile:SyntaxError"},
+      {"syntax: cut off", "{\"format\": \"vantor-model\",\n@", "vantor:modelfile:SyntaxError"},
+      {"syntax: empty", "@", "vantor:modelfile:SyntaxError"},
+      {"syntax: two commas", "[1,@,2]", "vantor:modelfile:SyntaxError"},
+      {"syntax: no value", "{\"a\":@}", "vantor:modelfile:SyntaxError"},
+      {"syntax: trailing text", "{} @x", "vantor:modelfile:SyntaxError"},
+      {"syntax: bad literal", "{\"format\": @tru}", "vantor:modelfile:SyntaxError"},
+      {"syntax: control character in a text", "{\"format\": @\"a\x01\"}",
+       "vantor:modelfile:SyntaxError"},
+      {"invalid UTF-8 in a text", modelWith("  {\"type\": \"Gain\", \"name\": @\"G\xC3(\"}"),
+       "vantor:modelfile:SyntaxError"},
+      {"root is no object", "\n  @[1, 2]", "vantor:modelfile:WrongType"},
+      {"duplicate key", modelWith(R"(  {"type": "Gain", "name": "G", @"name": "H"})"),
+       "vantor:modelfile:DuplicateKey"},
+      {"unknown top-level key", modelWith("", "\n @\"mappings\": [],"),
+       "vantor:modelfile:UnknownKey"},
+      {"missing name", "@{\"format\": \"vantor-model\",\n \"version\": \"1.0\"}",
+       "vantor:modelfile:MissingKey"},
+      {"block without type", modelWith(R"(  @{"name": "G"})"), "vantor:modelfile:MissingKey"},
+      {"not a model file", R"({"format": @"other", "version": "1.0", "name": "m"})",
+       "vantor:modelfile:NotAModelFile"},
+      {"unsupported version", R"({"format": "vantor-model", "version": @"2.0", "name": "m"})",
+       "vantor:modelfile:UnsupportedVersion"},
+      {"model name no identifier", R"({"format": "vantor-model", "version": "1.0", "name": @"1m"})",
+       "vantor:modelfile:BadValue"},
+      {"bad host version", modelWith("", R"( "hostVersion": @"7..1",)"),
+       "vantor:modelfile:BadValue"},
+      {"port as text", modelWith(R"(  {"type": "Inport", "name": "I", "port": @"1"})"),
+       "vantor:modelfile:WrongType"},
+      {"port as fraction", modelWith(R"(  {"type": "Inport", "name": "I", "port": @1.5})"),
+       "vantor:modelfile:WrongType"},
+      {"port out of range", modelWith(R"(  {"type": "Inport", "name": "I", "port": @4294967296})"),
+       "vantor:modelfile:BadValue"},
+      {"port zero", modelWith(R"(  {"type": "Inport", "name": "I", "port": @0})"),
+       "vantor:modelfile:InvalidContent"},
+      {"port on a gain", modelWith(R"(  {"type": "Gain", "name": "G", "port": @2})"),
+       "vantor:modelfile:InvalidContent"},
+      {"unknown block type", modelWith(R"(  {"type": @"Scope", "name": "S"})"),
+       "vantor:modelfile:UnknownBlockType"},
+      {"flag of the wrong type",
+       modelWith(R"(  {"type": "Inport", "name": "I", "port": 1, "outputFunctionCall": @1})"),
+       "vantor:modelfile:WrongType"},
+      {"sample time of three",
+       modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": @[1, 0, 0]})"),
+       "vantor:modelfile:BadValue"},
+      {"sample time offset too large",
+       modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": @[0.1, 0.2]})"),
+       "vantor:modelfile:InvalidContent"},
+      {"sample time of texts",
+       modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": [@"a", 0]})"),
+       "vantor:modelfile:WrongType"},
+      {"duplicate block names",
+       modelWith("  {\"type\": \"Gain\", \"name\": \"G\"},\n  {\"type\": \"Constant\", \"name\": "
+                 "@\"G\"}"),
+       "vantor:modelfile:InvalidContent"},
+      {"duplicate SIDs",
+       modelWith("  {\"type\": \"Gain\", \"name\": \"A\", \"sid\": \"4\"},\n"
+                 "  {\"type\": \"Gain\", \"name\": \"B\", \"sid\": @\"4\"}"),
+       "vantor:modelfile:InvalidContent"},
+      {"children of a gain",
+       modelWith(R"(  {"type": "Gain", "name": "G", "blocks": [@{"type": "Gain", "name": "H"}]})"),
+       "vantor:modelfile:InvalidContent"},
+      {"blocks not a list",
+       R"({"format": "vantor-model", "version": "1.0", "name": "m", "blocks": @{}})",
+       "vantor:modelfile:WrongType"},
+      {"block is no object", modelWith("  @\"Gain\""), "vantor:modelfile:WrongType"},
+      {"unknown setting", modelWith("", "\n \"settings\": {@\"Colour\": \"red\"},"),
+       "vantor:modelfile:InvalidContent"},
+      {"setting of the wrong kind", modelWith("", "\n \"settings\": {\"TargetLang\": @true},"),
+       "vantor:modelfile:InvalidContent"},
+      {"setting of no kind", modelWith("", "\n \"settings\": {\"TargetLang\": @null},"),
+       "vantor:modelfile:WrongType"},
+      {"unknown feature", modelWith("", "\n \"features\": {@\"NoSuchSwitch\": 1},"),
+       "vantor:modelfile:UnknownFeature"},
+      {"negative feature level",
+       modelWith("", "\n \"features\": {\"TimingServicesInCodeGen\": @-1},"),
+       "vantor:modelfile:BadValue"},
+  };
+  for (const auto& [what, marked, id] : cases) {
+    const auto [text, position] = withoutMarker(marked);
+    const auto item = loadError(text);
+    EXPECT_EQ(item.id(), id) << what << ": " << item.message;
+    EXPECT_EQ(item.message.substr(0, item.message.find(' ')), "model.json:" + position + ":")
+        << what << ": " << item.message;
+  }
+}
+
+TEST(ModelFile, MessagesSayWhatIsWrong) {
+  const std::pair<std::string, std::string> cases[] = {
+      {modelWith(R"(  {"type": "Inport", "name": "I", "port": "1"})"),
+       "model.json:3:43: \"port\" must be an integer, not a text"},
+      {modelWith(R"(  {"type": "Inport", "name": "I", "port": 0})"),
+       "model.json:3:43: Block \"I\" has the port number 0; port numbers start at 1."},
+      {modelWith(R"(  {"type": "Gain", "name": "G", "outputFunctionCall": true})"),
+       "model.json:3:55: Block \"G\" cannot have \"outputFunctionCall\": a Gain block has no "
+       "such attribute."},
+      {R"({"format": "vantor-model", "version": "1.0"})",
+       "model.json:1:1: the model file has no \"name\""},
+  };
+  for (const auto& [text, message] : cases) EXPECT_EQ(loadError(text).message, message);
+}
+
+TEST(ModelFile, FailedLoadLeavesFeatureLevelsAlone) {
+  const auto item = loadError(modelWith(R"(  {"type": "Inport", "name": "I"})",
+                                        R"( "features": {"TimingServicesInCodeGen": 1},)"));
+  EXPECT_EQ(item.id(), "vantor:modelfile:InvalidContent");
+  EXPECT_EQ(VNFEAT_TimingServicesInCodeGen->level(), 0);
+
+  vn::loadModelText(modelWith("", R"( "features": {"TimingServicesInCodeGen": 1},)"), "ok.json");
+  EXPECT_EQ(VNFEAT_TimingServicesInCodeGen->level(), 1);
+}
+
+TEST(ModelFile, MissingFileIsNamed) {
+  const auto missing = kHere / "data" / "no-such.model.json";
+  try {
+    vn::loadModelFile(missing);
+    FAIL() << "loaded a missing file";
+  } catch (const vn::IException& e) {
+    EXPECT_TRUE(e.diagnostic().has("vantor:modelfile:CannotRead"));
+    EXPECT_NE(e.diagnostic().message().find(missing.string()), std::string::npos);
+  }
+}
+
+}  // namespace
