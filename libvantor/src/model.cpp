@@ -141,6 +141,13 @@ std::optional<std::int32_t> blockTypeFromName(std::string_view name) {
   return found->code;
 }
 
+std::string blockTypeNames() {
+  std::string names;
+  for (const auto& type : kBlockTypes)
+    names += (names.empty() ? "" : ", ") + std::string(type.name);
+  return names;
+}
+
 // ---- VNBlock
 
 VNBlock::VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec spec, double handle)

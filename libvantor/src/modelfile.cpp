@@ -315,9 +315,7 @@ std::int32_t blockTypeOf(const SourceText& source, const Member& member) {
   const std::string& name = textOf(source, member);
   const auto type = blockTypeFromName(name);
   if (!type) {
-    source.fail(
-        member.value.offset, "UnknownBlockType",
-        {name, "Inport, Outport, SubSystem, FunctionCaller, RateTransition, Gain, Constant"});
+    source.fail(member.value.offset, "UnknownBlockType", {name, blockTypeNames()});
   }
   return *type;
 }
@@ -417,7 +415,7 @@ class ModelReader {
     bool required;
     void (ModelReader::*read)(const Member&);
   };
-  static const TopLevelKey kTopLevelKeys[7];
+  static std::span<const TopLevelKey> topLevelKeys();
 
   void readFormat(const Member& member);
   void readVersion(const Member& member);
@@ -438,21 +436,24 @@ class ModelReader {
 };
 
 // Read in this order, whatever the order in the file: "name" makes the model the others fill.
-const ModelReader::TopLevelKey ModelReader::kTopLevelKeys[7] = {
-    {"format", true, &ModelReader::readFormat},
-    {"version", true, &ModelReader::readVersion},
-    {"name", true, &ModelReader::readName},
-    {"hostVersion", false, &ModelReader::readHostVersion},
-    {"settings", false, &ModelReader::readSettings},
-    {"features", false, &ModelReader::readFeatures},
-    {"blocks", false, &ModelReader::readBlocks},
-};
+std::span<const ModelReader::TopLevelKey> ModelReader::topLevelKeys() {
+  static constexpr TopLevelKey kKeys[] = {
+      {"format", true, &ModelReader::readFormat},
+      {"version", true, &ModelReader::readVersion},
+      {"name", true, &ModelReader::readName},
+      {"hostVersion", false, &ModelReader::readHostVersion},
+      {"settings", false, &ModelReader::readSettings},
+      {"features", false, &ModelReader::readFeatures},
+      {"blocks", false, &ModelReader::readBlocks},
+  };
+  return kKeys;
+}
 
 std::unique_ptr<VNRootBD> ModelReader::read(const JsonValue& root) {
-  const auto matched =
-      matchKeys(source_, root, std::span<const TopLevelKey>(kTopLevelKeys), "the model file");
+  const auto keys = topLevelKeys();
+  const auto matched = matchKeys(source_, root, keys, "the model file");
   for (std::size_t i = 0; i < matched.size(); ++i) {
-    if (matched[i]) (this->*kTopLevelKeys[i].read)(*matched[i]);
+    if (matched[i]) (this->*keys[i].read)(*matched[i]);
   }
   model_->setLoading(false);
   model_->setDirty(false);

@@ -232,6 +232,8 @@ TEST(BlockTypes, NamesRoundTrip) {
     EXPECT_EQ(blockTypeFromName(blockTypeName(code)), code);
   }
   EXPECT_STREQ(blockTypeName(VN_BLOCK_SUBSYSTEM), "SubSystem");
+  EXPECT_EQ(blockTypeNames(),
+            "Inport, Outport, SubSystem, FunctionCaller, RateTransition, Gain, Constant");
   EXPECT_EQ(blockTypeName(1), nullptr);
   EXPECT_EQ(blockTypeFromName("subsystem"), std::nullopt);
 }

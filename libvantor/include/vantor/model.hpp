@@ -31,6 +31,8 @@ enum VNBlockType : std::int32_t {
 // The model-file name of a block type ("Inport", ...) and back; unknown gives nullopt.
 VANTOR_API const char* blockTypeName(std::int32_t typeCode);
 VANTOR_API std::optional<std::int32_t> blockTypeFromName(std::string_view name);
+// Every block type's model-file name, joined by ", ".
+VANTOR_API std::string blockTypeNames();
 
 struct VNSampleTime {
   double period = -1.0;  // -1: inherited

@@ -10,10 +10,12 @@
 
 namespace vn {
 
-// Reads a model file (JSON). Every error raises IException with the key
-// "vantor:modelfile:..." and a message that names the file, line and column.
+// Reads a model file (JSON, described in docs/model-file.md). Every error raises IException
+// with the key "vantor:modelfile:..." and a message that names the file, line and column; a
+// file with an error changes nothing.
 VANTOR_API std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path);
 // As loadModelFile, from text; `sourceName` stands for the file in messages.
-VANTOR_API std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName);
+VANTOR_API std::unique_ptr<VNRootBD> loadModelText(std::string_view text,
+                                                   const std::string& sourceName);
 
 }  // namespace vn
