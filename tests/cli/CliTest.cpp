@@ -12,15 +12,15 @@
 
 namespace {
 
-struct Run {
+struct CliRun {
   int exitCode;
   std::string out;  // stdout and stderr together
 };
 
-Run vantor(const std::string& arguments) {
+CliRun vantor(const std::string& arguments) {
   const std::string command = std::string(VANTOR_EXE) + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
-  Run run{-1, ""};
+  CliRun run{-1, ""};
   if (!pipe) return run;
   std::array<char, 4096> buffer{};
   while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
@@ -38,7 +38,7 @@ std::filesystem::path writeTemp(const std::string& name, const std::string& text
 }
 
 TEST(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
-  const Run run = vantor("package --json");
+  const CliRun run = vantor("package --json");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const auto package = nlohmann::json::parse(run.out);
   ASSERT_FALSE(package["classes"].empty());
@@ -58,21 +58,21 @@ TEST(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
 }
 
 TEST(CliTest, PackageTextNamesTheGatingFeature) {
-  const Run run = vantor("package");
+  const CliRun run = vantor("package");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("property DeploymentType"), std::string::npos);
   EXPECT_NE(run.out.find("feature CppIOCustomization"), std::string::npos);
 }
 
 TEST(CliTest, ShowPrintsTheMappingOfTheExampleModel) {
-  const Run run = vantor("show " + example("basic.model.json"));
+  const CliRun run = vantor("show " + example("basic.model.json"));
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out.rfind("Vantor.CppModelMapping.ModelMapping\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("DeploymentType: \"Unset\""), std::string::npos) << run.out;
 }
 
 TEST(CliTest, FeatureSwitchesChangeWhatIsOffered) {
-  const Run run = vantor("--feature CppIOCustomization=0 show " + example("basic.model.json"));
+  const CliRun run = vantor("--feature CppIOCustomization=0 show " + example("basic.model.json"));
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out.find("DeploymentType"), std::string::npos) << run.out;
 }
@@ -95,7 +95,7 @@ TEST(CliTest, ExitCodesTellUsageFromDiagnostics) {
       {"--help", 0, "package"},
   };
   for (const auto& c : cases) {
-    const Run run = vantor(c.arguments);
+    const CliRun run = vantor(c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.out;
     EXPECT_NE(run.out.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.out;
   }

@@ -63,6 +63,7 @@ TEST(FrameTest, PopulationOrderAndRegistrationFlag) {
 
 TEST(FrameTest, EnumerationTablesOfThePlugin) {
   QNInitialize_codemapping_cpp(nullptr);
+  (void)package();  // the types are registered when the package is first used
   const obex::EnumType* kind = obex::findEnumType("Vantor.CppModelMapping.MessageCustomizationKind");
   ASSERT_NE(kind, nullptr);
   ASSERT_EQ(kind->values.size(), 3u);
