@@ -41,7 +41,8 @@ extern "C" void QNInitialize_codemapping_cpp(void* /*unused*/) {
   if (initialised) return;
   initialised = true;
   registerPackage();
-  vn::MappingManager::registerModelMapping(CppModelMapping::getKey(), &CppModelMapping::createMapping);
+  vn::MappingManager::registerModelMapping(CppModelMapping::getKey(),
+                                           &CppModelMapping::createMapping);
 }
 
 extern "C" void QNTerminate_codemapping_cpp() {

@@ -7,7 +7,8 @@ namespace {
 CppModelMappingSignal changeSignal;
 }  // namespace
 
-boost::signals2::connection connectCppModelMappingEvent(const CppModelMappingSignal::slot_type& slot) {
+boost::signals2::connection connectCppModelMappingEvent(
+    const CppModelMappingSignal::slot_type& slot) {
   return changeSignal.connect(slot, boost::signals2::at_back);
 }
 

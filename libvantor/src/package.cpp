@@ -98,8 +98,7 @@ const EnumValue* EnumType::byText(std::string_view text) const {
   return it == values.end() ? nullptr : &*it;
 }
 
-COSPackage::COSPackage(std::string qualifiedName, COSPackage* parent)
-    : name_(std::move(qualifiedName)), parent_(parent) {}
+COSPackage::COSPackage(std::string qualifiedName) : name_(std::move(qualifiedName)) {}
 
 COSPackage::~COSPackage() = default;
 
@@ -160,7 +159,7 @@ COSPackage* COSPackage::loadSubPackage(std::string_view name) {
   if (info == registered_.end()) return nullptr;
   // Listed before populating, so that uses during population find it and do not populate again.
   auto [entry, inserted] = subPackages_.emplace(
-      std::string(name), std::make_unique<COSPackage>(name_ + "." + std::string(name), this));
+      std::string(name), std::make_unique<COSPackage>(name_ + "." + std::string(name)));
   try {
     info->second->populate(*entry->second);
   } catch (...) {
@@ -227,7 +226,7 @@ bool& rootPackageAvailable() {
 }  // namespace
 
 obex::COSPackage* vnsvGetVantorCOSPackage() {
-  static obex::COSPackage root("Vantor", nullptr);
+  static obex::COSPackage root("Vantor");
   return rootPackageAvailable() ? &root : nullptr;
 }
 

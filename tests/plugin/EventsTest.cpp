@@ -11,16 +11,18 @@ using EventsTest = MappingFixture;
 
 TEST_F(EventsTest, LongFormCarriesEventNameAndSource) {
   std::string eventName, source, dataClass;
-  vn::mi::addListener(*mapping, "EPFMappingEntityAdded",
-                      [&](vn::mi::Handle& object, const std::string&, const obex::COSEventData& data) {
-                        EXPECT_EQ(&object, mapping);
-                        const qvArray user = data.getUserData();
-                        ASSERT_EQ(user.fieldNames(), (std::vector<std::string>{"EventName", "Source"}));
-                        eventName = user.field("EventName").toUtf8();
-                        source = user.field("Source").toUtf8();
-                        dataClass = data.className();
-                      });
-  MappingUtils::fireEvent(mapping, CppModelMapping::EPFMappingEntityAddedMsg, u"Initialize", true, nullptr);
+  vn::mi::addListener(
+      *mapping, "EPFMappingEntityAdded",
+      [&](vn::mi::Handle& object, const std::string&, const obex::COSEventData& data) {
+        EXPECT_EQ(&object, mapping);
+        const qvArray user = data.getUserData();
+        ASSERT_EQ(user.fieldNames(), (std::vector<std::string>{"EventName", "Source"}));
+        eventName = user.field("EventName").toUtf8();
+        source = user.field("Source").toUtf8();
+        dataClass = data.className();
+      });
+  MappingUtils::fireEvent(mapping, CppModelMapping::EPFMappingEntityAddedMsg, u"Initialize", true,
+                          nullptr);
   EXPECT_EQ(eventName, "EPFMappingEntityAdded");
   EXPECT_EQ(source, "Initialize");
   EXPECT_EQ(dataClass, "tessal.dictionary.MappingEventData");
@@ -40,8 +42,9 @@ TEST_F(EventsTest, ShortFormListenerErrorsNeverReachTheCaller) {
                       [](vn::mi::Handle&, const std::string&, const obex::COSEventData&) {
                         throw std::runtime_error("listener failed");
                       });
-  vn::mi::addListener(*mapping, "CppModelMappingSynced",
-                      [&](vn::mi::Handle&, const std::string&, const obex::COSEventData&) { ++laterListenerRuns; });
+  vn::mi::addListener(
+      *mapping, "CppModelMappingSynced",
+      [&](vn::mi::Handle&, const std::string&, const obex::COSEventData&) { ++laterListenerRuns; });
   EXPECT_NO_THROW(MappingUtils::fireEvent(mapping, "CppModelMappingSynced"));
   EXPECT_EQ(laterListenerRuns, 1);
   // Even an event the class does not declare fails quietly in the short form.

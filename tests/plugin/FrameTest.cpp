@@ -64,7 +64,8 @@ TEST(FrameTest, PopulationOrderAndRegistrationFlag) {
 TEST(FrameTest, EnumerationTablesOfThePlugin) {
   QNInitialize_codemapping_cpp(nullptr);
   (void)package();  // the types are registered when the package is first used
-  const obex::EnumType* kind = obex::findEnumType("Vantor.CppModelMapping.MessageCustomizationKind");
+  const obex::EnumType* kind =
+      obex::findEnumType("Vantor.CppModelMapping.MessageCustomizationKind");
   ASSERT_NE(kind, nullptr);
   ASSERT_EQ(kind->values.size(), 3u);
   EXPECT_EQ(kind->values[0].text, "NONE");
@@ -82,7 +83,8 @@ TEST(FrameTest, WithoutRootPackageTheFactoryIsStillRegistered) {
   QNInitialize_codemapping_cpp(nullptr);
   EXPECT_EQ(vn::MappingManager::findFactory("CppModelMapping"), &CppModelMapping::createMapping);
   vnsvSetVantorCOSPackageAvailable(true);
-  EXPECT_EQ(vnsvGetVantorCOSPackage()->getSubPackage(obex::Symbol::intern("CppModelMapping")), nullptr);
+  EXPECT_EQ(vnsvGetVantorCOSPackage()->getSubPackage(obex::Symbol::intern("CppModelMapping")),
+            nullptr);
 }
 
 TEST(FrameTest, TerminationReleasesEnumTypesAndInitialisationStaysDone) {
@@ -108,8 +110,8 @@ TEST(FrameTest, FeatureSwitchesOfThePlugin) {
       {VNFEAT_CppCodeInterfaceCustomization, "CppCodeInterfaceCustomization",
        "Enable C++ Mapping for code perspective when C++ Class interface packaging is selected",
        2066226},
-      {VNFEAT_CppIOCustomization, "CppIOCustomization", "Enable C++ Mapping for root message IO ports",
-       2158360},
+      {VNFEAT_CppIOCustomization, "CppIOCustomization",
+       "Enable C++ Mapping for root message IO ports", 2158360},
   };
   for (const Expected& row : table) {
     ASSERT_NE(row.feature, nullptr);

@@ -60,12 +60,12 @@ TEST_F(ModelMappingTest, DestructionDeletesOwnedFunctionMappings) {
 }
 
 TEST_F(ModelMappingTest, ReloadReparentsEveryFunctionMapping) {
-  std::vector<FunctionMapping*> children = {new EntryPointMapping(u"Initialize"),
-                                            new PeriodicFunctionMapping(u"Step"),
-                                            new PeriodicFunctionMapping(u"Update"),
-                                            new EntryPointMapping(u"Reset"),
-                                            new VantorFunctionMapping(u"f")};
-  mapping->getInitializationFcnsVecMutable().push_back(static_cast<EntryPointMapping*>(children[0]));
+  std::vector<FunctionMapping*> children = {
+      new EntryPointMapping(u"Initialize"), new PeriodicFunctionMapping(u"Step"),
+      new PeriodicFunctionMapping(u"Update"), new EntryPointMapping(u"Reset"),
+      new VantorFunctionMapping(u"f")};
+  mapping->getInitializationFcnsVecMutable().push_back(
+      static_cast<EntryPointMapping*>(children[0]));
   mapping->getOutputFcnsVecMutable().push_back(static_cast<PeriodicFunctionMapping*>(children[1]));
   mapping->getUpdateFcnsVecMutable().push_back(static_cast<PeriodicFunctionMapping*>(children[2]));
   mapping->getResetFcnsVecMutable().push_back(static_cast<EntryPointMapping*>(children[3]));
@@ -92,7 +92,8 @@ TEST_F(ModelMappingTest, DeploymentTypeLibraryIsRefusedAndNothingChanges) {
     FAIL() << "Library was accepted";
   } catch (const vn::IException& error) {
     EXPECT_TRUE(error.diagnostic().has("vantor:internal:AssertionFailed"));
-    EXPECT_NE(std::string(error.what()).find("Unsupported deployment type: Library"), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("Unsupported deployment type: Library"),
+              std::string::npos);
     EXPECT_NE(std::string(error.what()).find("mapping/CppModelMapping"), std::string::npos);
     EXPECT_NE(std::string(error.what()).find("1279"), std::string::npos);
   }
@@ -111,7 +112,8 @@ TEST_F(ModelMappingTest, SettingTheSameDeploymentTypeFiresEachTime) {
   log.listen(*mapping, CppModelMapping::DeploymentTypeUpdatedMsg);
   mapping->setDeploymentTypeFromString("Subcomponent");
   mapping->setDeploymentTypeFromString("Subcomponent");
-  EXPECT_EQ(log.names(), (std::vector<std::string>{"DeploymentTypeUpdated", "DeploymentTypeUpdated"}));
+  EXPECT_EQ(log.names(),
+            (std::vector<std::string>{"DeploymentTypeUpdated", "DeploymentTypeUpdated"}));
   EXPECT_EQ(mapping->getDeploymentType(), 2);
 }
 

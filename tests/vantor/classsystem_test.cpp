@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "classsystem_support.hpp"
+#include "test_support.hpp"
 #include "vantor/feature.hpp"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "vantor/diagnostic.hpp"
 
+#include "test_support.hpp"
+
 namespace {
 
 using namespace CodeSpecifications;
@@ -63,15 +65,6 @@ TEST(CodeSpecifications, DisplayTexts) {
   EXPECT_EQ(CppCodeMappingHelper::getDisplayText(static_cast<CppAccessMethods>(-1)), "");
 }
 
-std::string errorId(const auto& action) {
-  try {
-    action();
-  } catch (const vn::IException& e) {
-    return e.diagnostic().front().id();
-  }
-  return "no error";
-}
-
 TEST(CodeSpecifications, DeploymentTypeTexts) {
   for (const EnumMsgIdPairs& pair : DeploymentType_EnumStr.pairs()) {
     const auto type = static_cast<DeploymentType>(pair.value);
@@ -79,9 +72,11 @@ TEST(CodeSpecifications, DeploymentTypeTexts) {
     EXPECT_EQ(MappingServicesUtil::getDeploymentTypeEnumFromString(text), type);
   }
   EXPECT_EQ(MappingServicesUtil::getDeploymentTypeEnumStr(DeploymentType_Component), u"Component");
-  EXPECT_EQ(errorId([] { MappingServicesUtil::getDeploymentTypeEnumStr(DeploymentType(9)); }),
+  EXPECT_EQ(vantor_test::raisedId(
+                [] { MappingServicesUtil::getDeploymentTypeEnumStr(DeploymentType(9)); }),
             "vantor:mapping:UnknownDeploymentType");
-  EXPECT_EQ(errorId([] { MappingServicesUtil::getDeploymentTypeEnumFromString(u"component"); }),
+  EXPECT_EQ(vantor_test::raisedId(
+                [] { MappingServicesUtil::getDeploymentTypeEnumFromString(u"component"); }),
             "vantor:mapping:UnknownDeploymentType");
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "classsystem_support.hpp"
+#include "test_support.hpp"
 #include "vantor/classsystem.hpp"
 #include "vantor/script.hpp"
 

@@ -7,21 +7,14 @@
 
 #include "vantor/diagnostic.hpp"
 
+#include "test_support.hpp"
+
 namespace {
 
 std::unique_ptr<VnFeature> declare(const std::string& name, int defaultLevel = 0,
                                    VnFeature::ChangeCallback onChange = nullptr) {
   return std::make_unique<VnFeature>(name, "a test switch", "Tests[" + name + "]", "tests/feature",
                                      7, defaultLevel, std::move(onChange));
-}
-
-std::string errorId(const auto& action) {
-  try {
-    action();
-  } catch (const vn::IException& e) {
-    return e.diagnostic().front().id();
-  }
-  return "no error";
 }
 
 TEST(Feature, HostSwitchesAreDeclaredOff) {
@@ -62,7 +55,8 @@ TEST(Feature, ChangeCallbackSeesRealChangesOnly) {
 
 TEST(Feature, SecondDeclarationIsAnInternalError) {
   const auto first = declare("FeatureTestTwice");
-  EXPECT_EQ(errorId([] { declare("FeatureTestTwice"); }), "vantor:internal:AssertionFailed");
+  EXPECT_EQ(vantor_test::raisedId([] { declare("FeatureTestTwice"); }),
+            "vantor:internal:AssertionFailed");
   EXPECT_EQ(VnFeature::find("FeatureTestTwice"), first.get());
   EXPECT_EQ(std::ranges::count(VnFeature::all(), first.get()), 1);
 }
@@ -78,11 +72,12 @@ TEST(Feature, DestroyedSwitchIsGone) {
 
 TEST(Feature, BadLevelsAreRefused) {
   const auto feature = declare("FeatureTestLevels", 1);
-  EXPECT_EQ(errorId([] { VnFeature::setLevel("NoSuchFeature", 1); }),
+  EXPECT_EQ(vantor_test::raisedId([] { VnFeature::setLevel("NoSuchFeature", 1); }),
             "vantor:feature:UnknownFeature");
-  EXPECT_EQ(errorId([&] { feature->setLevel(-1); }), "vantor:feature:BadLevel");
+  EXPECT_EQ(vantor_test::raisedId([&] { feature->setLevel(-1); }), "vantor:feature:BadLevel");
   EXPECT_EQ(feature->level(), 1);
-  EXPECT_EQ(errorId([] { declare("FeatureTestNegative", -2); }), "vantor:feature:BadLevel");
+  EXPECT_EQ(vantor_test::raisedId([] { declare("FeatureTestNegative", -2); }),
+            "vantor:feature:BadLevel");
   EXPECT_EQ(VnFeature::find("FeatureTestNegative"), nullptr);
 }
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "classsystem_support.hpp"
+#include "test_support.hpp"
 #include "vantor/classsystem.hpp"
 
 namespace {

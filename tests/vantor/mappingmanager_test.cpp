@@ -7,6 +7,8 @@
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
 
+#include "test_support.hpp"
+
 namespace {
 
 // What a mapping saw of its model as it was destroyed.
@@ -37,15 +39,6 @@ class TestMapping : public vn::ModelMapping {
 vn::ModelMapping* makeTestMapping() { return new TestMapping; }
 vn::ModelMapping* makeNothing() { return nullptr; }
 
-std::string errorId(const auto& action) {
-  try {
-    action();
-  } catch (const vn::IException& e) {
-    return e.diagnostic().front().id();
-  }
-  return "no error";
-}
-
 class MappingManagerTest : public ::testing::Test {
  protected:
   MappingManagerTest() {
@@ -64,7 +57,7 @@ TEST_F(MappingManagerTest, FactoriesByKey) {
   const auto keys = vn::MappingManager::registeredKeys();
   EXPECT_NE(std::ranges::find(keys, "TestMapping"), keys.end());
   EXPECT_NE(std::ranges::find(keys, "Nothing"), keys.end());
-  EXPECT_EQ(errorId([] { vn::MappingManager::registerModelMapping("X", nullptr); }),
+  EXPECT_EQ(vantor_test::raisedId([] { vn::MappingManager::registerModelMapping("X", nullptr); }),
             "vantor:internal:AssertionFailed");
 }
 
@@ -86,10 +79,10 @@ TEST_F(MappingManagerTest, CreateMakesTheMappingActive) {
 
 TEST_F(MappingManagerTest, FailedCreationKeepsTheActiveMapping) {
   vn::ModelMapping& mapping = manager.createModelMapping("TestMapping");
-  EXPECT_EQ(errorId([&] { manager.createModelMapping("Unregistered"); }),
+  EXPECT_EQ(vantor_test::raisedId([&] { manager.createModelMapping("Unregistered"); }),
             "vantor:mapping:UnknownMappingKey");
   vn::MappingManager::registerModelMapping("Nothing", &makeNothing);
-  EXPECT_EQ(errorId([&] { manager.createModelMapping("Nothing"); }),
+  EXPECT_EQ(vantor_test::raisedId([&] { manager.createModelMapping("Nothing"); }),
             "vantor:mapping:FactoryGaveNoMapping");
   EXPECT_EQ(manager.getActiveModelMapping("TestMapping"), &mapping);
   EXPECT_EQ(manager.getActiveModelMapping("Nothing"), nullptr);
@@ -162,7 +155,7 @@ TEST_F(BlockTableTest, OneEntryPerMappingAndPerPlace) {
   EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), fake(1));
   manager.removeBlockMapping(fake(0));  // no longer entered anywhere
   EXPECT_EQ(manager.blockMappingCount(), 1u);
-  EXPECT_EQ(errorId([&] { manager.addBlockMapping(&in, "A", nullptr); }),
+  EXPECT_EQ(vantor_test::raisedId([&] { manager.addBlockMapping(&in, "A", nullptr); }),
             "vantor:internal:AssertionFailed");
 }
 

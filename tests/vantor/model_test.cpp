@@ -5,6 +5,8 @@
 #include "vantor/diagnostic.hpp"
 #include "vantor/mappingmanager.hpp"
 
+#include "test_support.hpp"
+
 namespace {
 
 VNBlockSpec spec(std::int32_t type, std::u16string name, int port = 0) {
@@ -13,15 +15,6 @@ VNBlockSpec spec(std::int32_t type, std::u16string name, int port = 0) {
   s.name = std::move(name);
   s.portNumber = port;
   return s;
-}
-
-std::string errorId(const auto& action) {
-  try {
-    action();
-  } catch (const vn::IException& e) {
-    return e.diagnostic().front().id();
-  }
-  return "no error";
 }
 
 // m: In1, Sub { Gain, Inner { Const } }, Out1
@@ -86,7 +79,7 @@ TEST_F(ModelTest, RemoveChildTakesItsContents) {
   sub.removeChild(inner);
   EXPECT_EQ(sub.children().size(), 1u);
   EXPECT_EQ(Handle2Block(constantHandle), nullptr);
-  EXPECT_EQ(errorId([&] { sub.removeChild(in); }), "vantor:internal:AssertionFailed");
+  EXPECT_EQ(vantor_test::raisedId([&] { sub.removeChild(in); }), "vantor:internal:AssertionFailed");
 }
 
 TEST_F(ModelTest, PathsDoubleSlashesAndFormatNewlines) {
@@ -108,10 +101,11 @@ TEST_F(ModelTest, SidsAreUniqueAndStable) {
   EXPECT_EQ(model->nextSID(), "42");
 
   loaded.name = u"Other";
-  EXPECT_EQ(errorId([&] { model->addBlock(loaded); }), "vantor:model:DuplicateSID");
+  EXPECT_EQ(vantor_test::raisedId([&] { model->addBlock(loaded); }), "vantor:model:DuplicateSID");
   for (const char* bad : {"0", "07", "x1", "-3", "1.5", "99999999999"}) {
     loaded.sid = bad;
-    EXPECT_EQ(errorId([&] { model->addBlock(loaded); }), "vantor:model:BadSID") << bad;
+    EXPECT_EQ(vantor_test::raisedId([&] { model->addBlock(loaded); }), "vantor:model:BadSID")
+        << bad;
   }
   EXPECT_EQ(model->blocks().size(), 5u);
 }
@@ -141,10 +135,10 @@ TEST_F(ModelTest, BlockRulesRefuseBadSpecsAndChangeNothing) {
   };
   const auto before = model->allBlocks();
   for (const auto& [bad, id] : cases) {
-    EXPECT_EQ(errorId([&] { model->addBlock(bad); }), id) << "expected " << id;
+    EXPECT_EQ(vantor_test::raisedId([&] { model->addBlock(bad); }), id) << "expected " << id;
   }
   EXPECT_EQ(model->allBlocks(), before);
-  EXPECT_EQ(errorId([&] { gain.addChild(spec(VN_BLOCK_GAIN, u"X")); }),
+  EXPECT_EQ(vantor_test::raisedId([&] { gain.addChild(spec(VN_BLOCK_GAIN, u"X")); }),
             "vantor:model:NotASubsystem");
 }
 
@@ -172,12 +166,13 @@ TEST_F(ModelTest, GoodSpecsOfEveryAttribute) {
 
 TEST_F(ModelTest, NamesAreUniquePerGraph) {
   EXPECT_NO_THROW(sub.addChild(spec(VN_BLOCK_GAIN, u"In1")));  // another graph
-  EXPECT_EQ(errorId([&] { gain.setName(u"Inner"); }), "vantor:model:DuplicateBlockName");
+  EXPECT_EQ(vantor_test::raisedId([&] { gain.setName(u"Inner"); }),
+            "vantor:model:DuplicateBlockName");
   EXPECT_EQ(gain.getName(), u"Gain");
   gain.setName(u"Gain2");
   EXPECT_EQ(gain.getFullPath(), u"m/Sub/Gain2");
   EXPECT_NO_THROW(sub.addChild(spec(VN_BLOCK_GAIN, u"Gain")));  // the old name is free
-  EXPECT_EQ(errorId([&] { gain.setName(u""); }), "vantor:model:EmptyBlockName");
+  EXPECT_EQ(vantor_test::raisedId([&] { gain.setName(u""); }), "vantor:model:EmptyBlockName");
 }
 
 TEST_F(ModelTest, EditsMarkTheModelDirty) {
@@ -209,11 +204,14 @@ TEST(ModelSettings, SetAndRefuse) {
   model.setSetting("AutosarCompliant", false);  // the value it has
   EXPECT_FALSE(model.isDirty());
 
-  EXPECT_EQ(errorId([&] { model.setSetting("Colour", true); }), "vantor:model:UnknownSetting");
-  EXPECT_EQ(errorId([&] { model.getSetting("Colour"); }), "vantor:model:UnknownSetting");
-  EXPECT_EQ(errorId([&] { model.setSetting("AutosarCompliant", 1.0); }),
+  EXPECT_EQ(vantor_test::raisedId([&] { model.setSetting("Colour", true); }),
+            "vantor:model:UnknownSetting");
+  EXPECT_EQ(vantor_test::raisedId([&] { model.getSetting("Colour"); }),
+            "vantor:model:UnknownSetting");
+  EXPECT_EQ(vantor_test::raisedId([&] { model.setSetting("AutosarCompliant", 1.0); }),
             "vantor:model:BadSettingValue");
-  EXPECT_EQ(errorId([&] { model.getDoubleSetting("Solver"); }), "vantor:model:BadSettingValue");
+  EXPECT_EQ(vantor_test::raisedId([&] { model.getDoubleSetting("Solver"); }),
+            "vantor:model:BadSettingValue");
   EXPECT_FALSE(model.getBoolSetting("AutosarCompliant"));
 }
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "classsystem_support.hpp"
+#include "test_support.hpp"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST(SubPackage, ASecondInformationUnderOneNameIsRefused) {
 }
 
 TEST(Package, AddingAClassQualifiesAndRegistersIt) {
-  obex::COSPackage package("Test.Pkg", nullptr);
+  obex::COSPackage package("Test.Pkg");
   vn::mi::HandleClass widget("Widget", "", nullptr);
   package.addClass(widget, 2);
   EXPECT_EQ(widget.name(), "Test.Pkg.Widget");
@@ -115,7 +115,7 @@ TEST(Package, AddingAClassQualifiesAndRegistersIt) {
   EXPECT_EQ(package.classes().size(), 1u);
 
   // A name taken in the registry leaves the class as it was.
-  obex::COSPackage other("Test.Pkg", nullptr);
+  obex::COSPackage other("Test.Pkg");
   EXPECT_EQ(raisedId([&] { other.addClass(twin, 2); }), "vantor:mi:DuplicateClass");
   EXPECT_EQ(twin.name(), "Widget");
   EXPECT_TRUE(other.classes().empty());
@@ -123,7 +123,7 @@ TEST(Package, AddingAClassQualifiesAndRegistersIt) {
 }
 
 TEST(Package, FunctionsByName) {
-  obex::COSPackage package("Test.Functions", nullptr);
+  obex::COSPackage package("Test.Functions");
   package.addFunction({"check", obex::COSMethodSignature::createMethodSignature({"any"}), {}});
   ASSERT_NE(package.findFunction("check"), nullptr);
   EXPECT_EQ(package.findFunction("check")->signature.inputs, std::vector<std::string>{"any"});
@@ -185,7 +185,7 @@ TEST_F(EnumTypes, APackageListsItsTypesInRegistrationOrder) {
   obex::registerEnumType(kShape, {});
   obex::registerEnumType(kElsewhere, {});
   obex::registerEnumType(kColour, {});
-  const obex::COSPackage package("Test.Enums", nullptr);
+  const obex::COSPackage package("Test.Enums");
   std::vector<std::string> names;
   for (const obex::EnumType* type : package.enumTypes()) names.push_back(type->name);
   EXPECT_EQ(names, (std::vector<std::string>{kShape, kColour}));

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "classsystem_support.hpp"
+#include "test_support.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "classsystem_support.hpp"
+#include "test_support.hpp"
 #include "vantor/classsystem.hpp"
 #include "vantor/model.hpp"
 

@@ -72,7 +72,8 @@ class TreePrinter {
     out_ << "{";
     for (std::size_t i = 0; i < value.numel(); ++i) {
       const qvArray& element = value.cellAt(i);
-      out_ << (i ? ", " : "") << (element.isText() ? '"' + element.toUtf8() + '"' : element.className());
+      out_ << (i ? ", " : "")
+           << (element.isText() ? '"' + element.toUtf8() + '"' : element.className());
     }
     out_ << "}\n";
   }

@@ -20,8 +20,8 @@ obex::COSPackage& loadPackage() {
   obex::COSPackage* root = vnsvGetVantorCOSPackage();
   obex::COSPackage* package = root ? root->loadSubPackage(kPackageName) : nullptr;
   if (!package)
-    vnsvThrowIExceptionFromDiagnostic(
-        vn::Diagnostic::create("vantor:cli", "PackageNotFound", {std::string("Vantor.") + kPackageName}));
+    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
+        "vantor:cli", "PackageNotFound", {std::string("Vantor.") + kPackageName}));
   return *package;
 }
 
@@ -45,7 +45,8 @@ ordered_json describeMethod(const vn::mi::MethodInfo& method) {
 ordered_json describeClass(vn::mi::HandleClass& cls) {
   ordered_json properties = ordered_json::array(), methods = ordered_json::array(),
                events = ordered_json::array();
-  for (const vn::mi::PropInfo& property : cls.properties()) properties.push_back(describeProperty(property));
+  for (const vn::mi::PropInfo& property : cls.properties())
+    properties.push_back(describeProperty(property));
   for (const vn::mi::MethodInfo& method : cls.methods()) methods.push_back(describeMethod(method));
   for (const vn::mi::EventInfo& event : cls.events()) events.push_back(event.name);
   const auto& supers = cls.superclasses();
@@ -74,7 +75,8 @@ void printClass(const ordered_json& cls, std::ostream& out) {
   for (const auto& property : cls["properties"]) {
     out << "  property " << property["name"].get<std::string>() << " : "
         << property["type"].get<std::string>() << "  flags " << property["flags"].get<int>();
-    if (!property["feature"].is_null()) out << "  feature " << property["feature"].get<std::string>();
+    if (!property["feature"].is_null())
+      out << "  feature " << property["feature"].get<std::string>();
     out << "\n";
   }
   for (const auto& method : cls["methods"])
@@ -90,9 +92,11 @@ ordered_json describePackage() {
   obex::COSPackage& package = loadPackage();
   ordered_json classes = ordered_json::array(), enums = ordered_json::array(),
                functions = ordered_json::array();
-  for (const obex::PackageClassEntry& entry : package.classes()) classes.push_back(describeClass(*entry.handleClass));
+  for (const obex::PackageClassEntry& entry : package.classes())
+    classes.push_back(describeClass(*entry.handleClass));
   for (const obex::EnumType* type : package.enumTypes()) enums.push_back(describeEnum(*type));
-  for (const obex::COSMethodInfo& function : package.functions()) functions.push_back(describeFunction(function));
+  for (const obex::COSMethodInfo& function : package.functions())
+    functions.push_back(describeFunction(function));
   return {{"classes", classes}, {"enums", enums}, {"functions", functions}};
 }
 

@@ -15,7 +15,8 @@ constexpr const char* kPluginFile = "libcodemapping_cpp.so";
 constexpr const char* kInitializeEntry = "QNInitialize_codemapping_cpp";
 
 std::string defaultPluginPath() {
-  if (const char* fromEnvironment = std::getenv("VANTOR_PLUGIN"); fromEnvironment && *fromEnvironment)
+  if (const char* fromEnvironment = std::getenv("VANTOR_PLUGIN");
+      fromEnvironment && *fromEnvironment)
     return fromEnvironment;
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -23,8 +24,8 @@ std::string defaultPluginPath() {
 }
 
 [[noreturn]] void fail(const std::string& path, const char* reason) {
-  vnsvThrowIExceptionFromDiagnostic(
-      vn::Diagnostic::create("vantor:cli", "PluginLoadFailed", {path, reason ? reason : "unknown"}));
+  vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create("vantor:cli", "PluginLoadFailed",
+                                                           {path, reason ? reason : "unknown"}));
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ VANTOR_API qvArray getProperty(const qvArray& object, std::string_view property)
 VANTOR_API void setProperty(const qvArray& object, std::string_view property, const qvArray& value);
 // Calls a method of the class of inputs[0]'s object, or a constructor when `method` names a
 // class (then `inputs` are the constructor's).
-VANTOR_API std::vector<qvArray> callMethod(std::string_view method, const std::vector<qvArray>& inputs);
+VANTOR_API std::vector<qvArray> callMethod(std::string_view method,
+                                           const std::vector<qvArray>& inputs);
 VANTOR_API qvArray construct(std::string_view qualifiedClassName);
 
 // Converting accessor values by type text.

@@ -25,7 +25,8 @@ class VANTOR_API Diagnostic {
   Diagnostic() = default;
 
   // Renders the catalogue text of catalog:key with the arguments.
-  static Diagnostic create(std::string catalog, std::string key, std::vector<std::string> args = {});
+  static Diagnostic create(std::string catalog, std::string key,
+                           std::vector<std::string> args = {});
   // The exception being handled, as a diagnostic (IException keeps its items).
   static Diagnostic fromCurrentException();
   static Diagnostic outOfMemory();

@@ -66,7 +66,7 @@ struct PackageClassEntry {
 
 class VANTOR_API COSPackage {
  public:
-  COSPackage(std::string qualifiedName, COSPackage* parent);
+  explicit COSPackage(std::string qualifiedName);
   ~COSPackage();
   COSPackage(const COSPackage&) = delete;
   COSPackage& operator=(const COSPackage&) = delete;
@@ -92,7 +92,6 @@ class VANTOR_API COSPackage {
 
  private:
   std::string name_;
-  COSPackage* parent_;
   std::vector<PackageClassEntry> classes_;
   std::vector<COSMethodInfo> functions_;
   std::map<std::string, std::unique_ptr<COSPackage>, std::less<>> subPackages_;
@@ -120,7 +119,8 @@ class VANTOR_API COSPackageInfo {
 };
 
 // Enumeration-type registry.
-VANTOR_API std::shared_ptr<EnumType> registerEnumType(std::string name, std::vector<EnumValue> values);
+VANTOR_API std::shared_ptr<EnumType> registerEnumType(std::string name,
+                                                      std::vector<EnumValue> values);
 VANTOR_API void unregisterEnumType(std::string_view name);
 VANTOR_API const EnumType* findEnumType(std::string_view name);
 // Script value of an enumeration value (its text) and back (text or number; anything else

@@ -31,7 +31,9 @@ class VANTOR_API ObjectRef {
   Handle* get() const;
   bool isDeleted() const { return control_ && get() == nullptr; }
   const std::shared_ptr<HandleControl>& control() const { return control_; }
-  friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.control_ == b.control_; }
+  friend bool operator==(const ObjectRef& a, const ObjectRef& b) {
+    return a.control_ == b.control_;
+  }
 
  private:
   void swap(ObjectRef& other) noexcept { control_.swap(other.control_); }
@@ -75,11 +77,11 @@ class VANTOR_API qvArray {
   std::string className() const;
 
   // Conversions; a value of another kind raises "vantor:qv:WrongType".
-  double toDouble() const;                  // numeric or logical scalar
-  bool toLogical() const;                   // numeric or logical scalar
-  std::vector<double> toDoubles() const;    // every numeric element
-  std::u16string toUtf16() const;           // char row, or empty
-  std::string toUtf8() const;               // char row, or empty
+  double toDouble() const;                           // numeric or logical scalar
+  bool toLogical() const;                            // numeric or logical scalar
+  std::vector<double> toDoubles() const;             // every numeric element
+  std::u16string toUtf16() const;                    // char row, or empty
+  std::string toUtf8() const;                        // char row, or empty
   std::vector<std::u16string> toTextVector() const;  // cell of char rows, or one char row
 
   // Cells.
@@ -102,9 +104,10 @@ class VANTOR_API qvArray {
   vn::mi::Handle& objectAt(std::size_t index) const;
 
  private:
-  using Storage = std::variant<std::monostate, std::vector<double>, std::vector<bool>,
-                               std::vector<std::int32_t>, std::vector<std::uint32_t>,
-                               std::u16string, std::vector<qvArray>, std::vector<vn::mi::ObjectRef>>;
+  using Storage =
+      std::variant<std::monostate, std::vector<double>, std::vector<bool>,
+                   std::vector<std::int32_t>, std::vector<std::uint32_t>, std::u16string,
+                   std::vector<qvArray>, std::vector<vn::mi::ObjectRef>>;
   void checkIndex(std::size_t index) const;
   [[noreturn]] void wrongType(const char* wanted) const;
 

@@ -13,7 +13,8 @@
 namespace vn {
 
 // A native script function: the requested number of outputs and the inputs; gives the outputs.
-using ScriptFunction = std::function<std::vector<qvArray>(int nargout, const std::vector<qvArray>& args)>;
+using ScriptFunction =
+    std::function<std::vector<qvArray>(int nargout, const std::vector<qvArray>& args)>;
 
 // The registry holds every host script function from the start; registering a name replaces it.
 VANTOR_API void registerScriptFunction(std::string name, ScriptFunction function);

@@ -19,7 +19,8 @@ namespace tessalmapping_core {
 using EnumTypeList = std::vector<std::shared_ptr<obex::EnumType>>;
 
 // Registers an enumeration type with the class system and appends it to `list`.
-VANTOR_API void RegisterObexEnumType(const std::string& name, const EnumMsgIds& table, EnumTypeList& list);
+VANTOR_API void RegisterObexEnumType(const std::string& name, const EnumMsgIds& table,
+                                     EnumTypeList& list);
 // Unregisters every type of `list` and empties it.
 VANTOR_API void ClearObexEnumTypes(EnumTypeList& list);
 
