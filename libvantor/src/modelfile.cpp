@@ -12,8 +12,7 @@
 #include <sstream>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
+#include "jsontree.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/feature.hpp"
 #include "vantor/text.hpp"
@@ -21,293 +20,20 @@
 namespace vn {
 namespace {
 
+using detail::expect;
+using detail::integerOf;
+using detail::JsonValue;
+using detail::keyText;
+using detail::kindOf;
+using detail::logicalOf;
+using detail::matchKeys;
+using detail::Member;
+using detail::numberOf;
+using detail::SourceText;
+using detail::textOf;
+
 constexpr const char* kFormatName = "vantor-model";
 constexpr const char* kFormatVersion = "1.0";
-
-// ---- A JSON tree that remembers where each key and value starts in the text.
-
-struct JsonValue {
-  struct Member;
-  using Array = std::vector<JsonValue>;
-  using Object = std::vector<Member>;
-
-  std::size_t offset = 0;
-  std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Array, Object> data;
-};
-
-struct JsonValue::Member {
-  std::string key;
-  std::size_t keyOffset = 0;
-  JsonValue value;
-};
-
-using Member = JsonValue::Member;
-
-const char* kindOf(const JsonValue& value) {
-  constexpr const char* kKinds[] = {"null",   "a logical value", "an integer", "a number",
-                                    "a text", "an array",        "an object"};
-  return kKinds[value.data.index()];
-}
-
-// The text being read and its name, for messages that say where.
-class SourceText {
- public:
-  SourceText(std::string_view text, std::string name) : text_(text), name_(std::move(name)) {}
-  std::string_view text() const { return text_; }
-
-  // Raises "vantor:modelfile:<key>" with the file, line and column of `offset` first.
-  [[noreturn]] void fail(std::size_t offset, const char* key, std::vector<std::string> args) const {
-    const auto [line, column] = lineAndColumn(offset);
-    args.insert(args.begin(), {name_, std::to_string(line), std::to_string(column)});
-    vnsvThrowIExceptionFromDiagnostic(Diagnostic::create("vantor:modelfile", key, std::move(args)));
-  }
-
- private:
-  // Lines and columns count from 1; a column counts characters, not bytes.
-  std::pair<std::size_t, std::size_t> lineAndColumn(std::size_t offset) const {
-    const std::string_view before = text_.substr(0, offset);
-    const std::size_t lineStart = before.rfind('\n') + 1;  // npos + 1 is 0
-    std::size_t column = 1;
-    for (char c : before.substr(lineStart))
-      column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return {static_cast<std::size_t>(std::ranges::count(before, '\n')) + 1, column};
-  }
-
-  std::string_view text_;
-  std::string name_;
-};
-
-// Hands the text to the JSON parser one character at a time and counts how far it has read.
-class CountingIterator {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  CountingIterator() = default;
-  CountingIterator(const char* at, std::size_t* consumed) : at_(at), consumed_(consumed) {}
-  reference operator*() const { return *at_; }
-  CountingIterator& operator++() {
-    ++at_;
-    ++*consumed_;
-    return *this;
-  }
-  CountingIterator operator++(int) {
-    CountingIterator before = *this;
-    ++*this;
-    return before;
-  }
-  bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
-
- private:
-  const char* at_ = nullptr;
-  std::size_t* consumed_ = nullptr;
-};
-
-// Builds the tree from the parser's events. When an event arrives the parser has read up to
-// the end of its token (one character further after a number, which it puts back), so a token
-// starts at the first character after the previous token that is no blank or separator.
-class TreeBuilder {
- public:
-  using json = nlohmann::json;
-
-  TreeBuilder(const SourceText& source, const std::size_t& consumed)
-      : source_(source), consumed_(consumed) {}
-
-  JsonValue takeRoot() { return std::move(root_); }
-
-  bool null() { return addScalar(nullptr); }
-  bool boolean(bool value) { return addScalar(value); }
-  bool number_integer(json::number_integer_t value) { return addNumber(std::int64_t{value}); }
-  bool number_unsigned(json::number_unsigned_t value) {
-    if (value <= static_cast<json::number_unsigned_t>(INT64_MAX)) {
-      return addNumber(static_cast<std::int64_t>(value));
-    }
-    return addNumber(static_cast<double>(value));
-  }
-  bool number_float(json::number_float_t value, const json::string_t&) { return addNumber(value); }
-  bool string(json::string_t& value) { return addScalar(std::move(value)); }
-  bool binary(json::binary_t&) { return true; }  // JSON text has no binary values
-
-  bool start_object(std::size_t) { return open(JsonValue::Object{}); }
-  bool start_array(std::size_t) { return open(JsonValue::Array{}); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool key(json::string_t& name) {
-    const std::size_t start = beginEvent(Event::Key);
-    Open& object = open_.back();
-    if (!object.keys.insert(name).second) source_.fail(start, "DuplicateKey", {name});
-    object.pendingKey = std::move(name);
-    object.pendingKeyOffset = start;
-    return true;
-  }
-
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-    const std::string_view what = e.what();
-    const auto reason = what.find(": ");
-    source_.fail(offendingTokenStart(), "SyntaxError",
-                 {std::string(reason == what.npos ? what : what.substr(reason + 2))});
-  }
-
- private:
-  enum class Event { Open, Key, Value };
-
-  struct Open {
-    JsonValue value;
-    std::set<std::string, std::less<>> keys;
-    std::string pendingKey;
-    std::size_t pendingKeyOffset = 0;
-  };
-
-  std::size_t skipBlanks(std::size_t from) const {
-    return std::min(source_.text().find_first_not_of(" \t\r\n", from), source_.text().size());
-  }
-
-  // Events come only for well-formed text, so any separators before the token are the right ones.
-  std::size_t beginEvent(Event event) {
-    const std::size_t start =
-        std::min(source_.text().find_first_not_of(" \t\r\n,:", mark_), source_.text().size());
-    mark_ = consumed_;
-    last_ = event;
-    return start;
-  }
-
-  // The token the parser could not read: after the previous token and the one separator that
-  // may follow it (':' after a key, ',' after a value inside a container).
-  std::size_t offendingTokenStart() const {
-    const std::string_view text = source_.text();
-    std::size_t at = skipBlanks(mark_);
-    const bool separatorDue = last_ == Event::Key || (last_ == Event::Value && !open_.empty());
-    const char separator = last_ == Event::Key ? ':' : ',';
-    if (separatorDue && at < text.size() && text[at] == separator) at = skipBlanks(at + 1);
-    return at;
-  }
-
-  template <typename T>
-  bool addScalar(T value) {
-    const std::size_t start = beginEvent(Event::Value);
-    add(JsonValue{start, std::move(value)});
-    return true;
-  }
-
-  // The parser reads one character past a number; the number ends where its characters do.
-  template <typename T>
-  bool addNumber(T value) {
-    addScalar(value);
-    const std::size_t start = open_.empty() ? root_.offset : lastAdded().offset;
-    mark_ =
-        std::min(source_.text().find_first_not_of("0123456789+-.eE", start), source_.text().size());
-    return true;
-  }
-
-  template <typename Container>
-  bool open(Container container) {
-    const std::size_t start = beginEvent(Event::Open);
-    open_.push_back({JsonValue{start, std::move(container)}, {}, {}, 0});
-    return true;
-  }
-
-  bool close() {
-    beginEvent(Event::Value);
-    JsonValue done = std::move(open_.back().value);
-    open_.pop_back();
-    add(std::move(done));
-    return true;
-  }
-
-  void add(JsonValue value) {
-    if (open_.empty()) {
-      root_ = std::move(value);
-    } else if (auto* array = std::get_if<JsonValue::Array>(&open_.back().value.data)) {
-      array->push_back(std::move(value));
-    } else {
-      Open& object = open_.back();
-      std::get<JsonValue::Object>(object.value.data)
-          .push_back({std::move(object.pendingKey), object.pendingKeyOffset, std::move(value)});
-    }
-  }
-
-  const JsonValue& lastAdded() const {
-    const auto& data = open_.back().value.data;
-    if (const auto* array = std::get_if<JsonValue::Array>(&data)) return array->back();
-    return std::get<JsonValue::Object>(data).back().value;
-  }
-
-  const SourceText& source_;
-  const std::size_t& consumed_;
-  std::size_t mark_ = 0;  // where the previous token ended
-  Event last_ = Event::Open;
-  std::vector<Open> open_;
-  JsonValue root_;
-};
-
-JsonValue parseJson(const SourceText& source) {
-  std::size_t consumed = 0;
-  const std::string_view text = source.text();
-  TreeBuilder builder(source, consumed);
-  nlohmann::json::sax_parse(CountingIterator(text.data(), &consumed),
-                            CountingIterator(text.data() + text.size(), &consumed), &builder);
-  return builder.takeRoot();
-}
-
-// ---- Typed access to the tree; every mismatch names the key and where it is.
-
-std::string keyText(std::string_view key) { return "\"" + std::string(key) + "\""; }
-
-template <typename T>
-const T& expect(const SourceText& source, const JsonValue& value, const std::string& what,
-                const char* expected) {
-  const T* typed = std::get_if<T>(&value.data);
-  if (!typed) source.fail(value.offset, "WrongType", {what, expected, kindOf(value)});
-  return *typed;
-}
-
-const std::string& textOf(const SourceText& source, const Member& member) {
-  return expect<std::string>(source, member.value, keyText(member.key), "a text");
-}
-
-bool logicalOf(const SourceText& source, const Member& member) {
-  return expect<bool>(source, member.value, keyText(member.key), "a logical value");
-}
-
-int integerOf(const SourceText& source, const Member& member) {
-  const auto value = expect<std::int64_t>(source, member.value, keyText(member.key), "an integer");
-  if (value < INT_MIN || value > INT_MAX) {
-    source.fail(member.value.offset, "BadValue", {member.key, "the number is out of range"});
-  }
-  return static_cast<int>(value);
-}
-
-double numberOf(const SourceText& source, const JsonValue& value, const std::string& what) {
-  if (const auto* integer = std::get_if<std::int64_t>(&value.data)) {
-    return static_cast<double>(*integer);
-  }
-  return expect<double>(source, value, what, "a number");
-}
-
-// Matches an object's members to a table of key rules (entries with `name` and `required`):
-// the result holds, for each rule, its member or nullptr. Unknown and missing keys are errors.
-template <typename Rule>
-std::vector<const Member*> matchKeys(const SourceText& source, const JsonValue& value,
-                                     std::span<const Rule> rules, const std::string& what) {
-  const auto& object = expect<JsonValue::Object>(source, value, what, "an object");
-  std::vector<const Member*> matched(rules.size(), nullptr);
-  for (const Member& member : object) {
-    const auto rule = std::ranges::find(rules, std::string_view(member.key),
-                                        [](const Rule& r) { return std::string_view(r.name); });
-    if (rule == rules.end()) source.fail(member.keyOffset, "UnknownKey", {member.key, what});
-    matched[static_cast<std::size_t>(rule - rules.begin())] = &member;
-  }
-  for (std::size_t i = 0; i < rules.size(); ++i) {
-    if (rules[i].required && !matched[i]) {
-      source.fail(value.offset, "MissingKey", {rules[i].name, what});
-    }
-  }
-  return matched;
-}
 
 // ---- Blocks
 
@@ -598,7 +324,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName) {
   const SourceText source(text, sourceName);
-  const JsonValue root = parseJson(source);
+  const JsonValue root = detail::parseJson(source);
   return ModelReader(source).read(root);
 }
 
