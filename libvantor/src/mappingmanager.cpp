@@ -76,6 +76,12 @@ ModelMapping* MappingManager::getActiveModelMapping(std::string_view key) const 
   return found == active_.end() ? nullptr : found->second.get();
 }
 
+std::vector<ModelMapping*> MappingManager::activeModelMappings() const {
+  std::vector<ModelMapping*> mappings;
+  for (const auto& [key, mapping] : active_) mappings.push_back(mapping.get());
+  return mappings;
+}
+
 void MappingManager::adoptModelMapping(std::unique_ptr<ModelMapping> mapping) {
   if (!mapping) {
     gxlcg_assertion_failed("libvantor/mappingmanager", __LINE__, "No mapping given to adopt");

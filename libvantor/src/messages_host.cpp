@@ -56,6 +56,9 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:modelfile:UnknownFeature", "{0}:{1}:{2}: unknown feature switch \"{3}\""},
     {"vantor:modelfile:BadValue", "{0}:{1}:{2}: bad value of \"{3}\": {4}"},
     {"vantor:modelfile:InvalidContent", "{0}:{1}:{2}: {3}"},
+    {"vantor:modelfile:CannotWrite", "Cannot write the model file {0}: {1}."},
+    {"vantor:modelfile:CannotSaveValue",
+     "The property \"{0}\" holds a value of class {1}, which a model file cannot hold."},
 
     // Mapping manager and deployment types
     {"vantor:mapping:UnknownMappingKey", "No model mapping is registered under the key \"{0}\"."},

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "jsontree.hpp"
+#include "savedmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/feature.hpp"
 #include "vantor/text.hpp"
@@ -150,6 +151,9 @@ class ModelReader {
   void readSettings(const Member& member);
   void readFeatures(const Member& member);
   void readBlocks(const Member& member);
+  void readMappings(const Member& member);
+  std::vector<std::pair<VnFeature*, int>> applyFeatureLevels();
+  void loadMappings();
   void readBlockList(const JsonValue& list, VNBlock* parent);
   void readBlock(const JsonValue& value, VNBlock* parent);
   VNBlock& addBlock(const JsonValue& value, const std::vector<const Member*>& matched,
@@ -159,6 +163,8 @@ class ModelReader {
   std::unique_ptr<VNRootBD> model_;
   // Feature levels are process-wide: set only once the whole file has been read.
   std::vector<std::pair<VnFeature*, int>> featureLevels_;
+  // Mappings are restored last, once the model and the feature levels they depend on stand.
+  const Member* mappings_ = nullptr;
 };
 
 // Read in this order, whatever the order in the file: "name" makes the model the others fill.
@@ -171,6 +177,7 @@ std::span<const ModelReader::TopLevelKey> ModelReader::topLevelKeys() {
       {"settings", false, &ModelReader::readSettings},
       {"features", false, &ModelReader::readFeatures},
       {"blocks", false, &ModelReader::readBlocks},
+      {"mappings", false, &ModelReader::readMappings},
   };
   return kKeys;
 }
@@ -181,10 +188,41 @@ std::unique_ptr<VNRootBD> ModelReader::read(const JsonValue& root) {
   for (std::size_t i = 0; i < matched.size(); ++i) {
     if (matched[i]) (this->*keys[i].read)(*matched[i]);
   }
+  const auto previousLevels = applyFeatureLevels();
+  try {
+    loadMappings();
+  } catch (...) {
+    // A file that cannot be loaded changes nothing, not even the process's feature levels.
+    for (const auto& [feature, level] : previousLevels) feature->setLevel(level);
+    throw;
+  }
   model_->setLoading(false);
   model_->setDirty(false);
-  for (const auto& [feature, level] : featureLevels_) feature->setLevel(level);
   return std::move(model_);
+}
+
+// Gives the levels the switches had before.
+std::vector<std::pair<VnFeature*, int>> ModelReader::applyFeatureLevels() {
+  VNRootBD::FeatureLevels levels;
+  std::vector<std::pair<VnFeature*, int>> previous;
+  for (const auto& [feature, level] : featureLevels_) {
+    levels.emplace_back(feature->name(), level);
+    previous.emplace_back(feature, feature->level());
+  }
+  model_->setFeatureLevels(std::move(levels));
+  for (const auto& [feature, level] : featureLevels_) feature->setLevel(level);
+  return previous;
+}
+
+void ModelReader::readMappings(const Member& member) {
+  expect<JsonValue::Array>(source_, member.value, keyText(member.key), "an array");
+  mappings_ = &member;
+}
+
+void ModelReader::loadMappings() {
+  if (!mappings_) return;
+  for (const JsonValue& saved : std::get<JsonValue::Array>(mappings_->value.data))
+    detail::loadMapping(*model_, source_, saved);
 }
 
 void ModelReader::readFormat(const Member& member) {

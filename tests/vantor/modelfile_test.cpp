@@ -121,7 +121,7 @@ TEST(ModelFile, ErrorsPointAtTheirCause) {
       {"root is no object", "\n  @[1, 2]", "vantor:modelfile:WrongType"},
       {"duplicate key", modelWith(R"(  {"type": "Gain", "name": "G", @"name": "H"})"),
        "vantor:modelfile:DuplicateKey"},
-      {"unknown top-level key", modelWith("", "\n @\"mappings\": [],"),
+      {"unknown top-level key", modelWith("", "\n @\"colour\": [],"),
        "vantor:modelfile:UnknownKey"},
       {"missing name", "@{\"format\": \"vantor-model\",\n \"version\": \"1.0\"}",
        "vantor:modelfile:MissingKey"},

@@ -63,6 +63,8 @@ class VANTOR_API MappingManager {
   ModelMapping& createModelMapping(const std::string& key);
   // The active mapping of a key, or nullptr.
   ModelMapping* getActiveModelMapping(std::string_view key) const;
+  // Every active mapping, in key order.
+  std::vector<ModelMapping*> activeModelMappings() const;
   // Takes ownership of a mapping (made elsewhere) as the active one of its key.
   void adoptModelMapping(std::unique_ptr<ModelMapping> mapping);
   void destroyModelMapping(std::string_view key);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -132,6 +133,11 @@ class VANTOR_API VNRootBD {
   const std::string& getFileVersion() const { return fileVersion_; }
   void setFileVersion(std::string version) { fileVersion_ = std::move(version); }
 
+  // The feature levels the model file sets, in file order; saving writes them back.
+  using FeatureLevels = std::vector<std::pair<std::string, int>>;
+  const FeatureLevels& getFeatureLevels() const { return featureLevels_; }
+  void setFeatureLevels(FeatureLevels levels) { featureLevels_ = std::move(levels); }
+
   bool isDirty() const { return dirty_; }
   void setDirty(bool dirty = true) { dirty_ = dirty; }
   bool isLoading() const { return loading_; }
@@ -160,6 +166,7 @@ class VANTOR_API VNRootBD {
   std::vector<std::unique_ptr<VNBlock>> blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
   std::string fileVersion_;
+  FeatureLevels featureLevels_;
   bool dirty_ = false;
   bool loading_ = false;
   int destroyStage_ = 0;

@@ -18,4 +18,11 @@ VANTOR_API std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& 
 VANTOR_API std::unique_ptr<VNRootBD> loadModelText(std::string_view text,
                                                    const std::string& sourceName);
 
+// The model file text of a model: what loading it gives back, with its mappings in their
+// saved form. Saving, loading and saving again gives the same text.
+VANTOR_API std::string modelToText(const VNRootBD& model);
+// Writes modelToText to `path` through a temporary file beside it and a rename, so a failed
+// save leaves whatever was there. Errors raise "vantor:modelfile:CannotWrite".
+VANTOR_API void saveModelFile(const VNRootBD& model, const std::filesystem::path& path);
+
 }  // namespace vn

@@ -1,0 +1,243 @@
+// The saved form of mappings inside model files: written through the class system, read back
+// through the registered factory and the classes' constructors.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "test_support.hpp"
+#include "vantor/classsystem.hpp"
+#include "vantor/feature.hpp"
+#include "vantor/mappingmanager.hpp"
+#include "vantor/modelfile.hpp"
+
+namespace {
+
+using vn::mi::HandleClass;
+
+constexpr const char* kMappingClass = "Saved.Mapping";
+constexpr const char* kItemClass = "Saved.Item";
+constexpr const char* kKey = "SavedMapping";
+
+class SavedMapping;
+
+class Item : public vn::mi::Handle {
+ public:
+  std::string getFullyQualifiedObexTypeName() const override { return kItemClass; }
+  std::string label;
+  SavedMapping* owner = nullptr;
+};
+
+class SavedMapping : public vn::ModelMapping {
+ public:
+  ~SavedMapping() override {
+    for (Item* item : items) delete item;
+  }
+  std::string getFullyQualifiedObexTypeName() const override { return kMappingClass; }
+  std::string getMappingKey() const override { return kKey; }
+  void postLoadFromMDLFile() override { ++reloads; }
+
+  std::string name;
+  double rate = 0.0;
+  bool enabled = false;
+  std::vector<std::u16string> tags;
+  std::vector<Item*> items;
+  int reloads = 0;
+};
+
+VnFeature& savedFeature() {
+  static VnFeature feature("SavedMappingExtras", "test switch", "test", "test", 9, 1);
+  return feature;
+}
+
+template <class T>
+T& as(const vn::mi::Handle& h) {
+  return dynamic_cast<T&>(const_cast<vn::mi::Handle&>(h));
+}
+
+vn::mi::PropInfo property(const char* name, vn::mi::Getter get, vn::mi::Setter set) {
+  return {.name = name, .getter = std::move(get), .setter = std::move(set)};
+}
+
+void defineMapping(HandleClass& c) {
+  c.addProperty(property(
+      "Name", [](const vn::mi::Handle& h) { return qvArray::text(as<SavedMapping>(h).name); },
+      [](vn::mi::Handle& h, const qvArray& v) { as<SavedMapping>(h).name = v.toUtf8(); }));
+  c.addProperty(property(
+      "Rate", [](const vn::mi::Handle& h) { return qvArray::scalar(as<SavedMapping>(h).rate); },
+      [](vn::mi::Handle& h, const qvArray& v) { as<SavedMapping>(h).rate = v.toDouble(); }));
+  vn::mi::PropInfo enabled = property(
+      "Enabled",
+      [](const vn::mi::Handle& h) { return qvArray::logical(as<SavedMapping>(h).enabled); },
+      [](vn::mi::Handle& h, const qvArray& v) { as<SavedMapping>(h).enabled = v.toLogical(); });
+  enabled.feature = &savedFeature();
+  c.addProperty(std::move(enabled));
+  c.addProperty(property(
+      "Tags", [](const vn::mi::Handle& h) { return qvArray::textVector(as<SavedMapping>(h).tags); },
+      [](vn::mi::Handle& h, const qvArray& v) { as<SavedMapping>(h).tags = v.toTextVector(); }));
+  // A list property: getting gives every item, setting appends.
+  c.addProperty(property(
+      "Items",
+      [](const vn::mi::Handle& h) {
+        const auto& items = as<SavedMapping>(h).items;
+        qvArray array = qvArray::objects(kItemClass, items.empty() ? 0 : 1, items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+          array.setObject(i, items[i]->toM().objectRef(0));
+        return array;
+      },
+      [](vn::mi::Handle& h, const qvArray& v) {
+        for (std::size_t i = 0; i < v.numel(); ++i) {
+          auto* item = static_cast<Item*>(vn::mi::Handle::fromM(v, kItemClass, i));
+          item->takeOverFromM();
+          as<SavedMapping>(h).items.push_back(item);
+        }
+      }));
+}
+
+void defineItem(HandleClass& c) {
+  c.addConstructor(
+      {.name = kItemClass, .outputs = {kItemClass}, .impl = [](const std::vector<qvArray>&) {
+         return std::vector{vn::mi::Handle::constructInM(new Item())};
+       }});
+  c.addProperty(property(
+      "Label", [](const vn::mi::Handle& h) { return qvArray::text(as<Item>(h).label); },
+      [](vn::mi::Handle& h, const qvArray& v) {
+        if (v.toUtf8() == "refused") throw std::invalid_argument("label refused");
+        as<Item>(h).label = v.toUtf8();
+      }));
+  c.addProperty(property(
+      "Owner",
+      [](const vn::mi::Handle& h) {
+        const SavedMapping* owner = as<Item>(h).owner;
+        return owner ? owner->toM() : qvArray::objects(kMappingClass, 0, 0);
+      },
+      [](vn::mi::Handle& h, const qvArray& v) {
+        as<Item>(h).owner = static_cast<SavedMapping*>(vn::mi::Handle::fromM(v, kMappingClass));
+      }));
+}
+
+class SavedMappingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static HandleClass mapping("Mapping", "", defineMapping);
+    static HandleClass item("Item", "", defineItem);
+    mapping.setQualifiedName(kMappingClass);
+    item.setQualifiedName(kItemClass);
+    vn::mi::registerClass(mapping);
+    vn::mi::registerClass(item);
+    vn::MappingManager::registerModelMapping(
+        kKey, [] { return static_cast<vn::ModelMapping*>(new SavedMapping); });
+  }
+
+  static std::unique_ptr<VNRootBD> modelWithMapping() {
+    auto model = std::make_unique<VNRootBD>(u"saved");
+    model->setFeatureLevels({{savedFeature().name(), 1}});
+    model->addBlock(
+        {.type = VN_BLOCK_INPORT, .name = u"In1", .portNumber = 1, .sampleTime = {0.5, 0.25}});
+    auto& mapping =
+        dynamic_cast<SavedMapping&>(model->getMappingManager().createModelMapping(kKey));
+    mapping.name = "demo";
+    mapping.rate = 0.1;
+    mapping.enabled = true;
+    mapping.tags = {u"a", u"b\u00e9"};
+    for (const char* label : {"first", "second"}) {
+      auto* item = new Item();
+      item->label = label;
+      item->owner = &mapping;
+      mapping.items.push_back(item);
+    }
+    return model;
+  }
+};
+
+TEST_F(SavedMappingTest, SaveLoadSaveGivesTheSameText) {
+  const std::string first = vn::modelToText(*modelWithMapping());
+  const auto reloaded = vn::loadModelText(first, "first.json");
+  EXPECT_EQ(vn::modelToText(*reloaded), first);
+
+  auto* mapping =
+      dynamic_cast<SavedMapping*>(reloaded->getMappingManager().getActiveModelMapping(kKey));
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(mapping->reloads, 1);
+  EXPECT_EQ(mapping->name, "demo");
+  EXPECT_EQ(mapping->tags, (std::vector<std::u16string>{u"a", u"b\u00e9"}));
+  ASSERT_EQ(mapping->items.size(), 2u);
+  EXPECT_EQ(mapping->items[1]->label, "second");
+  // The back reference is the reloaded mapping, not a copy of it.
+  EXPECT_EQ(mapping->items[0]->owner, mapping);
+  EXPECT_FALSE(reloaded->isDirty());
+}
+
+TEST_F(SavedMappingTest, EachObjectIsWrittenOnceAndBackReferencesPointAtIt) {
+  const auto saved = nlohmann::json::parse(vn::modelToText(*modelWithMapping()));
+  const auto& objects = saved["mappings"][0]["objects"];
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[0]["class"], kMappingClass);
+  EXPECT_EQ(objects[0]["properties"]["Items"]["refs"], nlohmann::json::array({2, 3}));
+  EXPECT_EQ(objects[1]["properties"]["Owner"]["refs"], nlohmann::json::array({1}));
+}
+
+TEST_F(SavedMappingTest, PropertiesOfASwitchedOffFeatureAreNotSaved) {
+  ScopedFeatureLevel off(savedFeature(), 0);
+  const auto saved = nlohmann::json::parse(vn::modelToText(*modelWithMapping()));
+  EXPECT_FALSE(saved["mappings"][0]["objects"][0]["properties"].contains("Enabled"));
+}
+
+TEST_F(SavedMappingTest, BadSavedMappingsNameWhereAndLoadNothing) {
+  const std::string good = vn::modelToText(*modelWithMapping());
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  const struct {
+    std::string text;
+    const char* id;
+    const char* mentions;
+  } cases[] = {
+      {replaced("\"key\": \"SavedMapping\"", "\"key\": \"Nobody\""),
+       "vantor:modelfile:InvalidContent", "Nobody"},
+      {replaced("\"id\": 2,\n          \"class\": \"Saved.Item\"",
+                "\"id\": 2,\n          \"class\": \"Saved.Nothing\""),
+       "vantor:modelfile:InvalidContent", "Saved.Nothing"},
+      {replaced("\"first\"", "\"refused\""), "vantor:modelfile:InvalidContent", "label refused"},
+      {replaced("2,\n", "7,\n"), "vantor:modelfile:BadValue", "refs"},
+      {replaced("\"Name\"", "\"Colour\""), "vantor:modelfile:InvalidContent", "Colour"},
+  };
+  for (const auto& c : cases) {
+    ScopedFeatureLevel before(savedFeature(), 0);
+    const vn::Diagnostic error =
+        vantor_test::raised([&] { vn::loadModelText(c.text, "bad.json"); });
+    ASSERT_FALSE(error.empty()) << c.mentions << "\n" << c.text;
+    EXPECT_EQ(error.front().id(), c.id) << error.message();
+    EXPECT_NE(error.message().find("bad.json:"), std::string::npos) << error.message();
+    EXPECT_NE(error.message().find(c.mentions), std::string::npos)
+        << c.mentions << ": " << error.message();
+    EXPECT_EQ(savedFeature().level(), 0) << "a failed load changed a feature level";
+  }
+}
+
+TEST_F(SavedMappingTest, SavingWritesAtomically) {
+  const auto dir = std::filesystem::temp_directory_path() / "vantor_saved_mapping_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto target = dir / "model.json";
+  std::ofstream(target) << "old";
+
+  vn::saveModelFile(*modelWithMapping(), target);
+  std::ifstream in(target);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, vn::modelToText(*modelWithMapping()));
+
+  EXPECT_EQ(vantor_test::raisedId(
+                [&] { vn::saveModelFile(*modelWithMapping(), dir / "missing" / "m.json"); }),
+            "vantor:modelfile:CannotWrite");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            1);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
