@@ -8,6 +8,10 @@ namespace {
 constexpr CatalogEntry kMappingMessages[] = {
     {"vantor:cli:PluginLoadFailed", "Cannot load the plug-in '{0}': {1}"},
     {"vantor:cli:PackageNotFound", "The package '{0}' is not known to the class system."},
+    {"vantor:cli:BadPath", "Bad property path '{0}': {1}."},
+    {"vantor:cli:BadValue", "Bad value '{0}': expected {1}."},
+    {"vantor:cli:UnknownMethod", "The class {1} has no method '{0}'."},
+    {"vantor:cli:WrongArgumentCount", "The method '{0}' takes {1} argument(s) after the mapping, not {2}."},
 };
 
 }  // namespace

@@ -87,6 +87,10 @@ std::string modelToText(const VNRootBD& model) {
   return out.dump(2) + "\n";
 }
 
+std::string mappingToText(const ModelMapping& mapping) {
+  return detail::saveMapping(mapping).dump(2) + "\n";
+}
+
 void saveModelFile(const VNRootBD& model, const std::filesystem::path& path) {
   const std::string text = modelToText(model);  // a failure here leaves the disk untouched
   std::filesystem::path temporary = path;

@@ -78,6 +78,36 @@ TEST(CliTest, FeatureSwitchesChangeWhatIsOffered) {
   EXPECT_EQ(run.out.find("DeploymentType"), std::string::npos) << run.out;
 }
 
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {
+  const auto dir = std::filesystem::temp_directory_path() / "vantor_cli_test";
+  std::filesystem::create_directories(dir);
+  const std::string first = (dir / "first.json").string(), second = (dir / "second.json").string();
+  ASSERT_EQ(vantor("save " + example("basic.model.json") + " -o " + first).exitCode, 0);
+  ASSERT_EQ(vantor("save " + first + " -o " + second).exitCode, 0);
+  EXPECT_EQ(readFile(first), readFile(second))
+      << "save, load and save again must give the same bytes";
+
+  const CliRun set = vantor("set --events " + first + " DeploymentType Component -o " + second);
+  ASSERT_EQ(set.exitCode, 0) << set.out;
+  EXPECT_NE(set.out.find("event DeploymentTypeUpdated on Vantor.CppModelMapping.ModelMapping"),
+            std::string::npos)
+      << set.out;
+  EXPECT_EQ(vantor("get " + second + " DeploymentType").out, "\"Component\"\n");
+
+  // Without -o nothing is written.
+  ASSERT_EQ(vantor("set " + second + " DummyName changed").exitCode, 0);
+  EXPECT_EQ(vantor("get " + second + " DummyName").out, "\"\"\n");
+
+  const CliRun call = vantor("call " + second + " allowedDeploymentTypes");
+  EXPECT_EQ(call.out, "{\"Unset\", \"Component\", \"Subcomponent\"}\n");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(CliTest, ExitCodesTellUsageFromDiagnostics) {
   const auto broken = writeTemp("vantor_cli_broken.json", "{\"name\": \"m\",\n  \"blocks\": [\n}");
   const struct {
@@ -94,6 +124,13 @@ TEST(CliTest, ExitCodesTellUsageFromDiagnostics) {
       {"show " + broken.string(), 1, "vantor_cli_broken.json:3:"},
       {"--plugin /nonexistent/plugin.so package", 1, "/nonexistent/plugin.so"},
       {"--help", 0, "package"},
+      {"get " + example("basic.model.json") + " 'Nothing(1).X'", 1, "no property 'Nothing'"},
+      {"get " + example("basic.model.json") + " 'DummyName(0)'", 1, "an index is a number from 1"},
+      {"set " + example("basic.model.json") + " DeploymentType Library", 1,
+       "Unsupported deployment type"},
+      {"call " + example("basic.model.json") + " allowedDeploymentTypes extra", 1,
+       "takes 0 argument"},
+      {"save " + example("basic.model.json"), 2, "output"},
   };
   for (const auto& c : cases) {
     const CliRun run = vantor(c.arguments);

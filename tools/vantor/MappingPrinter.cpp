@@ -35,7 +35,6 @@ class TreePrinter {
     }
   }
 
- private:
   void printValue(const qvArray& value, int depth) {
     switch (value.type()) {
       case qvArray::Type::Object:
@@ -58,6 +57,7 @@ class TreePrinter {
     }
   }
 
+ private:
   void printObjects(const qvArray& value, int depth) {
     if (value.numel() == 1) return printObject(value.objectRef(0), depth);
     out_ << "[" << value.numel() << " x " << value.objectClass() << "]\n";
@@ -101,5 +101,11 @@ void printObjectTree(const qvArray& object, std::ostream& out) {
   TreePrinter printer(out);
   printer.printObject(object.objectRef(0), 0);
 }
+
+}  // namespace vantor_cli
+
+namespace vantor_cli {
+
+void printValue(const qvArray& value, std::ostream& out) { TreePrinter(out).printValue(value, 0); }
 
 }  // namespace vantor_cli

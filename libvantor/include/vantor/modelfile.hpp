@@ -10,6 +10,8 @@
 
 namespace vn {
 
+class ModelMapping;
+
 // Reads a model file (JSON, described in docs/model-file.md). Every error raises IException
 // with the key "vantor:modelfile:..." and a message that names the file, line and column; a
 // file with an error changes nothing.
@@ -21,6 +23,8 @@ VANTOR_API std::unique_ptr<VNRootBD> loadModelText(std::string_view text,
 // The model file text of a model: what loading it gives back, with its mappings in their
 // saved form. Saving, loading and saving again gives the same text.
 VANTOR_API std::string modelToText(const VNRootBD& model);
+// The saved form of one mapping, as it stands in a model file.
+VANTOR_API std::string mappingToText(const ModelMapping& mapping);
 // Writes modelToText to `path` through a temporary file beside it and a rename, so a failed
 // save leaves whatever was there. Errors raise "vantor:modelfile:CannotWrite".
 VANTOR_API void saveModelFile(const VNRootBD& model, const std::filesystem::path& path);
