@@ -56,6 +56,12 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:modelfile:UnknownFeature", "{0}:{1}:{2}: unknown feature switch \"{3}\""},
     {"vantor:modelfile:BadValue", "{0}:{1}:{2}: bad value of \"{3}\": {4}"},
     {"vantor:modelfile:InvalidContent", "{0}:{1}:{2}: {3}"},
+    {"vantor:legacy:UnknownClass",
+     "'{0}' is no function-prototype control class; the classes are ModelCPPDefaultClass, "
+     "ModelCPPArgsClass and ModelCPPVoidClass."},
+    {"vantor:legacy:UnknownProperty", "The class {1} has no property '{0}'."},
+    {"vantor:legacy:Locked", "The property '{0}' of the locked {1} object cannot be set."},
+    {"vantor:legacy:NoLegacyObject", "The model '{0}' has no function-prototype control object."},
     {"vantor:modelfile:CannotWrite", "Cannot write the model file {0}: {1}."},
     {"vantor:modelfile:CannotSaveValue",
      "The property \"{0}\" holds a value of class {1}, which a model file cannot hold."},

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "vantor/diagnostic.hpp"
+#include "vantor/legacy.hpp"
 #include "vantor/mappingmanager.hpp"
 #include "vantor/text.hpp"
 
@@ -229,8 +230,23 @@ VNRootBD::~VNRootBD() {
   // Mappings go first and see a dying model whose blocks still exist.
   destroyStage_ = 1;
   mappingManager_.reset();
+  delete legacyObject_;
   blocks_.clear();
   handles().models.erase(handle_);
+}
+
+void VNRootBD::setGXLCPPFcnClass(UDInterface* object) {
+  if (object == legacyObject_) return;
+  if (object && object->attachedTo_ && object->attachedTo_ != this) {
+    gxlcg_assertion_failed("libvantor/model", __LINE__,
+                           "The function-prototype control object belongs to another model");
+  }
+  delete legacyObject_;
+  legacyObject_ = object;
+  if (object) {
+    object->takeOverFromM();
+    object->attachedTo_ = this;
+  }
 }
 
 VNBlock& VNRootBD::addBlock(VNBlockSpec spec) { return insertBlock(nullptr, std::move(spec)); }
@@ -352,6 +368,9 @@ const std::vector<VNSettingInfo>& knownSettings() {
       {"AutosarCompliant", false, "Generate AUTOSAR-compliant code"},
       {"Solver", std::string("FixedStepDiscrete"), "Solver of the model"},
       {"FixedStep", std::string("auto"), "Fundamental step size, or \"auto\""},
+      {"KVBTarget", true, "The target is of the KVB family, which generates C++ classes with mappings"},
+      {"StepFunctionPrototypeControl", false,
+       "The step function's prototype comes from the function-prototype control object"},
   };
   return settings;
 }
@@ -360,6 +379,18 @@ namespace VNRootBDAPI {
 
 bool isCppClassGeneration(const VNRootBD& bd) {
   return bd.getStringSetting("CodeInterfacePackaging") == "C++ class";
+}
+
+bool getIsCPPClassGenMode(const VNRootBD& bd) { return isCppClassGeneration(bd); }
+
+bool getIsKVBTarget(const VNRootBD& bd) { return bd.getBoolSetting("KVBTarget"); }
+
+bool getGXLCombineOutputUpdateFcns(const VNRootBD& bd) {
+  return bd.getBoolSetting("CombineOutputUpdateFcns");
+}
+
+bool getGXLMdlStepFcnProtoCtrl(const VNRootBD& bd) {
+  return bd.getBoolSetting("StepFunctionPrototypeControl");
 }
 
 }  // namespace VNRootBDAPI

@@ -16,6 +16,7 @@
 #include "savedmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/feature.hpp"
+#include "vantor/legacy.hpp"
 #include "vantor/text.hpp"
 
 namespace vn {
@@ -152,6 +153,7 @@ class ModelReader {
   void readFeatures(const Member& member);
   void readBlocks(const Member& member);
   void readMappings(const Member& member);
+  void readLegacyFunctionControl(const Member& member);
   std::vector<std::pair<VnFeature*, int>> applyFeatureLevels();
   void loadMappings();
   void readBlockList(const JsonValue& list, VNBlock* parent);
@@ -177,6 +179,7 @@ std::span<const ModelReader::TopLevelKey> ModelReader::topLevelKeys() {
       {"settings", false, &ModelReader::readSettings},
       {"features", false, &ModelReader::readFeatures},
       {"blocks", false, &ModelReader::readBlocks},
+      {"legacyFunctionControl", false, &ModelReader::readLegacyFunctionControl},
       {"mappings", false, &ModelReader::readMappings},
   };
   return kKeys;
@@ -212,6 +215,57 @@ std::vector<std::pair<VnFeature*, int>> ModelReader::applyFeatureLevels() {
   model_->setFeatureLevels(std::move(levels));
   for (const auto& [feature, level] : featureLevels_) feature->setLevel(level);
   return previous;
+}
+
+struct LegacyKey {
+  const char* name;
+  bool required;
+};
+
+LegacyArgument legacyArgumentOf(const SourceText& source, const JsonValue& value) {
+  static constexpr LegacyKey kKeys[] = {{"argName", true},
+                                        {"portName", true},
+                                        {"category", true},
+                                        {"qualifier", false},
+                                        {"output", false}};
+  const auto matched = matchKeys(source, value, std::span<const LegacyKey>(kKeys), "an argument");
+  LegacyArgument argument{textOf(source, *matched[0]), textOf(source, *matched[1]),
+                          textOf(source, *matched[2]),
+                          matched[3] ? textOf(source, *matched[3]) : std::string("none"),
+                          matched[4] && logicalOf(source, *matched[4])};
+  constexpr std::string_view kCategories[] = {"Value", "Pointer", "Reference"};
+  if (std::ranges::find(kCategories, argument.category) == std::end(kCategories))
+    source.fail(matched[2]->value.offset, "BadValue",
+                {"category", "\"Value\", \"Pointer\" or \"Reference\""});
+  return argument;
+}
+
+void ModelReader::readLegacyFunctionControl(const Member& member) {
+  static constexpr LegacyKey kKeys[] = {
+      {"class", true},      {"functionName", false},     {"className", false},
+      {"namespace", false}, {"initFunctionName", false}, {"locked", false},
+      {"arguments", false}};
+  const auto matched =
+      matchKeys(source_, member.value, std::span<const LegacyKey>(kKeys), keyText(member.key));
+  std::unique_ptr<UDInterface> object;
+  try {
+    object = UDInterface::create(textOf(source_, *matched[0]));
+  } catch (const IException& e) {
+    failRefused(source_, matched[0]->value.offset, e);
+  }
+  constexpr const char* kProperties[] = {"FunctionName", "ClassName", "Namespace",
+                                         "InitFunctionName"};
+  for (std::size_t i = 0; i < std::size(kProperties); ++i)
+    if (matched[i + 1]) object->setProperty(kProperties[i], textOf(source_, *matched[i + 1]));
+  if (matched[6]) {
+    std::vector<LegacyArgument> arguments;
+    for (const JsonValue& argument :
+         expect<JsonValue::Array>(source_, matched[6]->value, keyText("arguments"), "an array"))
+      arguments.push_back(legacyArgumentOf(source_, argument));
+    object->setArguments(std::move(arguments));
+  }
+  object->setLocked(matched[5] && logicalOf(source_, *matched[5]));
+  model_->setGXLCPPFcnClass(object.release());
 }
 
 void ModelReader::readMappings(const Member& member) {

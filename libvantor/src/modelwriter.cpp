@@ -9,6 +9,7 @@
 
 #include "savedmapping.hpp"
 #include "vantor/diagnostic.hpp"
+#include "vantor/legacy.hpp"
 #include "vantor/mappingmanager.hpp"
 #include "vantor/modelfile.hpp"
 #include "vantor/text.hpp"
@@ -55,6 +56,28 @@ ordered_json changedSettings(const VNRootBD& model) {
   return settings;
 }
 
+ordered_json legacyToJson(const UDInterface& object) {
+  ordered_json out = {{"class", object.getClassName()}};
+  constexpr std::pair<const char*, const char*> kKeys[] = {
+      {"functionName", "FunctionName"},
+      {"className", "ClassName"},
+      {"namespace", "Namespace"},
+      {"initFunctionName", "InitFunctionName"}};
+  for (const auto& [key, property] : kKeys) out[key] = object.getProperty(property);
+  out["locked"] = object.isLocked();
+  if (!object.getArguments().empty()) {
+    ordered_json arguments = ordered_json::array();
+    for (const LegacyArgument& a : object.getArguments())
+      arguments.push_back({{"argName", a.argName},
+                           {"portName", a.portName},
+                           {"category", a.category},
+                           {"qualifier", a.qualifier},
+                           {"output", a.isOutput}});
+    out["arguments"] = std::move(arguments);
+  }
+  return out;
+}
+
 [[noreturn]] void cannotWrite(const std::filesystem::path& path, const std::string& reason) {
   vnsvThrowIExceptionFromDiagnostic(
       Diagnostic::create("vantor:modelfile", "CannotWrite", {path.string(), reason}));
@@ -78,6 +101,8 @@ std::string modelToText(const VNRootBD& model) {
     for (const auto& block : model.blocks()) blocks.push_back(blockToJson(*block));
     out["blocks"] = std::move(blocks);
   }
+  if (const UDInterface* legacy = model.getGXLCPPFcnClass())
+    out["legacyFunctionControl"] = legacyToJson(*legacy);
   const std::vector<ModelMapping*> mappings = model.getMappingManager().activeModelMappings();
   if (!mappings.empty()) {
     ordered_json saved = ordered_json::array();

@@ -1,6 +1,9 @@
 #include "vantor/script.hpp"
 
+#include <algorithm>
+
 #include "scripting_internal.hpp"
+#include "vantor/blockdiagramset.hpp"
 
 namespace vn {
 
@@ -10,6 +13,7 @@ detail::ScriptFunctionTable& scriptFunctions() {
   static detail::ScriptFunctionTable table = [] {
     detail::ScriptFunctionTable builtIn;
     detail::registerNotifyFunctions(builtIn);
+    detail::registerLegacyFunctions(builtIn);
     return builtIn;
   }();
   return table;
@@ -91,3 +95,23 @@ std::optional<vn::Diagnostic> vnsvFEVAL_NoThrow(std::string_view name, int nlhs,
     return vn::Diagnostic::fromCurrentException();
   }
 }
+
+namespace vn::detail {
+
+void checkArgumentCount(std::string_view function, const std::vector<qvArray>& args,
+                        std::initializer_list<std::size_t> allowed) {
+  if (std::ranges::find(allowed, args.size()) != allowed.end()) return;
+  vnsvThrowIExceptionFromDiagnostic(Diagnostic::create(
+      "vantor:script", "WrongArgumentCount",
+      {std::string(function), std::to_string(*allowed.begin()), std::to_string(args.size())}));
+}
+
+VNRootBD& modelArgument(std::string_view function, const qvArray& value) {
+  VNRootBD* model = vnBlockDiagramSet::qvArrayToBlockDiagram(value);
+  if (!model)
+    vnsvThrowIExceptionFromDiagnostic(Diagnostic::create(
+        "vantor:script", "NotAModel", {std::string(function), value.className()}));
+  return *model;
+}
+
+}  // namespace vn::detail

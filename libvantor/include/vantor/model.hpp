@@ -17,6 +17,7 @@ namespace vn {
 class MappingManager;
 }
 class VNRootBD;
+class UDInterface;
 
 // Block type codes of the host.
 enum VNBlockType : std::int32_t {
@@ -147,11 +148,18 @@ class VANTOR_API VNRootBD {
 
   vn::MappingManager& getMappingManager() const { return *mappingManager_; }
 
+  // The older function-prototype control object, or nullptr. Attaching one gives the model
+  // ownership (a different object attached before is deleted); deleting an attached object
+  // detaches it.
+  UDInterface* getGXLCPPFcnClass() const { return legacyObject_; }
+  void setGXLCPPFcnClass(UDInterface* object);
+
   // Host bookkeeping of block identifiers: a SID not used in this model yet.
   std::string nextSID();
 
  private:
   friend class VNBlock;
+  friend class UDInterface;
   // Checks a new block against the rules of its graph and claims its name and SID.
   void admitBlock(VNBlock& block);
   void forgetBlock(VNBlock& block);
@@ -172,6 +180,7 @@ class VANTOR_API VNRootBD {
   int destroyStage_ = 0;
   int lastSID_ = 0;
   std::unique_ptr<vn::MappingManager> mappingManager_;
+  UDInterface* legacyObject_ = nullptr;
 };
 
 // The block or model of a numeric handle; nullptr when it names none (or one destroyed).
@@ -189,4 +198,8 @@ VANTOR_API const std::vector<VNSettingInfo>& knownSettings();
 // The model's configuration queries.
 namespace VNRootBDAPI {
 VANTOR_API bool isCppClassGeneration(const VNRootBD& bd);
+VANTOR_API bool getIsCPPClassGenMode(const VNRootBD& bd);
+VANTOR_API bool getIsKVBTarget(const VNRootBD& bd);
+VANTOR_API bool getGXLCombineOutputUpdateFcns(const VNRootBD& bd);
+VANTOR_API bool getGXLMdlStepFcnProtoCtrl(const VNRootBD& bd);
 }  // namespace VNRootBDAPI

@@ -1,0 +1,135 @@
+// The older function-prototype control objects, their model-file form and script functions.
+#include "vantor/legacy.hpp"
+
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+#include "vantor/classsystem.hpp"
+#include "vantor/modelfile.hpp"
+#include "vantor/script.hpp"
+
+namespace {
+
+std::string modelWithLegacy(const std::string& legacy) {
+  return R"({"format": "vantor-model", "version": "1.0", "name": "ctl",
+  "blocks": [{"type": "Inport", "name": "u", "port": 1}, {"type": "Outport", "name": "y", "port": 1}],
+  "legacyFunctionControl": )" +
+         legacy + "}";
+}
+
+const std::string kArgsObject = R"({"class": "ModelCPPArgsClass", "functionName": "run",
+  "className": "Ctl", "namespace": "app", "locked": true,
+  "arguments": [{"argName": "y", "portName": "y", "category": "Value", "output": true},
+                {"argName": "u", "portName": "u", "category": "Pointer", "qualifier": "const"}]})";
+
+std::string callText(const char* function, const qvArray& argument) {
+  std::vector<qvArray> out;
+  vnsvFEVAL(function, 1, out, {argument});
+  return out.at(0).toUtf8();
+}
+
+TEST(Legacy, ModelFileObjectDescribesItsPrototype) {
+  const auto model = vn::loadModelText(modelWithLegacy(kArgsObject), "ctl.json");
+  const UDInterface* object = model->getGXLCPPFcnClass();
+  ASSERT_NE(object, nullptr);
+  EXPECT_TRUE(DAUtils::checkIsa(object, "GXL", "ModelCPPArgsClass"));
+  EXPECT_FALSE(DAUtils::checkIsa(object, "GXL", "ModelCPPDefaultClass"));
+  EXPECT_TRUE(object->isLocked());
+  EXPECT_EQ(object->getProperty("ClassName"), "Ctl");
+  EXPECT_EQ(object->prototypeText(), "y = run(const *u)");
+  const qvArray handle = qvArray::scalar(model->getHandle());
+  EXPECT_EQ(callText("tessal.mapping.internal.StepFunctionMapping.getPrototypefromLegacy", handle),
+            "y = run(const *u)");
+  EXPECT_EQ(callText("tessal.mapping.internal.StepFunctionMapping.getInitializeNameFromGXLFcnClass",
+                     handle),
+            "ctl_initialize");
+}
+
+TEST(Legacy, PrototypeTextByClass) {
+  const struct {
+    const char* className;
+    const char* prototype;
+  } cases[] = {{"ModelCPPDefaultClass", ""},
+               {"ModelCPPVoidClass", "step()"},
+               {"ModelCPPArgsClass", "step()"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(UDInterface::create(c.className)->prototypeText(), c.prototype);
+}
+
+TEST(Legacy, SaveLoadSaveKeepsTheObject) {
+  const auto model = vn::loadModelText(modelWithLegacy(kArgsObject), "ctl.json");
+  const std::string saved = vn::modelToText(*model);
+  EXPECT_EQ(vn::modelToText(*vn::loadModelText(saved, "saved.json")), saved);
+  EXPECT_NE(saved.find("\"legacyFunctionControl\""), std::string::npos);
+}
+
+TEST(Legacy, ScriptsBuildAndEditObjects) {
+  VNRootBD model(u"m");
+  std::vector<qvArray> out;
+  vnsvFEVAL("GXL.ModelCPPDefaultClass", 1, out,
+            {qvArray::text(""), qvArray::scalar(model.getHandle())});
+  const qvArray object = out.at(0);
+  EXPECT_EQ(object.objectClass(), "GXL.ModelCPPDefaultClass");
+  vn::mi::callMethod("setClassName", {object, qvArray::text("Controller")});
+  vn::mi::callMethod("setPropValue",
+                     {object, qvArray::text("InitFunctionName"), qvArray::text("init")});
+  EXPECT_EQ(vn::mi::callMethod("getClassName", {object}).at(0).toUtf8(), "Controller");
+  EXPECT_EQ(vn::mi::callMethod("getStepMethodName", {object}).at(0).toUtf8(), "step");
+  EXPECT_EQ(vn::mi::getProperty(object, "InitFunctionName").toUtf8(), "init");
+
+  auto& legacy = dynamic_cast<UDInterface&>(object.objectAt(0));
+  legacy.setLocked(true);
+  EXPECT_EQ(vantor_test::raisedId([&] {
+              vn::mi::callMethod("setNamespace", {object, qvArray::text("x")});
+            }),
+            "vantor:legacy:Locked");
+  EXPECT_EQ(vantor_test::raisedId([&] { legacy.getProperty("Colour"); }),
+            "vantor:legacy:UnknownProperty");
+  EXPECT_EQ(vantor_test::raisedId([&] {
+              vnsvFEVAL("GXL.ModelCPPVoidClass", 1, out, {qvArray::text("s"), qvArray::text("m")});
+            }),
+            "vantor:script:NotAModel");
+}
+
+TEST(Legacy, TheModelOwnsWhatIsAttached) {
+  VNRootBD model(u"m");
+  auto* first = UDInterface::create("ModelCPPDefaultClass").release();
+  model.setGXLCPPFcnClass(first);
+  const qvArray kept = first->toM();
+  model.setGXLCPPFcnClass(UDInterface::create("ModelCPPVoidClass").release());
+  EXPECT_TRUE(kept.objectRef(0).isDeleted()) << "a replaced object is deleted";
+
+  // Destroying an attached object detaches it; detaching afterwards is harmless.
+  delete model.getGXLCPPFcnClass();
+  EXPECT_EQ(model.getGXLCPPFcnClass(), nullptr);
+  model.setGXLCPPFcnClass(nullptr);
+}
+
+TEST(Legacy, BadObjectsAndMissingOnesAreDiagnosed) {
+  const struct {
+    std::string text;
+    const char* mentions;
+  } cases[] = {
+      {modelWithLegacy(R"({"class": "ModelCPPFancyClass"})"), "ModelCPPFancyClass"},
+      {modelWithLegacy(
+           R"({"class": "ModelCPPArgsClass", "arguments": [{"argName": "u", "portName": "u", "category": "Byte"}]})"),
+       "category"},
+      {modelWithLegacy(R"({"class": "ModelCPPArgsClass", "colour": 1})"), "colour"},
+  };
+  for (const auto& c : cases) {
+    const vn::Diagnostic error =
+        vantor_test::raised([&] { vn::loadModelText(c.text, "bad.json"); });
+    ASSERT_FALSE(error.empty());
+    EXPECT_NE(error.message().find("bad.json:3:"), std::string::npos) << error.message();
+    EXPECT_NE(error.message().find(c.mentions), std::string::npos) << error.message();
+  }
+  VNRootBD bare(u"bare");
+  std::vector<qvArray> out;
+  EXPECT_EQ(vantor_test::raisedId([&] {
+              vnsvFEVAL("tessal.mapping.internal.StepFunctionMapping.getPrototypefromLegacy", 1,
+                        out, {qvArray::scalar(bare.getHandle())});
+            }),
+            "vantor:legacy:NoLegacyObject");
+}
+
+}  // namespace
