@@ -8,6 +8,19 @@ namespace {
 constexpr CatalogEntry kMappingMessages[] = {
     {"vantor:cli:PluginLoadFailed", "Cannot load the plug-in '{0}': {1}"},
     {"vantor:cli:PackageNotFound", "The package '{0}' is not known to the class system."},
+
+    // Data defaults and class reference
+    {"tessaldictionary:mapping:CannotChangeIOAccessToNone",
+     "The access methods of {0} cannot be None while their member visibility is private; the "
+     "access methods stay as they were."},
+    {"tessaldictionary:mapping:CannotConfigureClassMemoryType",
+     "The class memory type of the data category \"{0}\" cannot be configured."},
+
+    // Objects handed to mapping properties
+    {"tessaldictionary:mapping:WrongObjectClass",
+     "Expected one object of class \"{0}\", got a {1}-by-{2} value of class \"{3}\"."},
+    {"tessaldictionary:mapping:ObjectHeldElsewhere",
+     "This {0} object is already held elsewhere in C++ and cannot be taken over."},
 };
 
 }  // namespace
