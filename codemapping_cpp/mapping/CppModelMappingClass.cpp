@@ -36,18 +36,19 @@ void addNarrowProperty(HandleClass& cls, const char* name,
 // A property holding a child object, replaced as a whole when set.
 void addChildProperty(HandleClass& cls, const char* name, qvArray (CppModelMapping::*get)() const,
                       void (CppModelMapping::*set)(const qvArray&)) {
-  cls.addProperty({.name = name,
-                   .type = "",
-                   .getter = [get](const vn::mi::Handle& h) {
-                     return (dynamic_cast<const CppModelMapping&>(h).*get)();
-                   },
-                   .getterType = vn::mi::kTypeAny,
-                   .setter = [set](vn::mi::Handle& h, const qvArray& value) {
-                     (dynamic_cast<CppModelMapping&>(h).*set)(value);
-                   },
-                   .setterType = vn::mi::kTypeAny,
-                   .flags = 2,
-                   .feature = VNFEAT_CppCodeInterfaceCustomization});
+  cls.addProperty(
+      {.name = name,
+       .type = "",
+       .getter =
+           [get](const vn::mi::Handle& h) {
+             return (dynamic_cast<const CppModelMapping&>(h).*get)();
+           },
+       .getterType = vn::mi::kTypeAny,
+       .setter = [set](vn::mi::Handle& h,
+                       const qvArray& value) { (dynamic_cast<CppModelMapping&>(h).*set)(value); },
+       .setterType = vn::mi::kTypeAny,
+       .flags = 2,
+       .feature = VNFEAT_CppCodeInterfaceCustomization});
 }
 
 void addProperties(HandleClass& cls) {
