@@ -23,17 +23,18 @@ class CppClassReferenceTest : public MappingFixture {
   EventLog log;
 };
 
+// Each name is set and read through its scripting property.
 struct NameField {
   const char* name;
-  void (CppClassReference::*set)(const std::u16string&);
-  std::u16string (CppClassReference::*get)() const;
+  void set(const CppClassReference& object, const char16_t* value) const {
+    vn::mi::setProperty(object.toM(), name, qvArray::text(std::u16string(value)));
+  }
+  std::u16string get(const CppClassReference& object) const {
+    return vn::mi::getProperty(object.toM(), name).toUtf16();
+  }
 };
 
-constexpr NameField kFields[] = {
-    {"ClassName", &CppClassReference::setClassname, &CppClassReference::getClassname},
-    {"ClassNamespace", &CppClassReference::setClassNamespace,
-     &CppClassReference::getClassNamespace},
-};
+const NameField kFields[] = {{"ClassName"}, {"ClassNamespace"}};
 
 TEST_F(CppClassReferenceTest, OnlyANewValueMarksTheModelAndFires) {
   for (const NameField& field : kFields) {
@@ -41,24 +42,29 @@ TEST_F(CppClassReferenceTest, OnlyANewValueMarksTheModelAndFires) {
     log.entries.clear();
     model->setDirty(false);
 
-    (reference->*field.set)(u"");  // the current value
+    field.set(*reference, u"");  // the current value
     EXPECT_TRUE(log.entries.empty());
     EXPECT_FALSE(model->isDirty());
 
-    (reference->*field.set)(u"Controller");
+    field.set(*reference, u"Controller");
     EXPECT_EQ(log.names(), std::vector<std::string>{kUpdated});
     EXPECT_TRUE(model->isDirty());
 
     model->setDirty(false);
-    (reference->*field.set)(u"Controller");
+    field.set(*reference, u"Controller");
     EXPECT_EQ(log.entries.size(), 1u);
     EXPECT_FALSE(model->isDirty());
 
     // Names differing only in case are different names.
-    (reference->*field.set)(u"controller");
+    field.set(*reference, u"controller");
     EXPECT_EQ(log.entries.size(), 2u);
-    EXPECT_EQ((reference->*field.get)(), u"controller");
+    EXPECT_EQ(field.get(*reference), u"controller");
   }
+  // The C++ setters are the ones the properties call.
+  reference->setClassname(u"Plant");
+  reference->setClassNamespace(u"plant");
+  EXPECT_EQ(log.entries.size(), 4u);
+  EXPECT_EQ(reference->getClassname(), u"Plant");
 }
 
 TEST_F(CppClassReferenceTest, NamesAreStoredAsGiven) {
