@@ -4,7 +4,10 @@
 #include <vantor/codespecifications.hpp>
 #include <vantor/diagnostic.hpp>
 
+#include "mapping/CppClassReference.hpp"
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/DataDefaults.hpp"
+#include "mapping/DataReference.hpp"
 #include "mapping/MappingEnums.hpp"
 #include "validation/PackageChecks.hpp"
 
@@ -19,6 +22,9 @@ using ClassGetter = vn::mi::HandleClass& (*)();
 // The package's classes, in the order scripts see them.
 constexpr ClassGetter kPackageClasses[] = {
     &CppModelMapping::getObexClass,
+    &DataDefaults::getObexClass,
+    &DataReference::getObexClass,
+    &CppClassReference::getObexClass,
 };
 
 struct PackageEnumType {

@@ -5,9 +5,12 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/text.hpp>
 
+#include "mapping/CppClassReference.hpp"
+#include "mapping/DataDefaults.hpp"
 #include "mapping/EntryPointMapping.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/PeriodicFunctionMapping.hpp"
+#include "mapping/ScriptObjects.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
 
 namespace codemapping_cpp {
@@ -44,11 +47,36 @@ void adoptEntries(const std::vector<T*>& list, CppModelMapping* parent) {
     if (entry) entry->setParentMapping(parent);
 }
 
+// Puts the object of a script value in place of a child. The current child given again stays;
+// an object C++ already holds elsewhere is refused, as two owners would delete it twice.
+template <class T>
+void replaceChild(std::shared_ptr<T>& child, const qvArray& value, const std::string& className) {
+  T& object = objectFromM<T>(value, className);
+  if (&object == child.get()) return;
+  if (object.owner() != vn::mi::Owner::Script) {
+    vnsvThrowIExceptionFromDiagnostic(
+        vn::Diagnostic::create("tessaldictionary:mapping", "ObjectHeldElsewhere", {className}));
+  }
+  object.takeOverFromM();
+  child = std::shared_ptr<T>(&object);
+}
+
+qvArray toMOrEmpty(const vn::mi::Handle* object) { return object ? object->toM() : qvArray(); }
+
 }  // namespace
 
-CppModelMapping::CppModelMapping() = default;
+CppModelMapping::CppModelMapping()
+    : dataDefaults_(std::make_shared<DataDefaults>()),
+      classReference_(std::make_shared<CppClassReference>()) {
+  dataDefaults_->setParentMapping(this);
+  classReference_->setParentMapping(this);
+}
 
-CppModelMapping::CppModelMapping(const CppModelMapping& other) : vn::ModelMapping(other) {}
+// The copy's children are new and unlinked until first handed out or reloaded.
+CppModelMapping::CppModelMapping(const CppModelMapping& other)
+    : vn::ModelMapping(other),
+      dataDefaults_(std::make_shared<DataDefaults>()),
+      classReference_(std::make_shared<CppClassReference>()) {}
 
 CppModelMapping::~CppModelMapping() {
   deleteEntries(oneShotFcns_);
@@ -77,6 +105,30 @@ void CppModelMapping::postLoadFromMDLFile() {
   adoptEntries(updateFcns_, this);
   adoptEntries(vantorFcns_, this);
   adoptEntries(resetFcns_, this);
+  if (classReference_) classReference_->setParentMapping(this);
+}
+
+DataDefaults* CppModelMapping::linkedDataDefaults() const {
+  // Linking is not a change of this mapping: the link only lets the defaults reach it.
+  if (dataDefaults_ && !dataDefaults_->getParentMapping())
+    dataDefaults_->setParentMapping(const_cast<CppModelMapping*>(this));
+  return dataDefaults_.get();
+}
+
+DataDefaults* CppModelMapping::getDataDefaults() { return linkedDataDefaults(); }
+
+qvArray CppModelMapping::getDataDefault() const { return toMOrEmpty(linkedDataDefaults()); }
+
+void CppModelMapping::setDataDefault(const qvArray& value) {
+  replaceChild(dataDefaults_, value, "Vantor.CppModelMapping.DataDefaults");
+}
+
+qvArray CppModelMapping::getOBEXCppClassReference() const {
+  return toMOrEmpty(classReference_.get());
+}
+
+void CppModelMapping::setCppClassReference(const qvArray& value) {
+  replaceChild(classReference_, value, "Vantor.CppModelMapping.CppClassReference");
 }
 
 VNRootBD* CppModelMapping::getModel() const {

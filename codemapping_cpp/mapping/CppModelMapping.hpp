@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class VNRootBD;
 namespace codemapping_cpp {
 
 class BlockMapping;
+class CppClassReference;
+class DataDefaults;
 class EntryPointMapping;
 class PeriodicFunctionMapping;
 class VantorFunctionMapping;
@@ -62,6 +65,16 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // The model this mapping belongs to, through its mapping manager; null when detached.
   VNRootBD* getModel() const;
 
+  // The data defaults, linked to this mapping when they are handed out unlinked.
+  DataDefaults* getDataDefaults();
+  CppClassReference* getCppClassReference() const { return classReference_.get(); }
+  // Scripting values of both; the setters take over an object of the right class in place of
+  // the current one (a value of another class raises "tessaldictionary:mapping:WrongObjectClass").
+  qvArray getDataDefault() const;
+  void setDataDefault(const qvArray& value);
+  qvArray getOBEXCppClassReference() const;
+  void setCppClassReference(const qvArray& value);
+
   CodeSpecifications::DeploymentType getDeploymentType() const { return deploymentType_; }
   std::u16string getDeploymentTypeAsString() const;
   void setDeploymentTypeFromString(const std::string& text);
@@ -85,6 +98,8 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   VantorFunctionList& getFcnCallBlkVecMutable() { return vantorFcns_; }
 
  private:
+  DataDefaults* linkedDataDefaults() const;
+
   BlockMappingList inports_;
   BlockMappingList outports_;
   BlockMappingList fcnCallInports_;
@@ -96,8 +111,10 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   VantorFunctionList vantorFcns_;
   CodeSpecifications::DeploymentType deploymentType_{0};
   std::string softwareArtifactName_;
+  std::shared_ptr<DataDefaults> dataDefaults_;
   std::string dummyName_;
   std::map<VNBlock*, std::u16string> functionMap_;
+  std::shared_ptr<CppClassReference> classReference_;
   std::map<VNBlock*, VNBlock*> blockToParentSubsystem_;
 };
 

@@ -33,9 +33,31 @@ void addNarrowProperty(HandleClass& cls, const char* name,
                    .feature = feature});
 }
 
+// A property holding a child object, replaced as a whole when set.
+void addChildProperty(HandleClass& cls, const char* name, qvArray (CppModelMapping::*get)() const,
+                      void (CppModelMapping::*set)(const qvArray&)) {
+  cls.addProperty(
+      {.name = name,
+       .type = "",
+       .getter =
+           [get](const vn::mi::Handle& h) {
+             return (dynamic_cast<const CppModelMapping&>(h).*get)();
+           },
+       .getterType = vn::mi::kTypeAny,
+       .setter = [set](vn::mi::Handle& h,
+                       const qvArray& value) { (dynamic_cast<CppModelMapping&>(h).*set)(value); },
+       .setterType = vn::mi::kTypeAny,
+       .flags = 2,
+       .feature = VNFEAT_CppCodeInterfaceCustomization});
+}
+
 void addProperties(HandleClass& cls) {
   addNarrowProperty(cls, "DummyName", &CppModelMapping::getDummyName,
                     &CppModelMapping::setDummyName, 3, VNFEAT_CppCodeInterfaceCustomization);
+  addChildProperty(cls, "DefaultsMapping", &CppModelMapping::getDataDefault,
+                   &CppModelMapping::setDataDefault);
+  addChildProperty(cls, "CppClassReference", &CppModelMapping::getOBEXCppClassReference,
+                   &CppModelMapping::setCppClassReference);
   cls.addProperty({.name = "DeploymentType",
                    .type = "",
                    .getter = vn::mi::memberGetter(&CppModelMapping::getDeploymentTypeAsString,

@@ -287,6 +287,16 @@ qvArray construct(std::string_view qualifiedClassName) {
   return std::move(outputs.front());
 }
 
+namespace {
+bool restoring = false;
+}  // namespace
+
+bool isRestoringSavedState() { return restoring; }
+
+RestoringSavedState::RestoringSavedState() : previous_(restoring) { restoring = true; }
+
+RestoringSavedState::~RestoringSavedState() { restoring = previous_; }
+
 qvArray narrowToM(const std::string& value) { return qvArray::text(std::string_view(value)); }
 
 std::string narrowFromM(const qvArray& value) { return value.toUtf8(); }

@@ -71,6 +71,8 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:mapping:FactoryGaveNoMapping",
      "The factory registered under the key \"{0}\" made no mapping."},
     {"vantor:mapping:UnknownDeploymentType", "\"{0}\" is not a deployment type."},
+    {"vantor:mapping:UnknownConfigValue",
+     "\"{0}\" is not a {1} value; the values are {2}."},
 };
 
 }  // namespace

@@ -12,6 +12,19 @@ constexpr CatalogEntry kMappingMessages[] = {
     {"vantor:cli:BadValue", "Bad value '{0}': expected {1}."},
     {"vantor:cli:UnknownMethod", "The class {1} has no method '{0}'."},
     {"vantor:cli:WrongArgumentCount", "The method '{0}' takes {1} argument(s) after the mapping, not {2}."},
+
+    // Data defaults and class reference
+    {"tessaldictionary:mapping:CannotChangeIOAccessToNone",
+     "The access methods of {0} cannot be None while their member visibility is private; the "
+     "access methods stay as they were."},
+    {"tessaldictionary:mapping:CannotConfigureClassMemoryType",
+     "The class memory type of the data category \"{0}\" cannot be configured."},
+
+    // Objects handed to mapping properties
+    {"tessaldictionary:mapping:WrongObjectClass",
+     "Expected one object of class \"{0}\", got a {1}-by-{2} value of class \"{3}\"."},
+    {"tessaldictionary:mapping:ObjectHeldElsewhere",
+     "This {0} object is already held elsewhere in C++ and cannot be taken over."},
 };
 
 }  // namespace

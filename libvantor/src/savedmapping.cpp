@@ -126,7 +126,10 @@ class GraphReader {
     try {
       for (std::size_t i = 0; i < objects.size(); ++i)
         createObject(objects[i], i == 0 ? &mapping : nullptr);
-      for (const auto& [id, object] : objects_) setProperties(object);
+      {
+        const mi::RestoringSavedState restoring;
+        for (const auto& [id, object] : objects_) setProperties(object);
+      }
       mapping.postLoadFromMDLFile();
     } catch (...) {
       objects_.clear();

@@ -58,6 +58,56 @@ TEST(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
   EXPECT_EQ(package["functions"][1]["argument"], "double");
 }
 
+TEST(CliTest, PackageListsTheDataDefaultsAndClassReferenceClasses) {
+  const CliRun run = vantor("package --json");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const auto package = nlohmann::json::parse(run.out);
+  struct Expected {
+    const char* name;
+    std::size_t properties;
+    std::vector<std::string> methods;
+    std::vector<std::string> events;
+  };
+  const Expected expected[] = {
+      {"Vantor.CppModelMapping.DataDefaults",
+       11,
+       {"delete", "getPropNameFromType", "setAccess", "setVisibility", "setPropertyKind",
+        "setExternalPointer", "setMappingByConfigsetKVP", "getDataProperty"},
+       {"CppModelMappingDefaultsMappingEntityUpdated"}},
+      {"Vantor.CppModelMapping.DataReference",
+       3,
+       {"delete", "setAccess", "setVisibility", "setPropertyKind"},
+       {}},
+      {"Vantor.CppModelMapping.CppClassReference", 3, {"delete"}, {"CppClassReferenceUpdated"}},
+  };
+  const auto& classes = package["classes"];
+  const auto rowOf = [&classes](const char* name) {
+    std::size_t row = 0;
+    while (row < classes.size() && classes[row]["name"] != name) ++row;
+    return row;
+  };
+  std::size_t previous = 0;  // the model mapping's row comes first
+  for (const Expected& cls : expected) {
+    SCOPED_TRACE(cls.name);
+    const std::size_t row = rowOf(cls.name);
+    ASSERT_LT(row, classes.size());
+    EXPECT_GT(row, previous);
+    previous = row;
+    const auto& found = classes[row];
+    EXPECT_EQ(found["superclass"], "pelmo.mixin.Heterogeneous");
+    EXPECT_EQ(found["properties"].size(), cls.properties);
+    std::vector<std::string> methods;
+    for (const auto& method : found["methods"]) methods.push_back(method["name"]);
+    EXPECT_EQ(methods, cls.methods);
+    EXPECT_EQ(found["events"].get<std::vector<std::string>>(), cls.events);
+  }
+  const auto& defaults = classes[rowOf("Vantor.CppModelMapping.DataDefaults")];
+  EXPECT_EQ(defaults["properties"][0]["name"], "GenerateExternalInportsAccessMethods");
+  EXPECT_EQ(defaults["properties"][0]["type"], "Vantor.CppModelMapping.CppAccessMethods");
+  EXPECT_EQ(defaults["properties"][10]["name"], "ParentMapping");
+  EXPECT_EQ(defaults["properties"][10]["flags"], 3);
+}
+
 TEST(CliTest, PackageTextNamesTheGatingFeature) {
   const CliRun run = vantor("package");
   ASSERT_EQ(run.exitCode, 0) << run.out;

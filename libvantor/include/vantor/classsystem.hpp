@@ -144,6 +144,22 @@ VANTOR_API std::vector<qvArray> callMethod(std::string_view method,
                                            const std::vector<qvArray>& inputs);
 VANTOR_API qvArray construct(std::string_view qualifiedClassName);
 
+// True while the host restores objects from a model file. Setters that adjust other fields to
+// keep an interactive edit consistent store what was saved instead: the saved state is
+// consistent already, and adjusting it would change it.
+VANTOR_API bool isRestoringSavedState();
+
+class VANTOR_API RestoringSavedState {
+ public:
+  RestoringSavedState();
+  ~RestoringSavedState();
+  RestoringSavedState(const RestoringSavedState&) = delete;
+  RestoringSavedState& operator=(const RestoringSavedState&) = delete;
+
+ private:
+  bool previous_;
+};
+
 // Converting accessor values by type text.
 VANTOR_API qvArray narrowToM(const std::string& value);
 VANTOR_API std::string narrowFromM(const qvArray& value);  // "char": valid UTF-8 char row

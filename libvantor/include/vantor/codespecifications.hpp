@@ -95,6 +95,23 @@ class VANTOR_API CppCodeMappingHelper {
   static std::string getDisplayText(CodeSpecifications::CppAccessMethods value);
   static std::string getDisplayText(CodeSpecifications::CppDataPropertyKind value);
   static std::string getDisplayText(CodeSpecifications::CppDataColumnKind value);
+
+  // Configuration-parameter keys of the data defaults (docs/config-parameters.md). A key sets
+  // one setting of one category; the category Inports stands for both root-port categories.
+  // Any other key has the category -1 and passes none of the three kind tests.
+  static CodeSpecifications::CppModelElementType getCppModelElementTypeFromCSKey(
+      const std::string& key);
+  static bool isAccessCSProperty(const std::string& key);
+  static bool isVisibilityCSProperty(const std::string& key);
+  static bool isPropertyKindCSProperty(const std::string& key);
+  // Values of those keys are the scripting texts of the enumeration's values; any other text
+  // raises "vantor:mapping:UnknownConfigValue".
+  static CodeSpecifications::CppAccessMethods getCppAccessMethodsEnumFromCSStr(
+      const std::string& value);
+  static CodeSpecifications::CppMemberVisibility getCppMemberVisibilityEnumFromCSStr(
+      const std::string& value);
+  static CodeSpecifications::CppDataPropertyKind getCppPropertyKindEnumFromCSStr(
+      const std::string& value);
 };
 
 // The host's deployment-type texts.

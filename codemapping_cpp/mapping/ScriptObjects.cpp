@@ -1,0 +1,29 @@
+#include "mapping/ScriptObjects.hpp"
+
+#include <vantor/diagnostic.hpp>
+
+#include "mapping/CppModelMapping.hpp"
+
+namespace codemapping_cpp {
+
+vn::mi::Handle& handleFromM(const qvArray& value, const std::string& className) {
+  vn::mi::Handle* object = value.numel() == 1 ? vn::mi::Handle::fromM(value, className) : nullptr;
+  if (!object) {
+    vnsvThrowIExceptionFromDiagnostic(
+        vn::Diagnostic::create("tessaldictionary:mapping", "WrongObjectClass",
+                               {className, std::to_string(value.rows()),
+                                std::to_string(value.cols()), value.className()}));
+  }
+  return *object;
+}
+
+qvArray parentMappingToM(const CppModelMapping* parent) {
+  return parent ? parent->toM() : qvArray::objects(kModelMappingClassName, 0, 0);
+}
+
+CppModelMapping* parentMappingFromM(const qvArray& value) {
+  if (value.isEmpty()) return nullptr;
+  return &objectFromM<CppModelMapping>(value, kModelMappingClassName);
+}
+
+}  // namespace codemapping_cpp

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include <vantor/classsystem.hpp>
+#include <vantor/handle.hpp>
+#include <vantor/qvarray.hpp>
+
+#include "host/Export.hpp"
+
+namespace codemapping_cpp {
+
+class CppModelMapping;
+
+inline constexpr const char* kModelMappingClassName = "Vantor.CppModelMapping.ModelMapping";
+
+// The object behind a 1-by-1 script value of class `className` (or a class derived from it);
+// any other value raises "tessaldictionary:mapping:WrongObjectClass".
+CODEMAPPING_API vn::mi::Handle& handleFromM(const qvArray& value, const std::string& className);
+
+template <class T>
+T& objectFromM(const qvArray& value, const std::string& className) {
+  return dynamic_cast<T&>(handleFromM(value, className));
+}
+
+// A parent mapping as a script value (a 0-by-0 model-mapping array when there is none) and
+// back (an empty value clears the link).
+CODEMAPPING_API qvArray parentMappingToM(const CppModelMapping* parent);
+CODEMAPPING_API CppModelMapping* parentMappingFromM(const qvArray& value);
+
+// The property "ParentMapping" of a child class C of the model mapping.
+template <class C>
+vn::mi::PropInfo parentMappingProperty() {
+  return {.name = "ParentMapping",
+          .type = "",
+          .getter =
+              [](const vn::mi::Handle& h) {
+                return parentMappingToM(dynamic_cast<const C&>(h).getParentMapping());
+              },
+          .getterType = kModelMappingClassName,
+          .setter =
+              [](vn::mi::Handle& h, const qvArray& value) {
+                dynamic_cast<C&>(h).setParentMapping(parentMappingFromM(value));
+              },
+          .setterType = kModelMappingClassName,
+          .flags = 3};
+}
+
+}  // namespace codemapping_cpp
