@@ -41,6 +41,8 @@ constexpr CatalogEntry kClassSystemMessages[] = {
     {"vantor:script:UndefinedFunction", "Undefined function '{0}'."},
     {"vantor:script:TooManyOutputs",
      "Too many output arguments: {1} requested from '{0}', which gave {2}."},
+    {"vantor:script:NotAFunctionBlock",
+     "{0}: the argument must be the handle of a block that defines or calls a function, not a value of class {1}."},
     {"vantor:script:NotAModel", "{0}: the argument must be a model handle, not a value of class {1}."},
     {"vantor:script:WrongArgumentCount",
      "The function '{0}' takes {1} input(s), but {2} were given."},

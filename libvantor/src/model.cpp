@@ -79,6 +79,10 @@ void checkBlockSpec(const VNBlockSpec& spec, const std::string& name) {
                  *type);
   checkAttribute(type->canBeVantorFunction, spec.isVantorFunction, name, "isVantorFunction", *type);
   checkAttribute(type->hasFunctionName, !spec.functionName.empty(), name, "functionName", *type);
+  checkAttribute(type->hasFunctionName, !spec.inputArguments.empty(), name, "inputArguments",
+                 *type);
+  checkAttribute(type->hasFunctionName, !spec.outputArguments.empty(), name, "outputArguments",
+                 *type);
   const auto& [period, offset] = spec.sampleTime;
   const bool inherited = period == -1.0 && offset == 0.0;
   const bool discrete = period > 0.0 && offset >= 0.0 && offset < period;
@@ -281,6 +285,13 @@ std::vector<VNBlock*> VNRootBD::allBlocks() const {
   return all;
 }
 
+std::vector<VNBlock*> VNRootBD::blocksWithFunction(std::u16string_view name) const {
+  std::vector<VNBlock*> blocks;
+  if (const auto found = functionBlocks_.find(name); found != functionBlocks_.end())
+    for (const auto& [handle, block] : found->second) blocks.push_back(block);
+  return blocks;
+}
+
 void VNRootBD::admitBlock(VNBlock& block) {
   auto& spec = block.spec_;
   const std::string name = vn::utf16ToUtf8(spec.name);
@@ -292,12 +303,18 @@ void VNRootBD::admitBlock(VNBlock& block) {
   if (sids_.contains(spec.sid)) raise("DuplicateSID", {name, spec.sid});
   graphNames_.insert({block.parent_, spec.name});
   sids_.insert(spec.sid);
+  if (!spec.functionName.empty()) functionBlocks_[spec.functionName].emplace(block.handle_, &block);
   lastSID_ = std::max(lastSID_, *sid);
 }
 
 void VNRootBD::forgetBlock(VNBlock& block) {
   graphNames_.erase({block.parent_, block.spec_.name});
   sids_.erase(block.spec_.sid);
+  if (const auto found = functionBlocks_.find(block.spec_.functionName);
+      found != functionBlocks_.end()) {
+    found->second.erase(block.handle_);
+    if (found->second.empty()) functionBlocks_.erase(found);
+  }
   if (mappingManager_) mappingManager_->forgetBlock(&block);
 }
 
@@ -368,7 +385,8 @@ const std::vector<VNSettingInfo>& knownSettings() {
       {"AutosarCompliant", false, "Generate AUTOSAR-compliant code"},
       {"Solver", std::string("FixedStepDiscrete"), "Solver of the model"},
       {"FixedStep", std::string("auto"), "Fundamental step size, or \"auto\""},
-      {"KVBTarget", true, "The target is of the KVB family, which generates C++ classes with mappings"},
+      {"KVBTarget", true,
+       "The target is of the KVB family, which generates C++ classes with mappings"},
       {"StepFunctionPrototypeControl", false,
        "The step function's prototype comes from the function-prototype control object"},
   };

@@ -58,6 +58,26 @@ VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
   return {numberOf(source, (*pair)[0], what), numberOf(source, (*pair)[1], what)};
 }
 
+bool isIdentifier(std::string_view name) {
+  const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto isWordChar = [&](char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; };
+  return !name.empty() && isLetter(name[0]) && std::ranges::all_of(name, isWordChar);
+}
+
+// A function's argument names: identifiers, each once.
+std::vector<std::string> argumentNamesOf(const SourceText& source, const Member& member) {
+  std::vector<std::string> names;
+  for (const JsonValue& value :
+       expect<JsonValue::Array>(source, member.value, keyText(member.key), "an array")) {
+    const std::string& name =
+        expect<std::string>(source, value, "an argument of " + keyText(member.key), "a text");
+    if (!isIdentifier(name) || std::ranges::find(names, name) != names.end())
+      source.fail(value.offset, "BadValue", {member.key, "arguments are distinct identifiers"});
+    names.push_back(name);
+  }
+  return names;
+}
+
 using BlockKeyReader = void (*)(const SourceText&, const Member&, VNBlockSpec&);
 
 struct BlockKey {
@@ -94,6 +114,14 @@ constexpr BlockKey kBlockKeys[] = {
     {"isVantorFunction", false,
      [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
        spec.isVantorFunction = logicalOf(s, m);
+     }},
+    {"inputArguments", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.inputArguments = argumentNamesOf(s, m);
+     }},
+    {"outputArguments", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.outputArguments = argumentNamesOf(s, m);
      }},
     {"sid", false,
      [](const SourceText& s, const Member& m, VNBlockSpec& spec) { spec.sid = textOf(s, m); }},
@@ -289,12 +317,6 @@ void ModelReader::readVersion(const Member& member) {
   if (version != kFormatVersion) {
     source_.fail(member.value.offset, "UnsupportedVersion", {version, kFormatVersion});
   }
-}
-
-bool isIdentifier(std::string_view name) {
-  const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  const auto isWordChar = [&](char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; };
-  return !name.empty() && isLetter(name[0]) && std::ranges::all_of(name, isWordChar);
 }
 
 void ModelReader::readName(const Member& member) {

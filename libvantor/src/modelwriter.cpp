@@ -34,6 +34,8 @@ ordered_json blockToJson(const VNBlock& block) {
   if (spec.outputFunctionCall) out["outputFunctionCall"] = true;
   if (!spec.functionName.empty()) out["functionName"] = utf16ToUtf8(spec.functionName);
   if (spec.isVantorFunction) out["isVantorFunction"] = true;
+  if (!spec.inputArguments.empty()) out["inputArguments"] = spec.inputArguments;
+  if (!spec.outputArguments.empty()) out["outputArguments"] = spec.outputArguments;
   out["sid"] = spec.sid;
   if (!block.children().empty()) {
     ordered_json children = ordered_json::array();

@@ -14,6 +14,7 @@ detail::ScriptFunctionTable& scriptFunctions() {
     detail::ScriptFunctionTable builtIn;
     detail::registerNotifyFunctions(builtIn);
     detail::registerLegacyFunctions(builtIn);
+    detail::registerFunctionBlockFunctions(builtIn);
     return builtIn;
   }();
   return table;

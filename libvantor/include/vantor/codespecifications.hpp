@@ -8,6 +8,9 @@
 
 #include "vantor/export.hpp"
 
+class VNBlock;
+class VNRootBD;
+
 // One value of an enumeration's value table: display text, number, visibility code, the
 // scripting type name and the short type name.
 struct EnumMsgIdPairs {
@@ -126,4 +129,17 @@ class VANTOR_API MappingServicesUtil {
   // Fills `allowed` with every deployment type's text, in value order, less `unsupported`.
   static void removeUnsupportedDeploymentTypes(const std::vector<std::u16string>& unsupported,
                                                std::vector<std::u16string>& allowed);
+
+  // Functions of blocks. A function mapping may be deleted when no block other than `block`
+  // still defines or calls the function.
+  static bool canFunctionMappingBeDeleted(const VNRootBD* model, const std::u16string& functionName,
+                                          const VNBlock* block);
+  // The blocks of `root` that define or call the function, ordered by block identity.
+  static void getBlocksAssociatedWithFunctionName(const std::string& functionName,
+                                                  const VNRootBD* root,
+                                                  std::vector<VNBlock*>& blocks);
+  // A function block with a function name.
+  static bool isValidVantorFcnBlk(const VNBlock* block);
+  // A function caller with the name of the function it calls.
+  static bool isValidFcnCallerBlk(const VNBlock* block);
 };

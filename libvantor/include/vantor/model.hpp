@@ -50,6 +50,9 @@ struct VNBlockSpec {
   bool outputFunctionCall = false;  // Inport that emits function calls
   std::u16string functionName;      // function a function block defines or a caller calls
   bool isVantorFunction = false;    // SubSystem that is a function block
+  // The function's input and output arguments, for function blocks and callers.
+  std::vector<std::string> inputArguments;
+  std::vector<std::string> outputArguments;
   std::string sid;                  // compact identifier; given by the model when empty
 };
 
@@ -121,6 +124,8 @@ class VANTOR_API VNRootBD {
   void removeBlock(VNBlock& block);
   // Every block of the model, depth first in graphical order.
   std::vector<VNBlock*> allBlocks() const;
+  // The blocks that define or call the function of this name, in the order they were added.
+  std::vector<VNBlock*> blocksWithFunction(std::u16string_view name) const;
 
   // Settings: every known setting has a value (its default until set). An unknown name or a
   // value of the wrong kind raises "vantor:model:UnknownSetting" / "vantor:model:BadSettingValue".
@@ -181,6 +186,8 @@ class VANTOR_API VNRootBD {
   int lastSID_ = 0;
   std::unique_ptr<vn::MappingManager> mappingManager_;
   UDInterface* legacyObject_ = nullptr;
+  // Function name -> blocks by handle, so that blocks are found without a search of the model.
+  std::map<std::u16string, std::map<double, VNBlock*>, std::less<>> functionBlocks_;
 };
 
 // The block or model of a numeric handle; nullptr when it names none (or one destroyed).

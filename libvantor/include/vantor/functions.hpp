@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <string>
+
+#include "vantor/export.hpp"
+
+class VNBlock;
+
+// The host's view of the functions that blocks define and call.
+
+namespace GraphicalClasses {
+// The name of the function a block defines (a function block) or calls (a function caller),
+// as a narrow text; "" for other blocks.
+VANTOR_API std::string getFunctionName(const VNBlock* block);
+}  // namespace GraphicalClasses
+
+namespace SubsystemBlock {
+// A SubSystem that is a function block.
+VANTOR_API bool GetIsVantorFunctionBlock(const VNBlock* block);
+}  // namespace SubsystemBlock
+
+// An Inport of the root graph that emits function calls.
+VANTOR_API bool IsGrRootInportFcnCall(const VNBlock* block);
+
+namespace GXL_CORE {
+
+// The scripting side's interface of an implementation: who refers to it.
+class VANTOR_API ImplementationCOSI {
+ public:
+  void attach(const void* referrer) { referrers_.insert(referrer); }
+  void release(const void* referrer) { referrers_.erase(referrer); }
+  bool isReferredToBy(const void* referrer) const { return referrers_.contains(referrer); }
+  std::size_t referrers() const { return referrers_.size(); }
+
+ private:
+  std::set<const void*> referrers_;
+};
+
+// The host's description of a generated function.
+class VANTOR_API Implementation {
+ public:
+  virtual ~Implementation() = default;
+  ImplementationCOSI& getCOSI() { return cosi_; }
+
+ private:
+  ImplementationCOSI cosi_;
+};
+
+// A generated C function: its name and prototype text.
+class VANTOR_API CImplementation : public Implementation {
+ public:
+  CImplementation(std::string functionName, std::string prototype)
+      : functionName_(std::move(functionName)), prototype_(std::move(prototype)) {}
+  const std::string& getFunctionName() const { return functionName_; }
+  const std::string& getPrototype() const { return prototype_; }
+
+ private:
+  std::string functionName_;
+  std::string prototype_;
+};
+
+}  // namespace GXL_CORE

@@ -1,0 +1,61 @@
+// Script functions of function blocks and the callers of functions.
+#include "scripting_internal.hpp"
+#include "vantor/diagnostic.hpp"
+#include "vantor/functions.hpp"
+#include "vantor/model.hpp"
+#include "vantor/text.hpp"
+
+namespace vn::detail {
+
+namespace {
+
+constexpr const char* kDefaultPrototype =
+    "tessal.mapping.internal.VantorFunctionMapping.createDefaultFunctionPrototypeFromBlock";
+
+const VNBlock& functionBlockArgument(std::string_view function, const qvArray& value) {
+  const VNBlock* block =
+      value.isNumeric() && value.numel() == 1 ? Handle2Block(value.toDouble()) : nullptr;
+  if (!block || block->getFunctionName().empty())
+    vnsvThrowIExceptionFromDiagnostic(Diagnostic::create(
+        "vantor:script", "NotAFunctionBlock", {std::string(function), value.className()}));
+  return *block;
+}
+
+// The block whose arguments describe the function: its function block when the model has one,
+// else the block itself (a caller of another model's function).
+const VNBlock& definitionOf(const VNBlock& block) {
+  for (const VNBlock* candidate : block.getRootBD().blocksWithFunction(block.getFunctionName()))
+    if (SubsystemBlock::GetIsVantorFunctionBlock(candidate)) return *candidate;
+  return block;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
+// "y = f(u1, u2)" for one output; with several outputs, or when asked for no returned value,
+// every output is a pointer argument after the inputs: "f(u1, u2, *y1, *y2)".
+std::string defaultPrototype(const VNBlock& block, bool noReturnedValue) {
+  const VNBlockSpec& spec = definitionOf(block).spec();
+  std::vector<std::string> arguments = spec.inputArguments;
+  const bool returnsValue = !noReturnedValue && spec.outputArguments.size() == 1;
+  if (!returnsValue)
+    for (const std::string& output : spec.outputArguments) arguments.push_back("*" + output);
+  const std::string call = utf16ToUtf8(block.getFunctionName()) + "(" + joined(arguments) + ")";
+  return returnsValue ? spec.outputArguments.front() + " = " + call : call;
+}
+
+}  // namespace
+
+void registerFunctionBlockFunctions(ScriptFunctionTable& table) {
+  // (block handle, logical) -> the block's default prototype text.
+  table[kDefaultPrototype] = [](int, const std::vector<qvArray>& args) {
+    checkArgumentCount(kDefaultPrototype, args, {2});
+    const VNBlock& block = functionBlockArgument(kDefaultPrototype, args[0]);
+    return std::vector{qvArray::text(defaultPrototype(block, args[1].toLogical()))};
+  };
+}
+
+}  // namespace vn::detail

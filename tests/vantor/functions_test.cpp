@@ -1,0 +1,100 @@
+// Functions that blocks define and call, as the host answers for them.
+#include "vantor/functions.hpp"
+
+#include <gtest/gtest.h>
+
+#include "test_support.hpp"
+#include "vantor/codespecifications.hpp"
+#include "vantor/modelfile.hpp"
+#include "vantor/script.hpp"
+
+namespace {
+
+constexpr const char* kModel = R"({"format": "vantor-model", "version": "1.0", "name": "fns",
+  "blocks": [
+    {"type": "SubSystem", "name": "Adder", "isVantorFunction": true, "functionName": "add",
+     "inputArguments": ["a", "b"], "outputArguments": ["sum"]},
+    {"type": "SubSystem", "name": "Split", "isVantorFunction": true, "functionName": "split",
+     "inputArguments": ["x"], "outputArguments": ["hi", "lo"]},
+    {"type": "FunctionCaller", "name": "CallAdd", "functionName": "add"},
+    {"type": "FunctionCaller", "name": "CallRemote", "functionName": "remote",
+     "inputArguments": ["p"]},
+    {"type": "Inport", "name": "Tick", "port": 1, "outputFunctionCall": true},
+    {"type": "SubSystem", "name": "Plain", "blocks": [{"type": "Inport", "name": "Tock", "port": 1,
+     "outputFunctionCall": true}]}
+  ]})";
+
+class FunctionsTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<VNRootBD> model = vn::loadModelText(kModel, "fns.json");
+  VNBlock& block(int index) const { return *model->blocks().at(static_cast<std::size_t>(index)); }
+
+  std::string defaultPrototype(const VNBlock& b, bool noReturnedValue) const {
+    std::vector<qvArray> out;
+    vnsvFEVAL(
+        "tessal.mapping.internal.VantorFunctionMapping.createDefaultFunctionPrototypeFromBlock", 1,
+        out, {qvArray::scalar(b.getHandle()), qvArray::logical(noReturnedValue)});
+    return out.at(0).toUtf8();
+  }
+};
+
+TEST_F(FunctionsTest, KindTests) {
+  EXPECT_EQ(GraphicalClasses::getFunctionName(&block(2)), "add");
+  EXPECT_EQ(GraphicalClasses::getFunctionName(&block(4)), "");
+  EXPECT_TRUE(SubsystemBlock::GetIsVantorFunctionBlock(&block(0)));
+  EXPECT_FALSE(SubsystemBlock::GetIsVantorFunctionBlock(&block(5)));
+  EXPECT_TRUE(MappingServicesUtil::isValidVantorFcnBlk(&block(0)));
+  EXPECT_FALSE(MappingServicesUtil::isValidVantorFcnBlk(&block(2)));
+  EXPECT_TRUE(MappingServicesUtil::isValidFcnCallerBlk(&block(2)));
+  EXPECT_FALSE(MappingServicesUtil::isValidFcnCallerBlk(&block(0)));
+  EXPECT_TRUE(IsGrRootInportFcnCall(&block(4)));
+  EXPECT_FALSE(IsGrRootInportFcnCall(block(5).children().front().get())) << "not in the root graph";
+}
+
+TEST_F(FunctionsTest, BlocksOfAFunctionFollowTheModel) {
+  std::vector<VNBlock*> blocks;
+  MappingServicesUtil::getBlocksAssociatedWithFunctionName("add", model.get(), blocks);
+  EXPECT_EQ(blocks, (std::vector<VNBlock*>{&block(0), &block(2)}));
+  EXPECT_FALSE(MappingServicesUtil::canFunctionMappingBeDeleted(model.get(), u"add", &block(0)));
+  EXPECT_TRUE(MappingServicesUtil::canFunctionMappingBeDeleted(model.get(), u"remote", &block(3)));
+
+  model->removeBlock(block(2));
+  blocks.clear();
+  MappingServicesUtil::getBlocksAssociatedWithFunctionName("add", model.get(), blocks);
+  EXPECT_EQ(blocks, (std::vector<VNBlock*>{&block(0)}));
+  EXPECT_TRUE(MappingServicesUtil::canFunctionMappingBeDeleted(model.get(), u"add", &block(0)));
+}
+
+TEST_F(FunctionsTest, DefaultPrototypes) {
+  EXPECT_EQ(defaultPrototype(block(0), false), "sum = add(a, b)");
+  EXPECT_EQ(defaultPrototype(block(0), true), "add(a, b, *sum)");
+  EXPECT_EQ(defaultPrototype(block(1), false), "split(x, *hi, *lo)");
+  EXPECT_EQ(defaultPrototype(block(2), false), "sum = add(a, b)")
+      << "a caller takes its function's arguments";
+  EXPECT_EQ(defaultPrototype(block(3), false), "remote(p)")
+      << "a caller of another model's function";
+  std::vector<qvArray> out;
+  EXPECT_EQ(
+      vantor_test::raisedId([&] {
+        vnsvFEVAL(
+            "tessal.mapping.internal.VantorFunctionMapping.createDefaultFunctionPrototypeFromBlock",
+            1, out, {qvArray::scalar(block(4).getHandle()), qvArray::logical(false)});
+      }),
+      "vantor:script:NotAFunctionBlock");
+}
+
+TEST_F(FunctionsTest, ArgumentsOnlyWhereFunctionsAre) {
+  const std::string bad = R"({"format": "vantor-model", "version": "1.0", "name": "m",
+    "blocks": [{"type": "Gain", "name": "G", "inputArguments": ["u"]}]})";
+  const vn::Diagnostic error = vantor_test::raised([&] { vn::loadModelText(bad, "bad.json"); });
+  ASSERT_FALSE(error.empty());
+  EXPECT_NE(error.message().find("inputArguments"), std::string::npos) << error.message();
+  const std::string twice = R"({"format": "vantor-model", "version": "1.0", "name": "m",
+    "blocks": [{"type": "FunctionCaller", "name": "C", "functionName": "f", "inputArguments": ["u", "u"]}]})";
+  EXPECT_EQ(vantor_test::raisedId([&] { vn::loadModelText(twice, "twice.json"); }),
+            "vantor:modelfile:BadValue");
+  EXPECT_EQ(vn::modelToText(*vn::loadModelText(vn::modelToText(*model), "again.json")),
+            vn::modelToText(*model));
+}
+
+}  // namespace
