@@ -8,6 +8,8 @@
 
 #include "vantor/export.hpp"
 
+class VNBlock;
+
 // One value of an enumeration's value table: display text, number, visibility code, the
 // scripting type name and the short type name.
 struct EnumMsgIdPairs {
@@ -109,4 +111,7 @@ class VANTOR_API MappingServicesUtil {
   // Fills `allowed` with every deployment type's text, in value order, less `unsupported`.
   static void removeUnsupportedDeploymentTypes(const std::vector<std::u16string>& unsupported,
                                                std::vector<std::u16string>& allowed);
+
+  // True for a block inside a subsystem that references a library block; false for none.
+  static bool isBlockWithinLibraryReference(const VNBlock* block);
 };
