@@ -57,6 +57,11 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:modelfile:BadValue", "{0}:{1}:{2}: bad value of \"{3}\": {4}"},
     {"vantor:modelfile:InvalidContent", "{0}:{1}:{2}: {3}"},
 
+    // DDS support
+    {"vantor:dds:UnknownModel", "No model named \"{0}\" is loaded."},
+    {"vantor:dds:NoSuchPort",
+     "The model {1} has no root {2} named \"{0}\" for a DDS reader or writer."},
+
     // Mapping manager and deployment types
     {"vantor:mapping:UnknownMappingKey", "No model mapping is registered under the key \"{0}\"."},
     {"vantor:mapping:FactoryGaveNoMapping",

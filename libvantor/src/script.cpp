@@ -10,6 +10,7 @@ detail::ScriptFunctionTable& scriptFunctions() {
   static detail::ScriptFunctionTable table = [] {
     detail::ScriptFunctionTable builtIn;
     detail::registerNotifyFunctions(builtIn);
+    detail::registerDDSFunctions(builtIn);
     return builtIn;
   }();
   return table;
