@@ -282,9 +282,12 @@ TEST(AccessorConversions, UnsignedWholeNumbers) {
   EXPECT_EQ(vn::mi::uint32FromM(vn::mi::uint32ToM(4294967295u)), 4294967295u);
   EXPECT_EQ(vn::mi::uint32FromM(qvArray::scalar(12)), 12u);
   EXPECT_EQ(vn::mi::uint32FromM(qvArray::int32(0)), 0u);
-  const qvArray refused[] = {qvArray::scalar(-1),          qvArray::scalar(1.5),
-                             qvArray::scalar(4294967296.0), qvArray::text("3"),
-                             qvArray(),                     qvArray::doubles(1, 2, {1, 2})};
+  const qvArray refused[] = {qvArray::scalar(-1),
+                             qvArray::scalar(1.5),
+                             qvArray::scalar(4294967296.0),
+                             qvArray::text("3"),
+                             qvArray(),
+                             qvArray::doubles(1, 2, {1, 2})};
   for (const qvArray& value : refused) {
     EXPECT_EQ(raisedId([&] { vn::mi::uint32FromM(value); }), "vantor:mi:NotUInt32")
         << value.className();

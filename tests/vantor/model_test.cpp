@@ -208,8 +208,8 @@ TEST_F(ModelTest, KindsOfPortAndDataTransfer) {
 
   EXPECT_TRUE(s.isDDSPort());
   EXPECT_TRUE(c.isDDSPort());
-  EXPECT_FALSE(t.isDDSPort());  // emits function calls, no messages
-  EXPECT_FALSE(i.isDDSPort());  // not a root port
+  EXPECT_FALSE(t.isDDSPort());   // emits function calls, no messages
+  EXPECT_FALSE(i.isDDSPort());   // not a root port
   EXPECT_FALSE(in.isDDSPort());  // no topic
   EXPECT_EQ(s.getDDSProfile(), "(default)");
   EXPECT_EQ(c.getDDSProfile(), "Reliable");
