@@ -4,8 +4,13 @@
 #include <vantor/codespecifications.hpp>
 #include <vantor/diagnostic.hpp>
 
+#include "mapping/BlockMapping.hpp"
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/DDSMessage.hpp"
 #include "mapping/MappingEnums.hpp"
+#include "mapping/MessageCustomization.hpp"
+#include "mapping/MessagePortMapping.hpp"
+#include "mapping/PosixMessage.hpp"
 #include "validation/PackageChecks.hpp"
 
 namespace codemapping_cpp {
@@ -19,6 +24,12 @@ using ClassGetter = vn::mi::HandleClass& (*)();
 // The package's classes, in the order scripts see them.
 constexpr ClassGetter kPackageClasses[] = {
     &CppModelMapping::getObexClass,
+    &BlockMapping::getObexClass,
+    &MessagePortMapping<Outport>::getObexClass,
+    &MessagePortMapping<Inport>::getObexClass,
+    &MessageCustomization::getObexClass,
+    &PosixMessage::getObexClass,
+    &DDSMessage::getObexClass,
 };
 
 struct PackageEnumType {

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <vantor/handle.hpp>
 
 #include "host/Export.hpp"
 
+class VNRootBD;
+
 namespace codemapping_cpp {
+
+class CppModelMapping;
 
 // Static operations shared by the mapping classes.
 class CODEMAPPING_API MappingUtils {
@@ -19,6 +24,10 @@ class CODEMAPPING_API MappingUtils {
   static void fireEvent(const vn::mi::Handle* object, const std::string& eventName,
                         const std::u16string& sourceText, bool flag,
                         const vn::mi::Handle* other);
+
+  // The model's active mapping under each key of this library (one key, so one entry, null
+  // when the model has no such mapping).
+  static std::vector<CppModelMapping*> getCppMappings(VNRootBD* model);
 };
 
 }  // namespace codemapping_cpp
