@@ -11,6 +11,7 @@ class VNRootBD;
 
 namespace codemapping_cpp {
 
+class BlockMapping;
 class CppModelMapping;
 
 // Static operations shared by the mapping classes.
@@ -28,6 +29,13 @@ class CODEMAPPING_API MappingUtils {
   // The model's active mapping under each key of this library (one key, so one entry, null
   // when the model has no such mapping).
   static std::vector<CppModelMapping*> getCppMappings(VNRootBD* model);
+
+  // Derives the reader/writer path of every DDS port of `mappings` (message-port mappings of
+  // type P) that is given by topic and profile. A failing script call raises its error; the
+  // paths stored before it stay.
+  template <class P>
+  static void updateDDSMapping(VNRootBD* diagram, const std::vector<BlockMapping*>& mappings,
+                               bool isInport);
 };
 
 }  // namespace codemapping_cpp
