@@ -157,6 +157,9 @@ TEST_F(MessagePortTest, SettingTheCustomisationTakesACopyAndKeepsTheKind) {
   port.setMessageCustomization(own);
   EXPECT_TRUE(own.objectRef(0).isDeleted());
   EXPECT_EQ(state(port), "1 Use Topic and QoS, , T, (default);");
+  // A released customisation cannot be given to a port either.
+  EXPECT_EQ(raisedId([&] { port.setMessageCustomization(own); }), "vantor:mi:InvalidObject");
+  EXPECT_EQ(state(port), "1 Use Topic and QoS, , T, (default);");
 }
 
 TEST_F(MessagePortTest, ValuesThatAreNoCustomisationAreIgnored) {
