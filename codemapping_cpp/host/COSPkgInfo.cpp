@@ -4,11 +4,16 @@
 #include <vantor/codespecifications.hpp>
 #include <vantor/diagnostic.hpp>
 
+#include "mapping/BlockMapping.hpp"
 #include "mapping/CppClassReference.hpp"
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/DDSMessage.hpp"
 #include "mapping/DataDefaults.hpp"
 #include "mapping/DataReference.hpp"
 #include "mapping/MappingEnums.hpp"
+#include "mapping/MessageCustomization.hpp"
+#include "mapping/MessagePortMapping.hpp"
+#include "mapping/PosixMessage.hpp"
 #include "validation/PackageChecks.hpp"
 
 namespace codemapping_cpp {
@@ -22,9 +27,15 @@ using ClassGetter = vn::mi::HandleClass& (*)();
 // The package's classes, in the order scripts see them.
 constexpr ClassGetter kPackageClasses[] = {
     &CppModelMapping::getObexClass,
+    &BlockMapping::getObexClass,
+    &MessagePortMapping<Outport>::getObexClass,
+    &MessagePortMapping<Inport>::getObexClass,
     &DataDefaults::getObexClass,
     &DataReference::getObexClass,
     &CppClassReference::getObexClass,
+    &MessageCustomization::getObexClass,
+    &PosixMessage::getObexClass,
+    &DDSMessage::getObexClass,
 };
 
 struct PackageEnumType {

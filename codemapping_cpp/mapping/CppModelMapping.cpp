@@ -9,6 +9,7 @@
 #include "mapping/DataDefaults.hpp"
 #include "mapping/EntryPointMapping.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/MessagePortMapping.hpp"
 #include "mapping/PeriodicFunctionMapping.hpp"
 #include "mapping/ScriptObjects.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
@@ -153,6 +154,13 @@ void CppModelMapping::setDeploymentTypeFromString(const std::string& text) {
     gxlcg_assertion_failed(kSourcePath, 1279, "Unsupported deployment type: " + text);
   deploymentType_ = MappingServicesUtil::getDeploymentTypeEnumFromString(wide);
   MappingUtils::fireEvent(this, DeploymentTypeUpdatedMsg);
+}
+
+void CppModelMapping::updateMsgMapping() {
+  if (deploymentType_ != CodeSpecifications::DeploymentType_Component) return;
+  VNRootBD* diagram = getModel();
+  MappingUtils::updateDDSMapping<MessagePortMapping<Inport>>(diagram, inports_, true);
+  MappingUtils::updateDDSMapping<MessagePortMapping<Outport>>(diagram, outports_, false);
 }
 
 }  // namespace codemapping_cpp

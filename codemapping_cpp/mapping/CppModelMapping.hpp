@@ -80,6 +80,10 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   void setDeploymentTypeFromString(const std::string& text);
   static std::vector<std::u16string> getAllowedDeploymentTypes();
 
+  // For the deployment type Component, derives the DDS reader paths of the inports, then the
+  // writer paths of the outports, from their topics and profiles.
+  void updateMsgMapping();
+
   const std::string& getSoftwareArtifactName() const { return softwareArtifactName_; }
   void setSoftwareArtifactName(const std::string& name) { softwareArtifactName_ = name; }
   const std::string& getDummyName() const { return dummyName_; }

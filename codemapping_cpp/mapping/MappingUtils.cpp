@@ -4,6 +4,9 @@
 
 #include <vantor/events.hpp>
 #include <vantor/script.hpp>
+#include <vantor/tessalmapping_core.hpp>
+
+#include "mapping/CppModelMapping.hpp"
 
 namespace codemapping_cpp {
 
@@ -22,6 +25,16 @@ void MappingUtils::fireEvent(const vn::mi::Handle* object, const std::string& ev
                                      eventName);
   const obex::Symbol name = eventName.empty() ? obex::Symbol() : obex::Symbol::intern(eventName);
   vn::mi::notify(source, obex::COSGetPublicClient(), name, payload);
+}
+
+std::vector<CppModelMapping*> MappingUtils::getCppMappings(VNRootBD* model) {
+  const vn::MappingManager* manager = tessalmapping_core::getMappingManager(model);
+  std::vector<CppModelMapping*> mappings;
+  for (const std::string& key : {CppModelMapping::getKey()}) {
+    mappings.push_back(manager ? dynamic_cast<CppModelMapping*>(manager->getActiveModelMapping(key))
+                               : nullptr);
+  }
+  return mappings;
 }
 
 }  // namespace codemapping_cpp

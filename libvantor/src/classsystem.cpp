@@ -1,6 +1,9 @@
 #include "vantor/classsystem.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -304,6 +307,20 @@ std::string narrowFromM(const qvArray& value) { return value.toUtf8(); }
 qvArray wideToM(const std::u16string& value) { return qvArray::text(value); }
 
 std::u16string wideFromM(const qvArray& value) { return value.toUtf16(); }
+
+qvArray uint32ToM(const std::uint32_t& value) { return qvArray::uint32(value); }
+
+std::uint32_t uint32FromM(const qvArray& value) {
+  const bool scalar = value.isNumeric() && value.numel() == 1;
+  const double number = scalar ? value.toDouble() : 0.0;
+  if (!scalar || number != std::trunc(number) || number < 0.0 ||
+      number > std::numeric_limits<std::uint32_t>::max()) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", number);
+    raise("NotUInt32", {scalar ? std::string(text) : "a value of class " + value.className()});
+  }
+  return static_cast<std::uint32_t>(number);
+}
 
 }  // namespace vn::mi
 

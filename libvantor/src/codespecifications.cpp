@@ -4,6 +4,7 @@
 #include <span>
 
 #include "vantor/diagnostic.hpp"
+#include "vantor/model.hpp"
 #include "vantor/text.hpp"
 
 using namespace CodeSpecifications;
@@ -149,4 +150,8 @@ void MappingServicesUtil::removeUnsupportedDeploymentTypes(
     if (std::ranges::find(unsupported, text) == unsupported.end())
       allowed.push_back(std::move(text));
   }
+}
+
+bool MappingServicesUtil::isBlockWithinLibraryReference(const VNBlock* block) {
+  return block && block->isWithinLibraryReference();
 }

@@ -1,5 +1,6 @@
 #include "vantor/mappingmanager.hpp"
 
+#include "vantor/blockmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
 
@@ -31,6 +32,8 @@ MappingManager::MappingManager(VNRootBD& parent) : parent_(&parent) {}
 MappingManager::~MappingManager() {
   // Each mapping leaves the table before it is deleted, so its destructor sees a consistent one.
   while (!active_.empty()) active_.extract(active_.begin());
+  // Block mappings that outlive the table must not reach back into it.
+  for (const auto& [entry, mapping] : blockMappings_) mapping->registry_ = nullptr;
 }
 
 void MappingManager::registerModelMapping(const std::string& key, ModelMappingFactory factory) {
@@ -106,14 +109,16 @@ void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
   }
   // One entry per mapping and per block and key: a mapping entered elsewhere moves here and a
   // mapping entered here before is no longer registered.
-  removeBlockMapping(mapping);
+  if (mapping->registry_) mapping->registry_->removeBlockMapping(mapping);
   removeBlockMapping(block, key);
   BlockEntry entry{block, key};
   entryOf_.emplace(mapping, entry);
   blockMappings_.emplace(std::move(entry), mapping);
+  mapping->registry_ = this;
 }
 
 MappingManager::BlockTable::iterator MappingManager::eraseEntry(BlockTable::iterator entry) {
+  entry->second->registry_ = nullptr;
   entryOf_.erase(entry->second);
   return blockMappings_.erase(entry);
 }

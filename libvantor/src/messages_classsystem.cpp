@@ -35,6 +35,7 @@ constexpr CatalogEntry kClassSystemMessages[] = {
     {"vantor:mi:ConstructorGaveNothing", "The constructor of class '{0}' gave no object."},
     {"vantor:mi:InvalidEnumValue",
      "'{0}' is not a value of the enumeration '{1}'. Allowed values: {2}."},
+    {"vantor:mi:NotUInt32", "Expected a whole number from 0 to 4294967295, but got {0}."},
     {"vantor:mi:UnknownEvent", "The class '{1}' declares no event '{0}'."},
     {"vantor:mi:ListenerError", "A listener of the event '{0}' failed; the other listeners ran."},
     // Script functions.

@@ -66,6 +66,11 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:modelfile:CannotSaveValue",
      "The property \"{0}\" holds a value of class {1}, which a model file cannot hold."},
 
+    // DDS support
+    {"vantor:dds:UnknownModel", "No model named \"{0}\" is loaded."},
+    {"vantor:dds:NoSuchPort",
+     "The model {1} has no root {2} named \"{0}\" for a DDS reader or writer."},
+
     // Mapping manager and deployment types
     {"vantor:mapping:UnknownMappingKey", "No model mapping is registered under the key \"{0}\"."},
     {"vantor:mapping:FactoryGaveNoMapping",

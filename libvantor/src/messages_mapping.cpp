@@ -25,6 +25,10 @@ constexpr CatalogEntry kMappingMessages[] = {
      "Expected one object of class \"{0}\", got a {1}-by-{2} value of class \"{3}\"."},
     {"tessaldictionary:mapping:ObjectHeldElsewhere",
      "This {0} object is already held elsewhere in C++ and cannot be taken over."},
+    {"tessaldictionary:mapping:InvalidPriorityValue",
+     "MaxMsgNum and Priority take a whole number in decimal digits."},
+    {"tessaldictionary:mapping:WrongValueClass",
+     "The property '{0}' takes an object of class '{1}', not a value of class '{2}'."},
 };
 
 }  // namespace

@@ -22,16 +22,21 @@ struct BlockTypeInfo {
   bool canBeVantorFunction;
   bool hasFunctionName;
   bool hasChildren;
+  bool canBeLibraryReference;
+  bool hasDDSTopic;
+  bool transfersData;
 };
 
 constexpr BlockTypeInfo kBlockTypes[] = {
-    {VN_BLOCK_INPORT, "Inport", true, true, false, false, false},
-    {VN_BLOCK_OUTPORT, "Outport", true, false, false, false, false},
-    {VN_BLOCK_SUBSYSTEM, "SubSystem", false, false, true, true, true},
-    {VN_BLOCK_FUNCTION_CALLER, "FunctionCaller", false, false, false, true, false},
-    {VN_BLOCK_RATE_TRANSITION, "RateTransition", false, false, false, false, false},
-    {VN_BLOCK_GAIN, "Gain", false, false, false, false, false},
-    {VN_BLOCK_CONSTANT, "Constant", false, false, false, false, false},
+    {VN_BLOCK_INPORT, "Inport", true, true, false, false, false, false, true, false},
+    {VN_BLOCK_OUTPORT, "Outport", true, false, false, false, false, false, true, false},
+    {VN_BLOCK_SUBSYSTEM, "SubSystem", false, false, true, true, true, true, false, false},
+    {VN_BLOCK_FUNCTION_CALLER, "FunctionCaller", false, false, false, true, false, false, false,
+     false},
+    {VN_BLOCK_RATE_TRANSITION, "RateTransition", false, false, false, false, false, false, false,
+     true},
+    {VN_BLOCK_GAIN, "Gain", false, false, false, false, false, false, false, false},
+    {VN_BLOCK_CONSTANT, "Constant", false, false, false, false, false, false, false, false},
 };
 
 const BlockTypeInfo* findType(std::int32_t code) {
@@ -83,6 +88,10 @@ void checkBlockSpec(const VNBlockSpec& spec, const std::string& name) {
                  *type);
   checkAttribute(type->hasFunctionName, !spec.outputArguments.empty(), name, "outputArguments",
                  *type);
+  checkAttribute(type->canBeLibraryReference, !spec.libraryReference.empty(), name,
+                 "libraryReference", *type);
+  checkAttribute(type->hasDDSTopic, !spec.ddsTopic.empty(), name, "ddsTopic", *type);
+  checkAttribute(type->hasDDSTopic, !spec.ddsProfile.empty(), name, "ddsProfile", *type);
   const auto& [period, offset] = spec.sampleTime;
   const bool inherited = period == -1.0 && offset == 0.0;
   const bool discrete = period > 0.0 && offset >= 0.0 && offset < period;
@@ -98,7 +107,7 @@ std::optional<int> parseSID(std::string_view sid) {
   return value;
 }
 
-using GraphNames = std::set<std::pair<const VNBlock*, std::u16string>>;
+using GraphNames = std::map<std::pair<const VNBlock*, std::u16string>, VNBlock*>;
 
 // A block's name must be given and free in its graph (the subsystem `parent`, or the root).
 void checkNameFree(const GraphNames& names, const VNBlock* parent, const std::u16string& name,
@@ -177,7 +186,7 @@ void VNBlock::setName(std::u16string name) {
   auto& names = root_.graphNames_;
   checkNameFree(names, parent_, name, root_, spec_.type);
   names.erase({parent_, spec_.name});
-  names.insert({parent_, name});
+  names.emplace(std::pair{parent_, name}, this);
   spec_.name = std::move(name);
   root_.setDirty();
 }
@@ -192,6 +201,25 @@ bool VNBlock::isRootFunctionCallInport() const {
 
 bool VNBlock::isVantorFunction() const {
   return spec_.type == VN_BLOCK_SUBSYSTEM && spec_.isVantorFunction;
+}
+
+bool VNBlock::isWithinLibraryReference() const {
+  for (const VNBlock* holder = parent_; holder; holder = holder->parent_) {
+    if (holder->isLibraryReference()) return true;
+  }
+  return false;
+}
+
+bool VNBlock::isDataTransferCapable() const { return findType(spec_.type)->transfersData; }
+
+bool VNBlock::isDDSPort() const {
+  const bool messagePort = spec_.type == VN_BLOCK_OUTPORT ||
+                           (spec_.type == VN_BLOCK_INPORT && !spec_.outputFunctionCall);
+  return isRootLevel() && messagePort && !spec_.ddsTopic.empty();
+}
+
+std::string VNBlock::getDDSProfile() const {
+  return spec_.ddsProfile.empty() ? "(default)" : spec_.ddsProfile;
 }
 
 std::u16string VNBlock::getFullPath() const {
@@ -292,6 +320,11 @@ std::vector<VNBlock*> VNRootBD::blocksWithFunction(std::u16string_view name) con
   return blocks;
 }
 
+VNBlock* VNRootBD::findBlock(const VNBlock* graph, const std::u16string& name) const {
+  const auto found = graphNames_.find({graph, name});
+  return found == graphNames_.end() ? nullptr : found->second;
+}
+
 void VNRootBD::admitBlock(VNBlock& block) {
   auto& spec = block.spec_;
   const std::string name = vn::utf16ToUtf8(spec.name);
@@ -301,7 +334,7 @@ void VNRootBD::admitBlock(VNBlock& block) {
   const auto sid = parseSID(spec.sid);
   if (!sid) raise("BadSID", {name, spec.sid});
   if (sids_.contains(spec.sid)) raise("DuplicateSID", {name, spec.sid});
-  graphNames_.insert({block.parent_, spec.name});
+  graphNames_.emplace(std::pair{block.parent_, spec.name}, &block);
   sids_.insert(spec.sid);
   if (!spec.functionName.empty()) functionBlocks_[spec.functionName].emplace(block.handle_, &block);
   lastSID_ = std::max(lastSID_, *sid);
@@ -370,6 +403,13 @@ VNRootBD* Handle2RootBD(double handle) {
   const auto& models = handles().models;
   const auto found = models.find(handle);
   return found == models.end() ? nullptr : found->second;
+}
+
+std::vector<VNRootBD*> loadedRootBDs() {
+  std::vector<VNRootBD*> models;
+  for (const auto& [handle, model] : handles().models) models.push_back(model);
+  std::ranges::sort(models, {}, &VNRootBD::getHandle);
+  return models;
 }
 
 const std::vector<VNSettingInfo>& knownSettings() {

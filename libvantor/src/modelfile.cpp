@@ -125,6 +125,16 @@ constexpr BlockKey kBlockKeys[] = {
      }},
     {"sid", false,
      [](const SourceText& s, const Member& m, VNBlockSpec& spec) { spec.sid = textOf(s, m); }},
+    {"libraryReference", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.libraryReference = utf8ToUtf16(textOf(s, m));
+     }},
+    {"ddsTopic", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) { spec.ddsTopic = textOf(s, m); }},
+    {"ddsProfile", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.ddsProfile = textOf(s, m);
+     }},
     {"blocks", false, nullptr},
 };
 

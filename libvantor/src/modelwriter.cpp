@@ -37,6 +37,9 @@ ordered_json blockToJson(const VNBlock& block) {
   if (!spec.inputArguments.empty()) out["inputArguments"] = spec.inputArguments;
   if (!spec.outputArguments.empty()) out["outputArguments"] = spec.outputArguments;
   out["sid"] = spec.sid;
+  if (!spec.libraryReference.empty()) out["libraryReference"] = utf16ToUtf8(spec.libraryReference);
+  if (!spec.ddsTopic.empty()) out["ddsTopic"] = spec.ddsTopic;
+  if (!spec.ddsProfile.empty()) out["ddsProfile"] = spec.ddsProfile;
   if (!block.children().empty()) {
     ordered_json children = ordered_json::array();
     for (const auto& child : block.children()) children.push_back(blockToJson(*child));

@@ -15,6 +15,7 @@ detail::ScriptFunctionTable& scriptFunctions() {
     detail::registerNotifyFunctions(builtIn);
     detail::registerLegacyFunctions(builtIn);
     detail::registerFunctionBlockFunctions(builtIn);
+    detail::registerDDSFunctions(builtIn);
     return builtIn;
   }();
   return table;

@@ -21,6 +21,7 @@ using ScriptFunctionTable = std::map<std::string, ScriptFunction, std::less<>>;
 void registerNotifyFunctions(ScriptFunctionTable& table);
 void registerLegacyFunctions(ScriptFunctionTable& table);
 void registerFunctionBlockFunctions(ScriptFunctionTable& table);
+void registerDDSFunctions(ScriptFunctionTable& table);
 
 // The object of a 1-by-1 object value; anything else, or a deleted object, raises.
 mi::Handle& scalarObject(const qvArray& value);

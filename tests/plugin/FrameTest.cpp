@@ -9,6 +9,7 @@
 #include "host/Features.hpp"
 #include "host/Registration.hpp"
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/MessagePortMapping.hpp"
 
 namespace codemapping_cpp {
 namespace {
@@ -59,6 +60,30 @@ TEST(FrameTest, PopulationOrderAndRegistrationFlag) {
   EXPECT_EQ(package().functions()[1].signature.inputs, std::vector<std::string>{"double"});
   // The host's own classes come first, so the superclass resolves.
   EXPECT_TRUE(CppModelMapping::getObexClass().derivesFrom("Vantor.ModelMapping"));
+}
+
+TEST(FrameTest, BlockAndMessageClassesInTheirPlaces) {
+  QNInitialize_codemapping_cpp(nullptr);
+  const std::vector<std::string> ours = {"Vantor.CppModelMapping.ModelMapping",
+                                         "Vantor.CppModelMapping.BlockMapping",
+                                         "Vantor.CppModelMapping.OutportsMapping",
+                                         "Vantor.CppModelMapping.InportsMapping",
+                                         "Vantor.CppModelMapping.MessageCustomization",
+                                         "Vantor.CppModelMapping.PosixMessage",
+                                         "Vantor.CppModelMapping.DDSMessage"};
+  std::vector<std::string> listed;
+  for (const auto& entry : package().classes()) {
+    if (std::ranges::find(ours, entry.handleClass->name()) != ours.end())
+      listed.push_back(entry.handleClass->name());
+  }
+  EXPECT_EQ(listed, ours);
+  // The package lists the shared message-port class objects, not copies of them.
+  EXPECT_EQ(vn::mi::findClass("Vantor.CppModelMapping.InportsMapping"),
+            &MessagePortMapping<Inport>::getObexClass());
+  EXPECT_EQ(vn::mi::findClass("Vantor.CppModelMapping.OutportsMapping"),
+            &MessagePortMapping<Outport>::getObexClass());
+  EXPECT_EQ(MessagePortMapping<Inport>::getObexClass().shortName(), "InportsMapping");
+  EXPECT_EQ(MessagePortMapping<Outport>::getObexClass().secondName(), "");
 }
 
 TEST(FrameTest, EnumerationTablesOfThePlugin) {

@@ -277,6 +277,23 @@ TEST(AccessorConversions, NarrowAndWideTexts) {
   EXPECT_EQ(raisedId([] { vn::mi::narrowToM("\xFF"); }), "vantor:text:InvalidUTF8");
 }
 
+TEST(AccessorConversions, UnsignedWholeNumbers) {
+  EXPECT_EQ(vn::mi::uint32ToM(7).type(), qvArray::Type::UInt32);
+  EXPECT_EQ(vn::mi::uint32FromM(vn::mi::uint32ToM(4294967295u)), 4294967295u);
+  EXPECT_EQ(vn::mi::uint32FromM(qvArray::scalar(12)), 12u);
+  EXPECT_EQ(vn::mi::uint32FromM(qvArray::int32(0)), 0u);
+  const qvArray refused[] = {qvArray::scalar(-1),
+                             qvArray::scalar(1.5),
+                             qvArray::scalar(4294967296.0),
+                             qvArray::text("3"),
+                             qvArray(),
+                             qvArray::doubles(1, 2, {1, 2})};
+  for (const qvArray& value : refused) {
+    EXPECT_EQ(raisedId([&] { vn::mi::uint32FromM(value); }), "vantor:mi:NotUInt32")
+        << value.className();
+  }
+}
+
 TEST(PrivateDelete, IsDeclaredWithTheGivenArgumentAndAccess) {
   const vn::mi::MethodInfo info = vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2);
   EXPECT_EQ(info.name, "delete");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "vantor/blockmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
 
@@ -120,12 +121,22 @@ TEST_F(MappingManagerTest, CopyBelongsToTheSameManager) {
   EXPECT_NE(copy.control(), mapping.control());
 }
 
-// Block mappings are only ever pointed at here; their class lives elsewhere.
+// The least a block mapping can be.
+class PlainBlockMapping : public mds::BlockMapping {
+ public:
+  std::string getFullyQualifiedObexTypeName() const override { return "Tests.PlainBlockMapping"; }
+  BlockMapping* Copy() const override { return new PlainBlockMapping(*this); }
+  void copyToBlock(VNBlock*) override {}
+  void mapDefault() override {}
+  bool hasValidMappedTo() const override { return true; }
+  std::u16string getMappedToKey() const override { return {}; }
+};
+
 class BlockTableTest : public MappingManagerTest {
  protected:
-  mds::BlockMapping* fake(int i) { return reinterpret_cast<mds::BlockMapping*>(&storage[i]); }
+  mds::BlockMapping* fake(int i) { return &storage[i]; }
 
-  int storage[3] = {};
+  PlainBlockMapping storage[3];
   VNBlock& in = model->addBlock(VNBlockSpec{VN_BLOCK_INPORT, u"In1", 1});
   VNBlock& out = model->addBlock(VNBlockSpec{VN_BLOCK_OUTPORT, u"Out1", 1});
 };

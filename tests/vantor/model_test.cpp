@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "vantor/codespecifications.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/mappingmanager.hpp"
+#include "vantor/sidservice.hpp"
 
 #include "test_support.hpp"
 
@@ -164,6 +166,83 @@ TEST_F(ModelTest, GoodSpecsOfEveryAttribute) {
   EXPECT_EQ(t.getPortNumber(), 2);
 }
 
+TEST_F(ModelTest, LibraryReferencesHoldTheirContents) {
+  VNBlockSpec linked = spec(VN_BLOCK_SUBSYSTEM, u"Linked");
+  linked.libraryReference = u"lib/Controller";
+  VNBlock& reference = model->addBlock(linked);
+  VNBlock& nested = reference.addChild(spec(VN_BLOCK_SUBSYSTEM, u"Nested"));
+  VNBlock& deep = nested.addChild(spec(VN_BLOCK_INPORT, u"In1", 1));
+
+  EXPECT_TRUE(reference.isLibraryReference());
+  EXPECT_FALSE(reference.isWithinLibraryReference());  // the reference itself is not inside one
+  EXPECT_TRUE(nested.isWithinLibraryReference());
+  EXPECT_TRUE(deep.isWithinLibraryReference());
+  EXPECT_FALSE(constant.isWithinLibraryReference());
+  EXPECT_TRUE(MappingServicesUtil::isBlockWithinLibraryReference(&deep));
+  EXPECT_FALSE(MappingServicesUtil::isBlockWithinLibraryReference(&in));
+  EXPECT_FALSE(MappingServicesUtil::isBlockWithinLibraryReference(nullptr));
+}
+
+TEST_F(ModelTest, KindsOfPortAndDataTransfer) {
+  VNBlockSpec speed = spec(VN_BLOCK_INPORT, u"Speed", 2);
+  speed.ddsTopic = "VehicleSpeed";
+  VNBlockSpec command = spec(VN_BLOCK_OUTPORT, u"Command", 2);
+  command.ddsTopic = "Cmd";
+  command.ddsProfile = "Reliable";
+  VNBlockSpec trigger = spec(VN_BLOCK_INPORT, u"Trigger", 3);
+  trigger.outputFunctionCall = true;
+  trigger.ddsTopic = "Tick";
+  VNBlockSpec innerPort = spec(VN_BLOCK_INPORT, u"InnerIn", 1);
+  innerPort.ddsTopic = "Inner";
+  const VNBlock& s = model->addBlock(speed);
+  const VNBlock& c = model->addBlock(command);
+  const VNBlock& t = model->addBlock(trigger);
+  const VNBlock& i = sub.addChild(innerPort);
+  const VNBlock& rt = model->addBlock(spec(VN_BLOCK_RATE_TRANSITION, u"RT"));
+
+  EXPECT_TRUE(s.isDDSPort());
+  EXPECT_TRUE(c.isDDSPort());
+  EXPECT_FALSE(t.isDDSPort());   // emits function calls, no messages
+  EXPECT_FALSE(i.isDDSPort());   // not a root port
+  EXPECT_FALSE(in.isDDSPort());  // no topic
+  EXPECT_EQ(s.getDDSProfile(), "(default)");
+  EXPECT_EQ(c.getDDSProfile(), "Reliable");
+  EXPECT_TRUE(rt.isDataTransferCapable());
+  EXPECT_FALSE(in.isDataTransferCapable());
+  EXPECT_FALSE(sub.isDataTransferCapable());
+}
+
+TEST_F(ModelTest, NewAttributesOnlyForTheirTypes) {
+  VNBlockSpec linkedGain = spec(VN_BLOCK_GAIN, u"G");
+  linkedGain.libraryReference = u"lib/G";
+  VNBlockSpec topicGain = spec(VN_BLOCK_GAIN, u"G");
+  topicGain.ddsTopic = "T";
+  VNBlockSpec profiledSub = spec(VN_BLOCK_SUBSYSTEM, u"S");
+  profiledSub.ddsProfile = "P";
+  for (const VNBlockSpec& bad : {linkedGain, topicGain, profiledSub}) {
+    EXPECT_EQ(vantor_test::raisedId([&] { model->addBlock(bad); }), "vantor:model:AttributeNotForType");
+  }
+  EXPECT_EQ(model->blocks().size(), 3u);
+}
+
+TEST_F(ModelTest, BlocksByGraphAndName) {
+  EXPECT_EQ(model->findBlock(nullptr, u"In1"), &in);
+  EXPECT_EQ(model->findBlock(&sub, u"Inner"), &inner);
+  EXPECT_EQ(model->findBlock(nullptr, u"Inner"), nullptr);  // not in the root graph
+  gain.setName(u"Renamed");
+  EXPECT_EQ(model->findBlock(&sub, u"Renamed"), &gain);
+  EXPECT_EQ(model->findBlock(&sub, u"Gain"), nullptr);
+  model->removeBlock(out);
+  EXPECT_EQ(model->findBlock(nullptr, u"Out1"), nullptr);
+}
+
+TEST_F(ModelTest, SIDServiceAnswersFromTheBlocks) {
+  EXPECT_EQ(SIDServiceVN::getCompactSID(&gain), "3");
+  EXPECT_EQ(SIDServiceVN::getFullSID(&gain), "m:3");
+  EXPECT_EQ(SIDServiceVN::getCompactSID(nullptr), "");
+  EXPECT_EQ(SIDServiceVN::getFullSID(nullptr), "");
+}
+
 TEST_F(ModelTest, NamesAreUniquePerGraph) {
   EXPECT_NO_THROW(sub.addChild(spec(VN_BLOCK_GAIN, u"In1")));  // another graph
   EXPECT_EQ(vantor_test::raisedId([&] { gain.setName(u"Inner"); }),
@@ -213,6 +292,15 @@ TEST(ModelSettings, SetAndRefuse) {
   EXPECT_EQ(vantor_test::raisedId([&] { model.getDoubleSetting("Solver"); }),
             "vantor:model:BadSettingValue");
   EXPECT_FALSE(model.getBoolSetting("AutosarCompliant"));
+}
+
+TEST(ModelLifetime, LoadedModelsOldestFirst) {
+  auto first = std::make_unique<VNRootBD>(u"a");
+  auto second = std::make_unique<VNRootBD>(u"b");
+  auto third = std::make_unique<VNRootBD>(u"c");
+  EXPECT_EQ(loadedRootBDs(), (std::vector<VNRootBD*>{first.get(), second.get(), third.get()}));
+  second.reset();
+  EXPECT_EQ(loadedRootBDs(), (std::vector<VNRootBD*>{first.get(), third.get()}));
 }
 
 TEST(ModelLifetime, DestructionStagesAndNames) {

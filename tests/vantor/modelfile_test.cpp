@@ -64,6 +64,27 @@ TEST(ModelFile, LoadsEveryKindOfContent) {
   EXPECT_EQ(all[7]->getSampleTime().period, 0.2);
   EXPECT_EQ(all[7]->getSampleTime().offset, 0.0);
   EXPECT_EQ(all[8]->getSampleTime().period, -1.0);  // inherited when not given
+
+  EXPECT_EQ(in.spec().ddsTopic, "Speed");
+  EXPECT_EQ(in.getDDSProfile(), "Reliable");
+  EXPECT_TRUE(all[8]->isDDSPort());
+  EXPECT_EQ(all[8]->getDDSProfile(), "(default)");
+  EXPECT_EQ(all[4]->spec().libraryReference, u"lib/Deep");
+  EXPECT_TRUE(all[5]->isWithinLibraryReference());
+  EXPECT_FALSE(all[4]->isWithinLibraryReference());
+  EXPECT_TRUE(all[7]->isDataTransferCapable());
+}
+
+TEST(ModelFile, IdentifiersAreTheSameEachTimeTheFileIsLoaded) {
+  const auto sids = [] {
+    const auto model = vn::loadModelFile(kHere / "data" / "everything.model.json");
+    std::vector<std::string> all;
+    for (const VNBlock* block : model->allBlocks()) all.push_back(block->getFullSID());
+    return all;
+  };
+  const auto first = sids();
+  EXPECT_EQ(first.front(), "everything:10");
+  EXPECT_EQ(sids(), first);
 }
 
 TEST(ModelFile, TheExampleLoads) {
@@ -166,6 +187,17 @@ TEST(ModelFile, ErrorsPointAtTheirCause) {
        modelWith("  {\"type\": \"Gain\", \"name\": \"A\", \"sid\": \"4\"},\n"
                  "  {\"type\": \"Gain\", \"name\": \"B\", \"sid\": @\"4\"}"),
        "vantor:modelfile:InvalidContent"},
+      {"DDS topic on a gain", modelWith(R"(  {"type": "Gain", "name": "G", "ddsTopic": @"T"})"),
+       "vantor:modelfile:InvalidContent"},
+      {"DDS profile on a subsystem",
+       modelWith(R"(  {"type": "SubSystem", "name": "S", "ddsProfile": @"P"})"),
+       "vantor:modelfile:InvalidContent"},
+      {"library reference on an inport",
+       modelWith(R"(  {"type": "Inport", "name": "I", "port": 1, "libraryReference": @"l/I"})"),
+       "vantor:modelfile:InvalidContent"},
+      {"DDS topic as a number",
+       modelWith(R"(  {"type": "Outport", "name": "O", "port": 1, "ddsTopic": @5})"),
+       "vantor:modelfile:WrongType"},
       {"children of a gain",
        modelWith(R"(  {"type": "Gain", "name": "G", "blocks": [@{"type": "Gain", "name": "H"}]})"),
        "vantor:modelfile:InvalidContent"},
@@ -228,6 +260,22 @@ TEST(ModelFile, MissingFileIsNamed) {
     EXPECT_TRUE(e.diagnostic().has("vantor:modelfile:CannotRead"));
     EXPECT_NE(e.diagnostic().message().find(missing.string()), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Writing a model gives back a file that loads to the same model, key for key.
+TEST(ModelFileWriting, EveryKeySurvivesSaveLoadSave) {
+  const auto model = vn::loadModelFile(std::filesystem::path(__FILE__).parent_path() / "data" /
+                                       "everything.model.json");
+  const std::string saved = vn::modelToText(*model);
+  EXPECT_EQ(vn::modelToText(*vn::loadModelText(saved, "saved.json")), saved);
+  for (const char* key :
+       {"\"ddsTopic\"", "\"ddsProfile\"", "\"libraryReference\"", "\"sampleTime\"",
+        "\"outputFunctionCall\"", "\"isVantorFunction\"", "\"functionName\""})
+    EXPECT_NE(saved.find(key), std::string::npos) << key << " was not written";
 }
 
 }  // namespace

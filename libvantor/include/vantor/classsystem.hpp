@@ -165,6 +165,9 @@ VANTOR_API qvArray narrowToM(const std::string& value);
 VANTOR_API std::string narrowFromM(const qvArray& value);  // "char": valid UTF-8 char row
 VANTOR_API qvArray wideToM(const std::u16string& value);
 VANTOR_API std::u16string wideFromM(const qvArray& value);
+VANTOR_API qvArray uint32ToM(const std::uint32_t& value);
+// "uint32 scalar": a numeric scalar holding a whole number from 0 to 4294967295.
+VANTOR_API std::uint32_t uint32FromM(const qvArray& value);
 
 // Accessor helpers: wrap member functions of class C as property accessors.
 template <class C, class R>

@@ -142,4 +142,6 @@ class VANTOR_API MappingServicesUtil {
   static bool isValidVantorFcnBlk(const VNBlock* block);
   // A function caller with the name of the function it calls.
   static bool isValidFcnCallerBlk(const VNBlock* block);
+  // True for a block inside a subsystem that references a library block; false for none.
+  static bool isBlockWithinLibraryReference(const VNBlock* block);
 };

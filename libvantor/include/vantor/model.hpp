@@ -54,6 +54,9 @@ struct VNBlockSpec {
   std::vector<std::string> inputArguments;
   std::vector<std::string> outputArguments;
   std::string sid;                  // compact identifier; given by the model when empty
+  std::u16string libraryReference;  // SubSystem: path of the library block it references
+  std::string ddsTopic;             // Inport/Outport: DDS topic of the port in the data model
+  std::string ddsProfile;           // Inport/Outport: its QoS profile; "(default)" when empty
 };
 
 class VANTOR_API VNBlock {
@@ -83,6 +86,16 @@ class VANTOR_API VNBlock {
   bool isRootFunctionCallInport() const;
   // A SubSystem that is a function block.
   bool isVantorFunction() const;
+  // A SubSystem that references a library block.
+  bool isLibraryReference() const { return !spec_.libraryReference.empty(); }
+  // Inside a library reference: one of the subsystems that hold it references a library.
+  bool isWithinLibraryReference() const;
+  // Transfers data between rates (rate transitions).
+  bool isDataTransferCapable() const;
+  // A port of the DDS data model: a root message port with a DDS topic.
+  bool isDDSPort() const;
+  // The port's QoS profile in the DDS data model.
+  std::string getDDSProfile() const;
   // "model/sub/block"; slashes inside names are doubled.
   std::u16string getFullPath() const;
   // The full path with newlines in names replaced by blanks, for messages.
@@ -126,6 +139,8 @@ class VANTOR_API VNRootBD {
   std::vector<VNBlock*> allBlocks() const;
   // The blocks that define or call the function of this name, in the order they were added.
   std::vector<VNBlock*> blocksWithFunction(std::u16string_view name) const;
+  // The block of a graph (a subsystem, or nullptr for the root graph) with this name.
+  VNBlock* findBlock(const VNBlock* graph, const std::u16string& name) const;
 
   // Settings: every known setting has a value (its default until set). An unknown name or a
   // value of the wrong kind raises "vantor:model:UnknownSetting" / "vantor:model:BadSettingValue".
@@ -173,8 +188,8 @@ class VANTOR_API VNRootBD {
 
   double handle_;
   std::u16string name_, displayName_;
-  // Names in use per graph (keyed by the subsystem, null for the root graph) and SIDs in use.
-  std::set<std::pair<const VNBlock*, std::u16string>> graphNames_;
+  // Blocks by graph (the subsystem, null for the root graph) and name, and SIDs in use.
+  std::map<std::pair<const VNBlock*, std::u16string>, VNBlock*> graphNames_;
   std::set<std::string, std::less<>> sids_;
   std::vector<std::unique_ptr<VNBlock>> blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
@@ -193,6 +208,8 @@ class VANTOR_API VNRootBD {
 // The block or model of a numeric handle; nullptr when it names none (or one destroyed).
 VANTOR_API VNBlock* Handle2Block(double handle);
 VANTOR_API VNRootBD* Handle2RootBD(double handle);
+// Every model alive in the process, oldest first.
+VANTOR_API std::vector<VNRootBD*> loadedRootBDs();
 
 // Known model settings: name, default value and a description, in documentation order.
 struct VNSettingInfo {

@@ -1,0 +1,112 @@
+#include "mapping/BlockMapping.hpp"
+
+#include <algorithm>
+
+#include <vantor/codespecifications.hpp>
+#include <vantor/diagnostic.hpp>
+#include <vantor/model.hpp>
+#include <vantor/sidservice.hpp>
+
+#include "mapping/MappingUtils.hpp"
+
+namespace codemapping_cpp {
+
+BlockMapping::BlockMapping(const std::u16string& /*name*/) {}
+
+BlockMapping::BlockMapping(const BlockMapping& other) : mds::BlockMapping(other) {
+  setParentMapping(other.getParentMapping());
+}
+
+BlockMapping::~BlockMapping() = default;
+
+std::string BlockMapping::getFullyQualifiedObexTypeName() const {
+  return "Vantor.CppModelMapping.BlockMapping";
+}
+
+void BlockMapping::setBlock(VNBlock* block) {
+  mds::BlockMapping::setBlock(block);
+  if (block && MappingServicesUtil::isBlockWithinLibraryReference(block))
+    compactBlockSID_ = getCompactSIDFromBlock(block);
+}
+
+void BlockMapping::moveToBlockDiagram(VNRootBD* diagram, VNBlock* /*block*/) {
+  CppModelMapping* parent = getParentMapping();
+  if (parent) {
+    const std::vector<CppModelMapping*> mappings = MappingUtils::getCppMappings(diagram);
+    // Kept. Mapping a data-transfer block in the parent is the synchronisation's part, which
+    // this library does not have yet.
+    if (std::ranges::find(mappings, parent) != mappings.end()) return;
+    leaveParentLists();
+  }
+  delete this;
+}
+
+void BlockMapping::leaveParentLists() {
+  CppModelMapping& parent = *getParentMapping();
+  for (CppModelMapping::BlockMappingList* list :
+       {&parent.getInportVecMutable(), &parent.getOutportVecMutable(),
+        &parent.getFcnCallsVecMutable(), &parent.getRTBVecMutable()}) {
+    std::erase(*list, this);
+  }
+}
+
+CppModelMapping* BlockMapping::getParentMapping() const {
+  // Only setParentMapping writes the base's link, always with a C++ model mapping.
+  return static_cast<CppModelMapping*>(mds::BlockMapping::getParentMapping());
+}
+
+void BlockMapping::setParentMapping(CppModelMapping* parent) { setParentModelMapping(parent); }
+
+std::string BlockMapping::getCompactSIDFromBlock(const VNBlock* block) {
+  return SIDServiceVN::getCompactSID(block);
+}
+
+std::u16string BlockMapping::getBlockName() const {
+  const VNBlock* block = getBlock();
+  return block ? block->getName() : std::u16string();
+}
+
+// ---- The scripting class "Vantor.CppModelMapping.BlockMapping"
+
+namespace {
+
+constexpr const char* kModelMappingClass = "Vantor.CppModelMapping.ModelMapping";
+
+qvArray parentToM(const vn::mi::Handle& handle) {
+  const CppModelMapping* parent = dynamic_cast<const BlockMapping&>(handle).getParentMapping();
+  return parent ? parent->toM() : qvArray();
+}
+
+// An empty value clears the link; a value of another class is refused.
+void parentFromM(vn::mi::Handle& handle, const qvArray& value) {
+  CppModelMapping* parent = nullptr;
+  if (!value.isEmpty()) {
+    parent = dynamic_cast<CppModelMapping*>(vn::mi::Handle::fromM(value, kModelMappingClass));
+    if (!parent) {
+      vnsvThrowIExceptionFromDiagnostic(
+          vn::Diagnostic::create("tessaldictionary:mapping", "WrongValueClass",
+                                 {"ParentMapping", kModelMappingClass, value.className()}));
+    }
+  }
+  dynamic_cast<BlockMapping&>(handle).setParentMapping(parent);
+}
+
+void define(vn::mi::HandleClass& cls) {
+  cls.addSuperclass("Vantor.BlockMapping", 1, 0, 1);
+  cls.addProperty({.name = "ParentMapping",
+                   .type = "",
+                   .getter = &parentToM,
+                   .getterType = kModelMappingClass,
+                   .setter = &parentFromM,
+                   .setterType = kModelMappingClass,
+                   .flags = 3});
+}
+
+}  // namespace
+
+vn::mi::HandleClass& BlockMapping::getObexClass() {
+  static vn::mi::HandleClass handleClass("BlockMapping", "", &define);
+  return handleClass;
+}
+
+}  // namespace codemapping_cpp

@@ -1,0 +1,38 @@
+// Reader and writer paths of the DDS ports of a model mapping.
+#include <vantor/model.hpp>
+#include <vantor/script.hpp>
+
+#include "mapping/DDSMessage.hpp"
+#include "mapping/MappingUtils.hpp"
+#include "mapping/MessagePortMapping.hpp"
+
+namespace codemapping_cpp {
+
+template <class P>
+void MappingUtils::updateDDSMapping(VNRootBD* diagram, const std::vector<BlockMapping*>& mappings,
+                                    bool isInport) {
+  if (!diagram) return;
+  for (BlockMapping* entry : mappings) {
+    const auto* port = dynamic_cast<const P*>(entry);
+    if (!port) continue;
+    // A share keeps the message alive even if the script function replaces it meanwhile.
+    const std::shared_ptr<MessageCustomization> held = port->getCustomization();
+    auto* dds = dynamic_cast<DDSMessage*>(held.get());
+    // A port given by its XML tag keeps it.
+    if (!dds || dds->getMode() != DDSConfigurationMode_TopicAndQoS) continue;
+    std::vector<qvArray> path;
+    vnsvFEVAL(
+        "dds.internal.mapping.createReaderWriter", 1, path,
+        {qvArray::text(diagram->getName()), qvArray::text(port->getBlockName()),
+         qvArray::text(std::string_view(dds->getTopic())),
+         qvArray::text(std::string_view(dds->getReaderWriterQOS())), qvArray::logical(isInport)});
+    dds->setReaderWriterPath(path.front().toUtf8());
+  }
+}
+
+template void MappingUtils::updateDDSMapping<MessagePortMapping<Inport>>(
+    VNRootBD*, const std::vector<BlockMapping*>&, bool);
+template void MappingUtils::updateDDSMapping<MessagePortMapping<Outport>>(
+    VNRootBD*, const std::vector<BlockMapping*>&, bool);
+
+}  // namespace codemapping_cpp

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/Export.hpp"
+#include "mapping/MessageCustomization.hpp"
+
+namespace codemapping_cpp {
+
+// A root message port implemented as a POSIX message queue. No field is range-checked.
+class CODEMAPPING_API PosixMessage : public MessageCustomization {
+ public:
+  PosixMessage() = default;
+  PosixMessage(const PosixMessage& other) = default;
+
+  static vn::mi::HandleClass& getObexClass();
+  std::string getFullyQualifiedObexTypeName() const override;
+  PosixMessage* Copy() const override;
+  // "queue, max, priority;" with the numbers unsigned; nothing is escaped.
+  std::string getChecksumStr() const override;
+
+  std::string getQueueName() const { return queueName_; }
+  void setQueueName(std::string name);
+  std::uint32_t getMaxMsgNum() const { return maxMsgNum_; }
+  void setMaxMsgNum(std::uint32_t count) { maxMsgNum_ = count; }
+  std::uint32_t getPriority() const { return priority_; }
+  void setPriority(std::uint32_t priority) { priority_ = priority; }
+
+ private:
+  std::string queueName_ = "auto";
+  std::uint32_t maxMsgNum_ = 1;
+  std::uint32_t priority_ = 1;
+};
+
+}  // namespace codemapping_cpp

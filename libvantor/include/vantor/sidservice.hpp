@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "vantor/export.hpp"
+
+class VNBlock;
+
+// Block identifiers that name a block independently of its name and place. They come from the
+// model file's "sid" keys, so they stay the same when the model is saved and loaded again.
+namespace SIDServiceVN {
+
+// The block's identifier within its model ("7"); "" for no block.
+VANTOR_API std::string getCompactSID(const VNBlock* block);
+// The identifier outside the model ("model:7"); "" for no block.
+VANTOR_API std::string getFullSID(const VNBlock* block);
+
+}  // namespace SIDServiceVN

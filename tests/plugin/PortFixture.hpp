@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <vantor/blockmapping.hpp>
+#include <vantor/model.hpp>
+
+#include "Fixture.hpp"
+#include "mapping/DDSMessage.hpp"
+#include "mapping/MessagePortMapping.hpp"
+#include "mapping/PosixMessage.hpp"
+
+namespace codemapping_cpp::testing {
+
+inline VNBlockSpec portSpec(std::int32_t type, std::u16string name, int number) {
+  VNBlockSpec spec;
+  spec.type = type;
+  spec.name = std::move(name);
+  spec.portNumber = number;
+  return spec;
+}
+
+// The diagnostic identifier `action` raised, or "" when it raised none.
+template <class Action>
+std::string raisedId(const Action& action) {
+  try {
+    action();
+  } catch (const vn::IException& error) {
+    return error.diagnostic().front().id();
+  }
+  return "";
+}
+
+// The model "demo" with root ports In1 and Out1 and its C++ mapping. Message-port mappings are
+// attached as the model mapping's registry attaches them: parent, block, host registration.
+class PortFixture : public MappingFixture {
+ protected:
+  void SetUp() override {
+    MappingFixture::SetUp();
+    in = &model->addBlock(portSpec(VN_BLOCK_INPORT, u"In1", 1));
+    out = &model->addBlock(portSpec(VN_BLOCK_OUTPORT, u"Out1", 1));
+    model->setDirty(false);
+  }
+
+  template <class P = Inport>
+  MessagePortMapping<P>& attach(VNBlock& block) {
+    auto port = std::make_unique<MessagePortMapping<P>>();
+    port->setParentMapping(mapping);
+    port->setBlock(&block);
+    BlockToTargetMapInfo::addMapping(&block, port.get());
+    owned.push_back(std::move(port));
+    return static_cast<MessagePortMapping<P>&>(*owned.back());
+  }
+
+  // Hands a mapping to code that may destroy it.
+  void release(const BlockMapping& port) {
+    for (auto& entry : owned) {
+      if (entry.get() == &port) (void)entry.release();
+    }
+  }
+
+  static PosixMessage* posixOf(const BlockMapping& port) {
+    return dynamic_cast<PosixMessage*>(customizationOf(port));
+  }
+  static DDSMessage* ddsOf(const BlockMapping& port) {
+    return dynamic_cast<DDSMessage*>(customizationOf(port));
+  }
+  static MessageCustomization* customizationOf(const BlockMapping& port) {
+    if (const auto* in = dynamic_cast<const MessagePortMapping<Inport>*>(&port))
+      return in->getCustomization().get();
+    return dynamic_cast<const MessagePortMapping<Outport>&>(port).getCustomization().get();
+  }
+
+  VNBlock* in = nullptr;
+  VNBlock* out = nullptr;
+  // Destroyed before the model, so that each mapping leaves a table that still exists.
+  std::vector<std::unique_ptr<BlockMapping>> owned;
+};
+
+}  // namespace codemapping_cpp::testing
