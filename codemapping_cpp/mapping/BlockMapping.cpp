@@ -7,6 +7,7 @@
 #include <vantor/model.hpp>
 #include <vantor/sidservice.hpp>
 
+#include "host/ScriptObjects.hpp"
 #include "mapping/MappingUtils.hpp"
 
 namespace codemapping_cpp {
@@ -70,36 +71,9 @@ std::u16string BlockMapping::getBlockName() const {
 
 namespace {
 
-constexpr const char* kModelMappingClass = "Vantor.CppModelMapping.ModelMapping";
-
-qvArray parentToM(const vn::mi::Handle& handle) {
-  const CppModelMapping* parent = dynamic_cast<const BlockMapping&>(handle).getParentMapping();
-  return parent ? parent->toM() : qvArray();
-}
-
-// An empty value clears the link; a value of another class is refused.
-void parentFromM(vn::mi::Handle& handle, const qvArray& value) {
-  CppModelMapping* parent = nullptr;
-  if (!value.isEmpty()) {
-    parent = dynamic_cast<CppModelMapping*>(vn::mi::Handle::fromM(value, kModelMappingClass));
-    if (!parent) {
-      vnsvThrowIExceptionFromDiagnostic(
-          vn::Diagnostic::create("tessaldictionary:mapping", "WrongValueClass",
-                                 {"ParentMapping", kModelMappingClass, value.className()}));
-    }
-  }
-  dynamic_cast<BlockMapping&>(handle).setParentMapping(parent);
-}
-
 void define(vn::mi::HandleClass& cls) {
   cls.addSuperclass("Vantor.BlockMapping", 1, 0, 1);
-  cls.addProperty({.name = "ParentMapping",
-                   .type = "",
-                   .getter = &parentToM,
-                   .getterType = kModelMappingClass,
-                   .setter = &parentFromM,
-                   .setterType = kModelMappingClass,
-                   .flags = 3});
+  cls.addProperty(parentMappingProperty<BlockMapping>());
 }
 
 }  // namespace

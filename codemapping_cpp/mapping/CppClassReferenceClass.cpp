@@ -3,7 +3,7 @@
 
 #include "mapping/CppClassReference.hpp"
 #include "mapping/CppModelMapping.hpp"
-#include "mapping/ScriptObjects.hpp"
+#include "host/ScriptObjects.hpp"
 
 namespace codemapping_cpp {
 

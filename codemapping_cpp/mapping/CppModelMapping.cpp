@@ -11,7 +11,7 @@
 #include "mapping/MappingUtils.hpp"
 #include "mapping/MessagePortMapping.hpp"
 #include "mapping/PeriodicFunctionMapping.hpp"
-#include "mapping/ScriptObjects.hpp"
+#include "host/ScriptObjects.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
 
 namespace codemapping_cpp {

@@ -3,8 +3,8 @@
 
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/DataDefaults.hpp"
-#include "mapping/EnumScripting.hpp"
-#include "mapping/ScriptObjects.hpp"
+#include "host/EnumScripting.hpp"
+#include "host/ScriptObjects.hpp"
 
 namespace codemapping_cpp {
 

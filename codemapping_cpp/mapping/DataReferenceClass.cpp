@@ -2,7 +2,7 @@
 #include <vantor/classsystem.hpp>
 
 #include "mapping/DataReference.hpp"
-#include "mapping/EnumScripting.hpp"
+#include "host/EnumScripting.hpp"
 
 namespace codemapping_cpp {
 

@@ -27,8 +27,6 @@ constexpr CatalogEntry kMappingMessages[] = {
      "This {0} object is already held elsewhere in C++ and cannot be taken over."},
     {"tessaldictionary:mapping:InvalidPriorityValue",
      "MaxMsgNum and Priority take a whole number in decimal digits."},
-    {"tessaldictionary:mapping:WrongValueClass",
-     "The property '{0}' takes an object of class '{1}', not a value of class '{2}'."},
 };
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(BlockMappingTest, ScriptsReadAndSetTheParentMapping) {
   PosixMessage notAModelMapping;
   for (const qvArray& wrong : {notAModelMapping.toM(), qvArray::scalar(1)}) {
     EXPECT_EQ(raisedId([&] { vn::mi::setProperty(self, "ParentMapping", wrong); }),
-              "tessaldictionary:mapping:WrongValueClass");
+              "tessaldictionary:mapping:WrongObjectClass");
     EXPECT_EQ(port.getParentMapping(), mapping);
   }
   vn::mi::setProperty(self, "ParentMapping", qvArray());

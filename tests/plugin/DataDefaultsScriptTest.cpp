@@ -5,6 +5,7 @@
 #include <vantor/classsystem.hpp>
 #include <vantor/diagnostic.hpp>
 
+#include "../vantor/test_support.hpp"
 #include "Fixture.hpp"
 #include "mapping/DataDefaults.hpp"
 
@@ -22,14 +23,7 @@ void call(const qvArray& self, const char* method, std::vector<qvArray> argument
   (void)vn::mi::callMethod(method, arguments);
 }
 
-std::string errorId(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const vn::IException& error) {
-    return error.diagnostic().front().id();
-  }
-  return "no error";
-}
+using vantor_test::raisedId;
 
 class DataDefaultsScriptTest : public MappingFixture {
  protected:
@@ -167,16 +161,16 @@ TEST_F(DataDefaultsScriptTest, UnknownKeysAndBadValuesChangeNothing) {
   const DataDefaults before(*defaults);
   call("setMappingByConfigsetKVP", {text("SomeOtherParameter"), text("private")});
   EXPECT_EQ(
-      errorId([&] {
+      raisedId([&] {
         call("setMappingByConfigsetKVP", {text("ExternalIOMemberVisibility"), text("Private")});
       }),
       "vantor:mapping:UnknownConfigValue");
-  EXPECT_EQ(errorId([&] {
+  EXPECT_EQ(raisedId([&] {
               call("setMappingByConfigsetKVP", {text("ExternalIOMemberVisibility"),
                                                 qvArray::text(std::u16string(1, u'\xD800'))});
             }),
             "vantor:text:InvalidUTF16");
-  EXPECT_EQ(errorId([&] {
+  EXPECT_EQ(raisedId([&] {
               call("setMappingByConfigsetKVP", {qvArray::scalar(1), text("None")});
             }),
             "vantor:qv:WrongType");
@@ -202,7 +196,7 @@ TEST_F(DataDefaultsScriptTest, PropertiesCarryEnumerationTexts) {
   EXPECT_EQ(defaults->getGenerateModelParameterArgumentsAccessMethods(), CppAccessMethods_None);
 
   for (const qvArray& bad : {text("Inlined Method"), qvArray::scalar(6), qvArray::logical(true)}) {
-    EXPECT_EQ(errorId([&] { vn::mi::setProperty(script, "GenerateParameterAccessMethods", bad); }),
+    EXPECT_EQ(raisedId([&] { vn::mi::setProperty(script, "GenerateParameterAccessMethods", bad); }),
               "vantor:mi:InvalidEnumValue");
   }
   EXPECT_EQ(defaults->getGenerateParameterAccessMethods(), CppAccessMethods_None);
@@ -230,7 +224,7 @@ TEST_F(DataDefaultsScriptTest, MethodsReachTheCategoryOperations) {
   } catch (const vn::IException& error) {
     EXPECT_EQ(error.diagnostic().front().args, std::vector<std::string>{"Parameters"});
   }
-  EXPECT_EQ(errorId([&] {
+  EXPECT_EQ(raisedId([&] {
               call("setAccess", {text("Signals"), text("None")});
             }),
             "vantor:mi:InvalidEnumValue");
@@ -251,7 +245,7 @@ TEST_F(DataDefaultsScriptTest, FreeStandingDefaultsFollowTheParentTheScriptGives
   vn::mi::callMethod("setAccess", {free, text("Parameters"), text("Method")});
   EXPECT_EQ(freeLog.entries.size(), 1u);
   EXPECT_TRUE(model->isDirty());
-  EXPECT_EQ(errorId([&] { vn::mi::setProperty(free, "ParentMapping", text("demo")); }),
+  EXPECT_EQ(raisedId([&] { vn::mi::setProperty(free, "ParentMapping", text("demo")); }),
             "tessaldictionary:mapping:WrongObjectClass");
 
   // Once that mapping is gone the link reads empty: editing stays silent and safe.
@@ -275,7 +269,7 @@ TEST_F(DataDefaultsScriptTest, DataReferenceStoresItsFieldsPlainly) {
   EXPECT_EQ(object.getVisibility(), CppMemberVisibility_Private);
   EXPECT_EQ(object.getAccess(), CppAccessMethods_InlinedMethod);
   EXPECT_EQ(object.getDataProperty(), CppDataPropertyKind_ExternalPointer);
-  EXPECT_EQ(errorId([&] {
+  EXPECT_EQ(raisedId([&] {
               (void)vn::mi::callMethod("setVisibility", {reference, text("secret")});
             }),
             "vantor:mi:InvalidEnumValue");

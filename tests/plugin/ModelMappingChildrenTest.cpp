@@ -4,6 +4,7 @@
 #include <vantor/classsystem.hpp>
 #include <vantor/diagnostic.hpp>
 
+#include "../vantor/test_support.hpp"
 #include "Fixture.hpp"
 #include "mapping/CppClassReference.hpp"
 #include "mapping/DataDefaults.hpp"
@@ -30,14 +31,7 @@ const Child kChildren[] = {
      [](vn::mi::Handle& h) { return dynamic_cast<CppClassReference&>(h).getParentMapping(); }},
 };
 
-std::string errorId(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const vn::IException& error) {
-    return error.diagnostic().front().id();
-  }
-  return "no error";
-}
+using vantor_test::raisedId;
 
 TEST_F(ModelMappingChildrenTest, ANewMappingHoldsLinkedChildren) {
   for (const Child& child : kChildren) {
@@ -106,7 +100,7 @@ TEST_F(ModelMappingChildrenTest, ValuesOfAnotherClassNeverReplaceAChild) {
     SCOPED_TRACE(child.property);
     vn::mi::Handle* before = child.current(*mapping);
     for (const qvArray& bad : badValues) {
-      EXPECT_EQ(errorId([&] { vn::mi::setProperty(mapping->toM(), child.property, bad); }),
+      EXPECT_EQ(raisedId([&] { vn::mi::setProperty(mapping->toM(), child.property, bad); }),
                 "tessaldictionary:mapping:WrongObjectClass");
       EXPECT_EQ(child.current(*mapping), before);
     }
@@ -130,7 +124,7 @@ TEST_F(ModelMappingChildrenTest, AChildOfAnotherMappingIsNotShared) {
     SCOPED_TRACE(child.property);
     vn::mi::Handle* before = child.current(*mapping);
     const qvArray foreign = child.current(other)->toM();
-    EXPECT_EQ(errorId([&] { vn::mi::setProperty(mapping->toM(), child.property, foreign); }),
+    EXPECT_EQ(raisedId([&] { vn::mi::setProperty(mapping->toM(), child.property, foreign); }),
               "tessaldictionary:mapping:ObjectHeldElsewhere");
     EXPECT_EQ(child.current(*mapping), before);
     EXPECT_FALSE(foreign.objectRef(0).isDeleted());
@@ -145,7 +139,7 @@ TEST_F(ModelMappingChildrenTest, ChildrenGoWithTheMapping) {
   model->getMappingManager().destroyModelMapping("CppModelMapping");
   for (const qvArray* value : {&defaults, &reference, &dataReference})
     EXPECT_TRUE(value->objectRef(0).isDeleted());
-  EXPECT_EQ(errorId([&] { (void)vn::mi::getProperty(reference, "ClassName"); }),
+  EXPECT_EQ(raisedId([&] { (void)vn::mi::getProperty(reference, "ClassName"); }),
             "vantor:mi:InvalidObject");
 }
 

@@ -7,6 +7,7 @@
 #include <vantor/blockmapping.hpp>
 #include <vantor/model.hpp>
 
+#include "../vantor/test_support.hpp"
 #include "Fixture.hpp"
 #include "mapping/DDSMessage.hpp"
 #include "mapping/MessagePortMapping.hpp"
@@ -22,16 +23,7 @@ inline VNBlockSpec portSpec(std::int32_t type, std::u16string name, int number) 
   return spec;
 }
 
-// The diagnostic identifier `action` raised, or "" when it raised none.
-template <class Action>
-std::string raisedId(const Action& action) {
-  try {
-    action();
-  } catch (const vn::IException& error) {
-    return error.diagnostic().front().id();
-  }
-  return "";
-}
+using vantor_test::raisedId;
 
 // The model "demo" with root ports In1 and Out1 and its C++ mapping. Message-port mappings are
 // attached as the model mapping's registry attaches them: parent, block, host registration.

@@ -1,4 +1,4 @@
-#include "mapping/ScriptObjects.hpp"
+#include "host/ScriptObjects.hpp"
 
 #include <vantor/diagnostic.hpp>
 
