@@ -32,6 +32,7 @@ constexpr CatalogEntry kClassSystemMessages[] = {
     {"vantor:mi:MethodNotImplemented", "The method '{0}' of class '{1}' has no implementation."},
     {"vantor:mi:NoObjectArgument", "The method '{0}' needs the object as its first input."},
     {"vantor:mi:NoConstructor", "The class '{0}' has no constructor."},
+    {"vantor:mi:AbstractClass", "The class '{0}' is abstract: it has no objects of its own."},
     {"vantor:mi:ConstructorGaveNothing", "The constructor of class '{0}' gave no object."},
     {"vantor:mi:InvalidEnumValue",
      "'{0}' is not a value of the enumeration '{1}'. Allowed values: {2}."},

@@ -30,6 +30,8 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:model:BadSampleTime",
      "Block \"{0}\" has the sample time [{1}, {2}]; a sample time is [-1, 0] (inherited) or "
      "[period, offset] with period > 0 and 0 <= offset < period."},
+    {"vantor:model:ElementWithoutCompositePort",
+     "Block \"{0}\" names an element but no composite port."},
     {"vantor:model:DuplicateBlockName", "The name \"{0}\" is already used by a block in {1}."},
     {"vantor:model:NotASubsystem",
      "Cannot add a block to {0}: it is a {1} block, and only SubSystem blocks hold blocks."},

@@ -8,6 +8,29 @@ namespace {
 constexpr CatalogEntry kMappingMessages[] = {
     {"vantor:cli:PluginLoadFailed", "Cannot load the plug-in '{0}': {1}"},
     {"vantor:cli:PackageNotFound", "The package '{0}' is not known to the class system."},
+    // Prototypes and their script functions.
+    {"tessaldictionary:mapping:PrototypeSyntaxError",
+     "Invalid prototype \"{0}\": {1} at column {2}."},
+    {"tessaldictionary:mapping:NoFunctionNameInPrototype",
+     "The prototype \"{0}\" has no place for a function name: it needs \"(\" and a \")\" "
+     "after it."},
+    {"tessaldictionary:mapping:InvalidFunctionName",
+     "\"{0}\" is not a function name: use a letter or \"_\" followed by letters, digits and "
+     "\"_\", optionally after a leading \"$\"."},
+    {"tessaldictionary:mapping:NotAParsedPrototype",
+     "Expected a parsed prototype, but got a value of class '{0}'."},
+    {"tessaldictionary:mapping:ArgumentNumberOutOfRange",
+     "The prototype \"{0}\" has {1} argument(s); there is no argument {2}."},
+    {"tessaldictionary:mapping:BadArgumentNumber",
+     "{0}: the argument number must be a whole number of 1 or more, not {1}."},
+    {"tessaldictionary:mapping:NotAModel", "{0}: {1} is not the handle of a model."},
+    {"tessaldictionary:mapping:ArgumentNotAPort",
+     "The argument \"{0}\" of the prototype \"{1}\" names no root Inport or Outport of the "
+     "model \"{2}\"."},
+    {"tessaldictionary:mapping:WrongObjectClass",
+     "The property '{0}' takes an object of class '{1}', not a value of class '{2}'."},
+    {"tessaldictionary:mapping:UnexpectedResultType",
+     "QNCall_NoThrow: Expected type is {0}, but qvArray has type {1}"},
 };
 
 }  // namespace

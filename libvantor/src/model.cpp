@@ -78,6 +78,9 @@ void checkBlockSpec(const VNBlockSpec& spec, const std::string& name) {
                  *type);
   checkAttribute(type->canBeVantorFunction, spec.isVantorFunction, name, "isVantorFunction", *type);
   checkAttribute(type->hasFunctionName, !spec.functionName.empty(), name, "functionName", *type);
+  checkAttribute(type->hasPort, !spec.compositePort.empty(), name, "compositePort", *type);
+  checkAttribute(type->hasPort, !spec.element.empty(), name, "element", *type);
+  if (!spec.element.empty() && spec.compositePort.empty()) raise("ElementWithoutCompositePort", {name});
   const auto& [period, offset] = spec.sampleTime;
   const bool inherited = period == -1.0 && offset == 0.0;
   const bool discrete = period > 0.0 && offset >= 0.0 && offset < period;
@@ -174,6 +177,7 @@ void VNBlock::setName(std::u16string name) {
   names.erase({parent_, spec_.name});
   names.insert({parent_, name});
   spec_.name = std::move(name);
+  ++root_.structureRevision_;
   root_.setDirty();
 }
 
@@ -277,11 +281,13 @@ void VNRootBD::admitBlock(VNBlock& block) {
   graphNames_.insert({block.parent_, spec.name});
   sids_.insert(spec.sid);
   lastSID_ = std::max(lastSID_, *sid);
+  ++structureRevision_;
 }
 
 void VNRootBD::forgetBlock(VNBlock& block) {
   graphNames_.erase({block.parent_, block.spec_.name});
   sids_.erase(block.spec_.sid);
+  ++structureRevision_;
   if (mappingManager_) mappingManager_->forgetBlock(&block);
 }
 

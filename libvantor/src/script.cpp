@@ -10,6 +10,10 @@ detail::ScriptFunctionTable& scriptFunctions() {
   static detail::ScriptFunctionTable table = [] {
     detail::ScriptFunctionTable builtIn;
     detail::registerNotifyFunctions(builtIn);
+    detail::registerParserFunctions(builtIn);
+    detail::registerVantorFunctionMappingFunctions(builtIn);
+    detail::registerStepFunctionUtilsFunctions(builtIn);
+    detail::registerStepFunctionMappingFunctions(builtIn);
     return builtIn;
   }();
   return table;

@@ -15,6 +15,10 @@ using ScriptFunctionTable = std::map<std::string, ScriptFunction, std::less<>>;
 
 // Each family of host script functions adds its functions to the registry's initial table.
 void registerNotifyFunctions(ScriptFunctionTable& table);
+void registerParserFunctions(ScriptFunctionTable& table);
+void registerVantorFunctionMappingFunctions(ScriptFunctionTable& table);
+void registerStepFunctionUtilsFunctions(ScriptFunctionTable& table);
+void registerStepFunctionMappingFunctions(ScriptFunctionTable& table);
 
 // The object of a 1-by-1 object value; anything else, or a deleted object, raises.
 mi::Handle& scalarObject(const qvArray& value);

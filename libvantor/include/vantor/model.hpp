@@ -49,6 +49,10 @@ struct VNBlockSpec {
   std::u16string functionName;      // function a function block defines or a caller calls
   bool isVantorFunction = false;    // SubSystem that is a function block
   std::string sid;                  // compact identifier; given by the model when empty
+  // Inport/Outport that is one element of a composite port: the port's name (several blocks
+  // then stand for one port) and the element's name.
+  std::u16string compositePort;
+  std::u16string element;
 };
 
 class VANTOR_API VNBlock {
@@ -65,6 +69,12 @@ class VANTOR_API VNBlock {
   int getPortNumber() const { return spec_.portNumber; }
   const VNSampleTime& getSampleTime() const { return spec_.sampleTime; }
   const std::u16string& getFunctionName() const { return spec_.functionName; }
+  // Composite ports: the port's name is the block's own name unless the block is an element.
+  bool isCompositePort() const { return !spec_.compositePort.empty(); }
+  const std::u16string& getPortName() const {
+    return isCompositePort() ? spec_.compositePort : spec_.name;
+  }
+  const std::u16string& getElementName() const { return spec_.element; }
   const std::string& getSID() const { return spec_.sid; }
   // "model:sid", the identifier that names the block outside its model.
   std::string getFullSID() const;
@@ -143,6 +153,9 @@ class VANTOR_API VNRootBD {
 
   // Host bookkeeping of block identifiers: a SID not used in this model yet.
   std::string nextSID();
+  // Counts every change of the model's blocks or their names, so that indexes over the
+  // blocks know when to rebuild.
+  std::uint64_t getStructureRevision() const { return structureRevision_; }
 
  private:
   friend class VNBlock;
@@ -164,6 +177,7 @@ class VANTOR_API VNRootBD {
   bool loading_ = false;
   int destroyStage_ = 0;
   int lastSID_ = 0;
+  std::uint64_t structureRevision_ = 0;
   std::unique_ptr<vn::MappingManager> mappingManager_;
 };
 
