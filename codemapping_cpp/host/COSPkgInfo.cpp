@@ -5,6 +5,10 @@
 #include <vantor/diagnostic.hpp>
 
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/EntryPointMapping.hpp"
+#include "mapping/FunctionMapping.hpp"
+#include "mapping/FunctionPrototype.hpp"
+#include "mapping/PeriodicFunctionMapping.hpp"
 #include "mapping/MappingEnums.hpp"
 #include "validation/PackageChecks.hpp"
 
@@ -19,6 +23,10 @@ using ClassGetter = vn::mi::HandleClass& (*)();
 // The package's classes, in the order scripts see them.
 constexpr ClassGetter kPackageClasses[] = {
     &CppModelMapping::getObexClass,
+    &FunctionMapping::getObexClass,
+    &EntryPointMapping::getObexClass,
+    &PeriodicFunctionMapping::getObexClass,
+    &FunctionPrototype::getObexClass,
 };
 
 struct PackageEnumType {

@@ -9,6 +9,7 @@
 #include <vantor/mappingmanager.hpp>
 
 #include "host/Export.hpp"
+#include "mapping/CachedArgSpecs.hpp"
 
 class VNBlock;
 class VNRootBD;
@@ -83,6 +84,8 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   EntryPointList& getResetFcnsVecMutable() { return resetFcns_; }
   VantorFunctionList& getVnFcnsVecMutable() { return vantorFcns_; }
   VantorFunctionList& getFcnCallBlkVecMutable() { return vantorFcns_; }
+  // The step function's argument specifications.
+  CachedArgSpecs& getCachedArgSpecs() { return cachedArgSpecs_; }
 
  private:
   BlockMappingList inports_;
@@ -99,6 +102,7 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   std::string dummyName_;
   std::map<VNBlock*, std::u16string> functionMap_;
   std::map<VNBlock*, VNBlock*> blockToParentSubsystem_;
+  CachedArgSpecs cachedArgSpecs_;
 };
 
 }  // namespace codemapping_cpp

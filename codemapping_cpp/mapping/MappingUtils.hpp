@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <vantor/handle.hpp>
@@ -7,6 +8,8 @@
 #include "host/Export.hpp"
 
 namespace codemapping_cpp {
+
+class CachedArgSpecs;
 
 // Static operations shared by the mapping classes.
 class CODEMAPPING_API MappingUtils {
@@ -19,6 +22,31 @@ class CODEMAPPING_API MappingUtils {
   static void fireEvent(const vn::mi::Handle* object, const std::string& eventName,
                         const std::u16string& sourceText, bool flag,
                         const vn::mi::Handle* other);
+  // Empties the step argument cache; fires nothing.
+  static void fireEventClearCache(CachedArgSpecs& cache);
+
+  // The function name inside a prototype by the rule (\s*\w*\s*=)?\s*(\$?\w*)\s*\(.*\)\s*
+  // (group 2 of a search), "" when the text does not match.
+  static std::string extractFunctionName(const std::string& text);
+  // The text with the function name replaced where the rule finds it; unchanged when the text
+  // names no function.
+  static std::string updateFunctionName(const std::string& text, const std::string& newName);
+  // Keeps "_" and ASCII letters and digits, drops every other byte.
+  static std::string NormalizedName(const std::string& name);
+
+  // Questions about argument `index` (from 1) of a prototype text, asked of the host's
+  // step-function scripts; each writes its answer to `out`.
+  static void getStepFunctionArgName(const std::string& prototype, std::int32_t index,
+                                     std::string& out);
+  static void getStepFunctionQualifier(const std::string& prototype, std::int32_t index,
+                                       std::string& out);
+  static void getStepFunctionArgCategory(const std::string& prototype, std::int32_t index,
+                                         std::string& out);
+  static void getStepFunctionVNObjectType(double modelHandle, const std::string& prototype,
+                                          std::int32_t index, std::string& out);
+  static void getStepFunctionPortNum(double modelHandle, const std::string& prototype,
+                                     std::int32_t index, std::int32_t& out);
+  static void getStepFunctionNumArgs(const std::string& prototype, std::int32_t& out);
 };
 
 }  // namespace codemapping_cpp
