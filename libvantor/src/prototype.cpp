@@ -17,9 +17,9 @@ namespace {
       Diagnostic::create("tessaldictionary:mapping", key, std::move(args)));
 }
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+// A prototype is one line: the name rule reads no line break between its parentheses.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 bool isIdentifierStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
@@ -108,6 +108,7 @@ class Parser {
     };
     for (const auto& [character, kind] : kPunctuation)
       if (c == character) return kind;
+    if (isLineBreak(c)) fail(offset, "unexpected line break");
     fail(offset, "unexpected character \"" + characterAt(offset) + "\"");
   }
 
