@@ -1,7 +1,9 @@
 // Feeds arbitrary text to the host's prototype parser and name functions, to the step-function
-// argument queries, and to the plug-in's native name rule, and checks that they agree.
+// argument queries, and to the plug-in's native name rule, and checks that they agree with each
+// other and with the regular expression of the rule.
 #include <cstdint>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,19 @@ void askEveryArgument(const std::string& text, const vn::prototype::Prototype& p
   }
 }
 
+// The rule's matcher against the regular expression itself, on texts short enough for the
+// backtracking engine's stack.
+void compareWithRegularExpression(const std::string& text) {
+  static const std::regex rule(R"((\s*\w*\s*=)?\s*(\$?\w*)\s*\(.*\)\s*)", std::regex::ECMAScript);
+  if (text.size() > 256) return;
+  std::smatch match;
+  const bool found = std::regex_search(text, match, rule) && match[2].matched;
+  const auto place = vn::prototype::findFunctionName(text);
+  check(place.has_value() == found);
+  check(!found || (place->offset == static_cast<std::size_t>(match.position(2)) &&
+                   place->length == static_cast<std::size_t>(match.length(2))));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string native = MappingUtils::extractFunctionName(text);
   const std::string renamed = MappingUtils::updateFunctionName(text, "run");
   MappingUtils::NormalizedName(text);
+  compareWithRegularExpression(text);
   check(native.empty() || MappingUtils::extractFunctionName(renamed) == "run");
   if (!vn::isValidUtf8(text)) return 0;
 

@@ -5,9 +5,12 @@
 
 namespace vn::detail {
 
+namespace {
+constexpr const char* kDoit = "tessal.parser.Parser.doit";
+}  // namespace
+
 void registerParserFunctions(ScriptFunctionTable& table) {
-  constexpr const char* kDoit = "tessal.parser.Parser.doit";
-  table[kDoit] = [kDoit](int, const std::vector<qvArray>& args) {
+  table[kDoit] = [](int, const std::vector<qvArray>& args) {
     checkArgumentCount(kDoit, args, 1);
     return std::vector<qvArray>{prototype::toScriptValue(prototype::parse(textArgument(args[0])))};
   };

@@ -5,14 +5,17 @@
 
 namespace vn::detail {
 
+namespace {
+constexpr const char* kGet = "tessal.mapping.internal.VantorFunctionMapping.getCodeFunctionName";
+constexpr const char* kSet = "tessal.mapping.internal.VantorFunctionMapping.setCodeFunctionName";
+}  // namespace
+
 void registerVantorFunctionMappingFunctions(ScriptFunctionTable& table) {
-  constexpr const char* kGet = "tessal.mapping.internal.VantorFunctionMapping.getCodeFunctionName";
-  constexpr const char* kSet = "tessal.mapping.internal.VantorFunctionMapping.setCodeFunctionName";
-  table[kGet] = [kGet](int, const std::vector<qvArray>& args) {
+  table[kGet] = [](int, const std::vector<qvArray>& args) {
     checkArgumentCount(kGet, args, 1);
     return std::vector<qvArray>{qvArray::text(prototype::functionNameOf(textArgument(args[0])))};
   };
-  table[kSet] = [kSet](int, const std::vector<qvArray>& args) {
+  table[kSet] = [](int, const std::vector<qvArray>& args) {
     checkArgumentCount(kSet, args, 2);
     return std::vector<qvArray>{
         qvArray::text(prototype::withFunctionName(textArgument(args[0]), textArgument(args[1])))};

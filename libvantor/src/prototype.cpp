@@ -1,7 +1,6 @@
 #include "vantor/prototype.hpp"
 
 #include <map>
-#include <regex>
 #include <span>
 
 #include "vantor/diagnostic.hpp"
@@ -203,11 +202,64 @@ Argument argumentFrom(const qvArray& value, const qvArray& whole) {
 }
 
 // ---- The name rule
+//
+// A search for (\s*\w*\s*=)?\s*(\$?\w*)\s*\(.*\)\s* with ECMAScript semantics, matched in
+// linear time and constant stack (a backtracking engine recurses once per character). Every
+// piece is greedy and each one's alternatives fail exactly when its longest choice does, so at
+// each start the first alternative that can succeed is found without backtracking: the output
+// part when it leads to a match, else none. The runs of blanks and word characters are
+// measured once, so a search costs linear time.
 
-const std::regex& nameRule() {
-  static const std::regex rule(R"((\s*\w*\s*=)?\s*(\$?\w*)\s*\(.*\)\s*)", std::regex::ECMAScript);
-  return rule;
-}
+bool isRuleBlank(char c) { return isBlank(c) || isLineBreak(c); }  // \s in the C locale
+
+class NameRule {
+ public:
+  explicit NameRule(std::string_view text)
+      : text_(text),
+        closeAhead_(text.size() + 1, false),
+        blanksEnd_(text.size() + 1, text.size()),
+        wordEnd_(text.size() + 1, text.size()) {
+    for (std::size_t i = text.size(); i-- > 0;) {
+      // A ")" at or after i on its line ("." matches no line break).
+      closeAhead_[i] = !isLineBreak(text[i]) && (text[i] == ')' || closeAhead_[i + 1]);
+      blanksEnd_[i] = isRuleBlank(text[i]) ? blanksEnd_[i + 1] : i;
+      wordEnd_[i] = isIdentifierChar(text[i]) ? wordEnd_[i + 1] : i;
+    }
+  }
+
+  std::optional<NamePlace> find() const {
+    for (std::size_t start = 0; start <= text_.size(); ++start) {
+      if (const auto output = outputEnd(start)) {
+        if (const auto place = nameAndArguments(*output)) return place;
+      }
+      if (const auto place = nameAndArguments(start)) return place;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  bool charIs(std::size_t at, char c) const { return at < text_.size() && text_[at] == c; }
+
+  // \s*\w*\s*= from `at`: where it ends, if it matches.
+  std::optional<std::size_t> outputEnd(std::size_t at) const {
+    const std::size_t equals = blanksEnd_[wordEnd_[blanksEnd_[at]]];
+    return charIs(equals, '=') ? std::optional(equals + 1) : std::nullopt;
+  }
+
+  // \s*(\$?\w*)\s*\(.*\) from `at`: where group 2 is, if it matches.
+  std::optional<NamePlace> nameAndArguments(std::size_t at) const {
+    const std::size_t name = blanksEnd_[at];
+    const std::size_t end = wordEnd_[name + (charIs(name, '$') ? 1 : 0)];
+    const std::size_t open = blanksEnd_[end];
+    if (!charIs(open, '(') || !closeAhead_[open + 1]) return std::nullopt;
+    return NamePlace{name, end - name};
+  }
+
+  std::string_view text_;
+  std::vector<bool> closeAhead_;
+  std::vector<std::size_t> blanksEnd_;  // the first position at or after i that is no \s
+  std::vector<std::size_t> wordEnd_;    // the first position at or after i that is no \w
+};
 
 // ---- Port index of a model
 
@@ -278,13 +330,7 @@ Prototype fromScriptValue(const qvArray& value) {
   return prototype;
 }
 
-std::optional<NamePlace> findFunctionName(std::string_view text) {
-  std::match_results<std::string_view::const_iterator> match;
-  if (!std::regex_search(text.begin(), text.end(), match, nameRule()) || !match[2].matched)
-    return std::nullopt;
-  return NamePlace{static_cast<std::size_t>(match.position(2)),
-                   static_cast<std::size_t>(match.length(2))};
-}
+std::optional<NamePlace> findFunctionName(std::string_view text) { return NameRule(text).find(); }
 
 std::string functionNameOf(std::string_view text) {
   const std::optional<NamePlace> place = findFunctionName(text);

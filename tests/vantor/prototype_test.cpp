@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "classsystem_support.hpp"
 #include "vantor/model.hpp"
 #include "vantor/modelfile.hpp"
@@ -143,6 +145,39 @@ TEST(Prototypes, TheSetterRefusesWhatItCannotDo) {
                    {qvArray::text("f(u)")});
             }),
             "vantor:script:WrongArgumentCount");
+}
+
+// The rule's matcher against the regular expression itself, on every text of up to five
+// characters over the characters that matter to it.
+TEST(Prototypes, TheRuleIsTheRegularExpression) {
+  const std::regex rule(R"((\s*\w*\s*=)?\s*(\$?\w*)\s*\(.*\)\s*)", std::regex::ECMAScript);
+  const std::string alphabet = " a$=()\n";
+  std::vector<std::string> texts = {""};
+  for (std::size_t begin = 0, length = 0; length < 5; ++length) {
+    const std::size_t end = texts.size();
+    for (std::size_t i = begin; i < end; ++i)
+      for (char c : alphabet) texts.push_back(texts[i] + c);
+    begin = end;
+  }
+  for (const std::string& text : texts) {
+    std::smatch match;
+    const bool found = std::regex_search(text, match, rule) && match[2].matched;
+    const auto place = vn::prototype::findFunctionName(text);
+    ASSERT_EQ(place.has_value(), found) << "\"" << text << "\"";
+    if (found) {
+      EXPECT_EQ(place->offset, static_cast<std::size_t>(match.position(2))) << text;
+      EXPECT_EQ(place->length, static_cast<std::size_t>(match.length(2))) << text;
+    }
+  }
+}
+
+TEST(Prototypes, LongPrototypesAreNoDanger) {
+  std::string arguments;
+  for (int i = 0; i < 50000; ++i) arguments += "a, ";
+  const std::string text = "y = step(" + arguments + "b)";
+  EXPECT_EQ(nameOf(text), "step");
+  EXPECT_EQ(vn::prototype::parse(text).arguments.size(), 50002u);
+  EXPECT_EQ(nameOf(std::string(100000, ' ') + "x"), kMarker);
 }
 
 TEST(Prototypes, NormalizedNamesKeepIdentifierCharacters) {
