@@ -76,10 +76,11 @@ void compareWithRegularExpression(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string native = MappingUtils::extractFunctionName(text);
-  const std::string renamed = MappingUtils::updateFunctionName(text, "run");
+  // A name after "$" never merges with a word before it ("N$(u)" renamed to "run" would).
+  const std::string renamed = MappingUtils::updateFunctionName(text, "$run");
   MappingUtils::NormalizedName(text);
   compareWithRegularExpression(text);
-  check(native.empty() || MappingUtils::extractFunctionName(renamed) == "run");
+  check(native.empty() || MappingUtils::extractFunctionName(renamed) == "$run");
   if (!vn::isValidUtf8(text)) return 0;
 
   const std::string hostName = vn::prototype::functionNameOf(text);

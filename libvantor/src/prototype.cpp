@@ -149,8 +149,11 @@ class Parser {
 
   std::string functionName() {
     if (at(Kind::Dollar)) {
-      take();
-      return "$" + expectName("a function name after \"$\"");
+      // "$" is part of the name: nothing may stand between them.
+      const std::size_t nameStart = take().offset + 1;
+      if (token_[next_].offset != nameStart)
+        fail(nameStart, "expected a function name right after \"$\"");
+      return "$" + expectName("a function name right after \"$\"");
     }
     return at(Kind::Identifier) ? expectName("a function name") : std::string();
   }

@@ -80,6 +80,7 @@ TEST(Prototypes, NameFunctionsAndParserAgree) {
       {"f(const)", "f", "8", {}},
       {"const(u)", "const", "1", {}},
       {"$(u)", "$", "2", {}},
+      {"y = $ f(u)", "f", "6", {}},
       {"f(1u)", "f", "3", {}},
       {"f(ü)", "f", "3", {}},
       {"ü = f(u)", "f", "1", {}},
