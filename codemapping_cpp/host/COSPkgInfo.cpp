@@ -10,9 +10,13 @@
 #include "mapping/DDSMessage.hpp"
 #include "mapping/DataDefaults.hpp"
 #include "mapping/DataReference.hpp"
+#include "mapping/EntryPointMapping.hpp"
+#include "mapping/FunctionMapping.hpp"
+#include "mapping/FunctionPrototype.hpp"
 #include "mapping/MappingEnums.hpp"
 #include "mapping/MessageCustomization.hpp"
 #include "mapping/MessagePortMapping.hpp"
+#include "mapping/PeriodicFunctionMapping.hpp"
 #include "mapping/PosixMessage.hpp"
 #include "validation/PackageChecks.hpp"
 
@@ -30,6 +34,10 @@ constexpr ClassGetter kPackageClasses[] = {
     &BlockMapping::getObexClass,
     &MessagePortMapping<Outport>::getObexClass,
     &MessagePortMapping<Inport>::getObexClass,
+    &FunctionMapping::getObexClass,
+    &EntryPointMapping::getObexClass,
+    &PeriodicFunctionMapping::getObexClass,
+    &FunctionPrototype::getObexClass,
     &DataDefaults::getObexClass,
     &DataReference::getObexClass,
     &CppClassReference::getObexClass,

@@ -30,7 +30,7 @@ CODEMAPPING_API CppModelMapping* parentMappingFromM(const qvArray& value);
 
 // The property "ParentMapping" of a child class C of the model mapping.
 template <class C>
-vn::mi::PropInfo parentMappingProperty() {
+vn::mi::PropInfo parentMappingProperty(int flags = 3) {
   return {.name = "ParentMapping",
           .type = "",
           .getter =
@@ -43,7 +43,7 @@ vn::mi::PropInfo parentMappingProperty() {
                 dynamic_cast<C&>(h).setParentMapping(parentMappingFromM(value));
               },
           .setterType = kModelMappingClassName,
-          .flags = 3};
+          .flags = flags};
 }
 
 }  // namespace codemapping_cpp

@@ -10,6 +10,7 @@
 #include <vantor/mappingmanager.hpp>
 
 #include "host/Export.hpp"
+#include "mapping/CachedArgSpecs.hpp"
 
 class VNBlock;
 class VNRootBD;
@@ -100,6 +101,8 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   EntryPointList& getResetFcnsVecMutable() { return resetFcns_; }
   VantorFunctionList& getVnFcnsVecMutable() { return vantorFcns_; }
   VantorFunctionList& getFcnCallBlkVecMutable() { return vantorFcns_; }
+  // The step function's argument specifications.
+  CachedArgSpecs& getCachedArgSpecs() { return cachedArgSpecs_; }
 
  private:
   DataDefaults* linkedDataDefaults() const;
@@ -120,6 +123,7 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   std::map<VNBlock*, std::u16string> functionMap_;
   std::shared_ptr<CppClassReference> classReference_;
   std::map<VNBlock*, VNBlock*> blockToParentSubsystem_;
+  CachedArgSpecs cachedArgSpecs_;
 };
 
 }  // namespace codemapping_cpp

@@ -1,35 +1,56 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include <vantor/functiondeployment.hpp>
 #include <vantor/handle.hpp>
 
 #include "host/Export.hpp"
+
+namespace vn::mi {
+class HandleClass;
+}
 
 namespace codemapping_cpp {
 
 class CppModelMapping;
 
-// Base of every function mapping: the model-side function name and the model mapping that
-// holds the mapping.
+// Base of every function mapping: the model-side function name, the model mapping that holds
+// the mapping and, while the host's timing services take part in code generation, the
+// function's deployment.
 class CODEMAPPING_API FunctionMapping : public vn::mi::Handle {
  public:
-  FunctionMapping() = default;
-  explicit FunctionMapping(std::u16string name) : entryPointName_(std::move(name)) {}
-  // The copy points at the same parent until its new owner re-parents it.
-  FunctionMapping(const FunctionMapping& other) = default;
+  FunctionMapping();
+  explicit FunctionMapping(std::u16string name);
+  // The copy points at the same parent until its new owner re-parents it, and gets a
+  // deployment of its own filled from the source's.
+  FunctionMapping(const FunctionMapping& other);
+  FunctionMapping& operator=(const FunctionMapping&) = delete;
   ~FunctionMapping() override = 0;
 
   std::string getFullyQualifiedObexTypeName() const override;
+  static vn::mi::HandleClass& getObexClass();
 
   std::u16string getVantorEntryPointFunctionName() const { return entryPointName_; }
   void setVantorEntryPointFunctionName(const std::u16string& name) { entryPointName_ = name; }
   CppModelMapping* getParentMapping() const { return parent_; }
   void setParentMapping(CppModelMapping* parent) { parent_ = parent; }
 
+  // Null while the switch VNFEAT_TimingServicesInCodeGen is off, even if one exists.
+  vn::FunctionDeployment* getFunctionDeployment() const;
+  // Copies `source` into the owned deployment (made first if needed); nothing while the
+  // switch is off.
+  void setFunctionDeployment(vn::FunctionDeployment* source);
+
+ protected:
+  // Marks the model changed, when the mapping has a parent attached to a mapping manager.
+  void markModelChanged() const;
+
  private:
   std::u16string entryPointName_;
   CppModelMapping* parent_ = nullptr;
+  std::unique_ptr<vn::FunctionDeployment> deployment_;
 };
 
 }  // namespace codemapping_cpp

@@ -1,11 +1,52 @@
 #include "mapping/PeriodicFunctionMapping.hpp"
 
+#include <boost/lexical_cast.hpp>
+
+#include "mapping/MappingUtils.hpp"
+
 namespace codemapping_cpp {
 
-PeriodicFunctionMapping::~PeriodicFunctionMapping() = default;
+const std::string PeriodicFunctionMapping::periodicFcnMappingEntityUpdatedMsg =
+    "CppModelMappingPeriodicFcnMappingEntityUpdated";
+
+PeriodicFunctionMapping::PeriodicFunctionMapping(const PeriodicFunctionMapping& other)
+    : EntryPointMapping(other),
+      period_(other.period_),
+      offset_(other.offset_),
+      mappedTo_(other.mappedTo_ ? std::make_shared<StepFunctionPrototype>(*other.mappedTo_)
+                                : nullptr) {}
+
+PeriodicFunctionMapping::~PeriodicFunctionMapping() { setMappedTo(nullptr); }
 
 std::string PeriodicFunctionMapping::getFullyQualifiedObexTypeName() const {
   return "Vantor.CppModelMapping.PeriodicFunctionMapping";
+}
+
+void PeriodicFunctionMapping::setMappedTo(StepFunctionPrototype* prototype) {
+  if (prototype == mappedTo_.get()) return;
+  // A prototype that another mapping owns already is shared, never owned twice.
+  if (prototype && !prototype->weak_from_this().expired()) {
+    mappedTo_ = prototype->shared_from_this();
+    return;
+  }
+  // shared_ptr deletes `prototype` itself when it cannot allocate its count.
+  mappedTo_.reset(prototype);
+}
+
+void PeriodicFunctionMapping::setCodeFunctionName(const std::u16string& text) {
+  if (text == getCodeFunctionName()) return;
+  EntryPointMapping::setCodeFunctionName(text);
+  MappingUtils::fireEvent(this, periodicFcnMappingEntityUpdatedMsg);
+}
+
+void PeriodicFunctionMapping::updateVantorFunctionName(int kind, bool singleName, int taskId) {
+  constexpr const char16_t* kBaseNames[] = {u"Step", u"Output", u"Update"};
+  std::u16string name = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
+  if (!singleName) {
+    const std::string digits = boost::lexical_cast<std::string>(taskId);
+    name.append(digits.begin(), digits.end());
+  }
+  setVantorEntryPointFunctionName(name);
 }
 
 }  // namespace codemapping_cpp

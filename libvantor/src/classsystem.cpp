@@ -117,6 +117,7 @@ std::vector<qvArray> invoke(const MethodInfo& method, const HandleClass& handleC
 }
 
 std::vector<qvArray> callConstructor(HandleClass& handleClass, const std::vector<qvArray>& inputs) {
+  if (handleClass.isAbstract()) raise("AbstractClass", {handleClass.name()});
   const std::optional<MethodInfo>& constructor = handleClass.constructor();
   if (!constructor) raise("NoConstructor", {handleClass.name()});
   return invoke(*constructor, handleClass, inputs);
@@ -178,6 +179,7 @@ void HandleClass::ensureDefined() {
     properties_.clear();
     methods_.clear();
     events_.clear();
+    abstract_ = false;
     throw;
   }
   defining_ = false;

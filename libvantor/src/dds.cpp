@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "script_arguments.hpp"
 #include "scripting_internal.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
@@ -18,15 +19,6 @@ constexpr const char* kGetDataModelChecksum = "dds.internal.vantor.Util.getDataM
 
 [[noreturn]] void raise(const char* key, std::vector<std::string> args) {
   vnsvThrowIExceptionFromDiagnostic(Diagnostic::create("vantor:dds", key, std::move(args)));
-}
-
-void checkArgumentCount(const char* function, std::size_t expected,
-                        const std::vector<qvArray>& args) {
-  if (args.size() != expected) {
-    vnsvThrowIExceptionFromDiagnostic(
-        Diagnostic::create("vantor:script", "WrongArgumentCount",
-                           {function, std::to_string(expected), std::to_string(args.size())}));
-  }
 }
 
 // The oldest model whose name (or display name) is `name`.
@@ -53,7 +45,7 @@ const VNBlock& messagePort(const VNRootBD& model, const std::u16string& name, bo
 }
 
 std::vector<qvArray> createReaderWriter(int, const std::vector<qvArray>& args) {
-  checkArgumentCount(kCreateReaderWriter, 5, args);
+  checkArgumentCount(kCreateReaderWriter, args, 5);
   const VNRootBD& model = modelCalled(args[0].toUtf16(), &VNRootBD::getName);
   const bool isInport = args[4].toLogical();
   const VNBlock& port = messagePort(model, args[1].toUtf16(), isInport);
@@ -101,7 +93,7 @@ std::string md5Hex(const std::string& text) {
 }
 
 std::vector<qvArray> getDataModelChecksum(int, const std::vector<qvArray>& args) {
-  checkArgumentCount(kGetDataModelChecksum, 1, args);
+  checkArgumentCount(kGetDataModelChecksum, args, 1);
   const VNRootBD& model = modelCalled(args[0].toUtf16(), &VNRootBD::getDisplayName);
   return {qvArray::text(std::string_view(md5Hex(dataModelDescription(model))))};
 }

@@ -1,4 +1,5 @@
 // Script functions of function blocks and the callers of functions.
+#include "script_arguments.hpp"
 #include "scripting_internal.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/functions.hpp"

@@ -1,4 +1,5 @@
 // Script functions of the older function-prototype control objects.
+#include "script_arguments.hpp"
 #include "scripting_internal.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/legacy.hpp"

@@ -32,6 +32,7 @@ constexpr CatalogEntry kClassSystemMessages[] = {
     {"vantor:mi:MethodNotImplemented", "The method '{0}' of class '{1}' has no implementation."},
     {"vantor:mi:NoObjectArgument", "The method '{0}' needs the object as its first input."},
     {"vantor:mi:NoConstructor", "The class '{0}' has no constructor."},
+    {"vantor:mi:AbstractClass", "The class '{0}' is abstract: it has no objects of its own."},
     {"vantor:mi:ConstructorGaveNothing", "The constructor of class '{0}' gave no object."},
     {"vantor:mi:InvalidEnumValue",
      "'{0}' is not a value of the enumeration '{1}'. Allowed values: {2}."},
@@ -43,8 +44,8 @@ constexpr CatalogEntry kClassSystemMessages[] = {
     {"vantor:script:TooManyOutputs",
      "Too many output arguments: {1} requested from '{0}', which gave {2}."},
     {"vantor:script:NotAFunctionBlock",
-     "{0}: the argument must be the handle of a block that defines or calls a function, not a value of class {1}."},
-    {"vantor:script:NotAModel", "{0}: the argument must be a model handle, not a value of class {1}."},
+     "{0}: the argument must be the handle of a block that defines or calls a function, not a "
+     "value of class {1}."},
     {"vantor:script:WrongArgumentCount",
      "The function '{0}' takes {1} input(s), but {2} were given."},
     // Packages and enumeration types.

@@ -30,6 +30,8 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:model:BadSampleTime",
      "Block \"{0}\" has the sample time [{1}, {2}]; a sample time is [-1, 0] (inherited) or "
      "[period, offset] with period > 0 and 0 <= offset < period."},
+    {"vantor:model:ElementWithoutCompositePort",
+     "Block \"{0}\" names an element but no composite port."},
     {"vantor:model:DuplicateBlockName", "The name \"{0}\" is already used by a block in {1}."},
     {"vantor:model:NotASubsystem",
      "Cannot add a block to {0}: it is a {1} block, and only SubSystem blocks hold blocks."},
@@ -76,8 +78,7 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:mapping:FactoryGaveNoMapping",
      "The factory registered under the key \"{0}\" made no mapping."},
     {"vantor:mapping:UnknownDeploymentType", "\"{0}\" is not a deployment type."},
-    {"vantor:mapping:UnknownConfigValue",
-     "\"{0}\" is not a {1} value; the values are {2}."},
+    {"vantor:mapping:UnknownConfigValue", "\"{0}\" is not a {1} value; the values are {2}."},
 };
 
 }  // namespace

@@ -92,6 +92,10 @@ void checkBlockSpec(const VNBlockSpec& spec, const std::string& name) {
                  "libraryReference", *type);
   checkAttribute(type->hasDDSTopic, !spec.ddsTopic.empty(), name, "ddsTopic", *type);
   checkAttribute(type->hasDDSTopic, !spec.ddsProfile.empty(), name, "ddsProfile", *type);
+  checkAttribute(type->hasPort, !spec.compositePort.empty(), name, "compositePort", *type);
+  checkAttribute(type->hasPort, !spec.element.empty(), name, "element", *type);
+  if (!spec.element.empty() && spec.compositePort.empty())
+    raise("ElementWithoutCompositePort", {name});
   const auto& [period, offset] = spec.sampleTime;
   const bool inherited = period == -1.0 && offset == 0.0;
   const bool discrete = period > 0.0 && offset >= 0.0 && offset < period;
@@ -188,6 +192,7 @@ void VNBlock::setName(std::u16string name) {
   names.erase({parent_, spec_.name});
   names.emplace(std::pair{parent_, name}, this);
   spec_.name = std::move(name);
+  ++root_.structureRevision_;
   root_.setDirty();
 }
 
@@ -338,6 +343,7 @@ void VNRootBD::admitBlock(VNBlock& block) {
   sids_.insert(spec.sid);
   if (!spec.functionName.empty()) functionBlocks_[spec.functionName].emplace(block.handle_, &block);
   lastSID_ = std::max(lastSID_, *sid);
+  ++structureRevision_;
 }
 
 void VNRootBD::forgetBlock(VNBlock& block) {
@@ -348,6 +354,7 @@ void VNRootBD::forgetBlock(VNBlock& block) {
     found->second.erase(block.handle_);
     if (found->second.empty()) functionBlocks_.erase(found);
   }
+  ++structureRevision_;
   if (mappingManager_) mappingManager_->forgetBlock(&block);
 }
 

@@ -135,6 +135,14 @@ constexpr BlockKey kBlockKeys[] = {
      [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
        spec.ddsProfile = textOf(s, m);
      }},
+    {"compositePort", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.compositePort = utf8ToUtf16(textOf(s, m));
+     }},
+    {"element", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.element = utf8ToUtf16(textOf(s, m));
+     }},
     {"blocks", false, nullptr},
 };
 
@@ -152,9 +160,13 @@ std::string_view keyOfRefusal(const DiagnosticItem& item) {
     const char* blockKey;
   };
   constexpr Refusal kRefusals[] = {
-      {"BadPortNumber", "port"},  {"BadSampleTime", "sampleTime"},
-      {"EmptyBlockName", "name"}, {"DuplicateBlockName", "name"},
-      {"BadSID", "sid"},          {"DuplicateSID", "sid"},
+      {"BadPortNumber", "port"},
+      {"BadSampleTime", "sampleTime"},
+      {"EmptyBlockName", "name"},
+      {"DuplicateBlockName", "name"},
+      {"BadSID", "sid"},
+      {"DuplicateSID", "sid"},
+      {"ElementWithoutCompositePort", "element"},
   };
   // The attribute a type cannot carry is named by its model-file key.
   if (item.key == "AttributeNotForType") return item.args.at(1);

@@ -40,6 +40,8 @@ ordered_json blockToJson(const VNBlock& block) {
   if (!spec.libraryReference.empty()) out["libraryReference"] = utf16ToUtf8(spec.libraryReference);
   if (!spec.ddsTopic.empty()) out["ddsTopic"] = spec.ddsTopic;
   if (!spec.ddsProfile.empty()) out["ddsProfile"] = spec.ddsProfile;
+  if (!spec.compositePort.empty()) out["compositePort"] = utf16ToUtf8(spec.compositePort);
+  if (!spec.element.empty()) out["element"] = utf16ToUtf8(spec.element);
   if (!block.children().empty()) {
     ordered_json children = ordered_json::array();
     for (const auto& child : block.children()) children.push_back(blockToJson(*child));

@@ -1,9 +1,6 @@
 #include "vantor/script.hpp"
 
-#include <algorithm>
-
 #include "scripting_internal.hpp"
-#include "vantor/blockdiagramset.hpp"
 
 namespace vn {
 
@@ -16,6 +13,10 @@ detail::ScriptFunctionTable& scriptFunctions() {
     detail::registerLegacyFunctions(builtIn);
     detail::registerFunctionBlockFunctions(builtIn);
     detail::registerDDSFunctions(builtIn);
+    detail::registerParserFunctions(builtIn);
+    detail::registerVantorFunctionMappingFunctions(builtIn);
+    detail::registerStepFunctionUtilsFunctions(builtIn);
+    detail::registerStepFunctionMappingFunctions(builtIn);
     return builtIn;
   }();
   return table;
@@ -97,23 +98,3 @@ std::optional<vn::Diagnostic> vnsvFEVAL_NoThrow(std::string_view name, int nlhs,
     return vn::Diagnostic::fromCurrentException();
   }
 }
-
-namespace vn::detail {
-
-void checkArgumentCount(std::string_view function, const std::vector<qvArray>& args,
-                        std::initializer_list<std::size_t> allowed) {
-  if (std::ranges::find(allowed, args.size()) != allowed.end()) return;
-  vnsvThrowIExceptionFromDiagnostic(Diagnostic::create(
-      "vantor:script", "WrongArgumentCount",
-      {std::string(function), std::to_string(*allowed.begin()), std::to_string(args.size())}));
-}
-
-VNRootBD& modelArgument(std::string_view function, const qvArray& value) {
-  VNRootBD* model = vnBlockDiagramSet::qvArrayToBlockDiagram(value);
-  if (!model)
-    vnsvThrowIExceptionFromDiagnostic(Diagnostic::create(
-        "vantor:script", "NotAModel", {std::string(function), value.className()}));
-  return *model;
-}
-
-}  // namespace vn::detail

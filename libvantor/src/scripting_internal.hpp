@@ -22,14 +22,12 @@ void registerNotifyFunctions(ScriptFunctionTable& table);
 void registerLegacyFunctions(ScriptFunctionTable& table);
 void registerFunctionBlockFunctions(ScriptFunctionTable& table);
 void registerDDSFunctions(ScriptFunctionTable& table);
+void registerParserFunctions(ScriptFunctionTable& table);
+void registerVantorFunctionMappingFunctions(ScriptFunctionTable& table);
+void registerStepFunctionUtilsFunctions(ScriptFunctionTable& table);
+void registerStepFunctionMappingFunctions(ScriptFunctionTable& table);
 
 // The object of a 1-by-1 object value; anything else, or a deleted object, raises.
 mi::Handle& scalarObject(const qvArray& value);
-
-// Raises "vantor:script:WrongArgumentCount" unless `args` has one of the counts allowed.
-void checkArgumentCount(std::string_view function, const std::vector<qvArray>& args,
-                        std::initializer_list<std::size_t> allowed);
-// The model a numeric model handle names; anything else raises "vantor:script:NotAModel".
-VNRootBD& modelArgument(std::string_view function, const qvArray& value);
 
 }  // namespace vn::detail

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "vantor/classsystem.hpp"
+#include "vantor/functiondeployment.hpp"
 #include "vantor/model.hpp"
 
 namespace tessalmapping_core {
@@ -43,12 +44,14 @@ void ClearObexEnumTypes(EnumTypeList& list) {
 
 void initTessalMappingCoreOBEXClasses() {
   for (vn::mi::HandleClass* handleClass : hostClasses()) vn::mi::registerClass(*handleClass);
+  vn::mi::registerClass(vn::FunctionDeployment::getObexClass());
 }
 
 void termTessalMappingCoreOBEXClasses() {
   for (vn::mi::HandleClass* handleClass : hostClasses()) {
     vn::mi::unregisterClass(handleClass->name());
   }
+  vn::mi::unregisterClass(vn::FunctionDeployment::getObexClass().name());
 }
 
 vn::MappingManager* getMappingManager(const VNRootBD* bd) {

@@ -88,7 +88,7 @@ TEST(Legacy, ScriptsBuildAndEditObjects) {
   EXPECT_EQ(vantor_test::raisedId([&] {
               vnsvFEVAL("GXL.ModelCPPVoidClass", 1, out, {qvArray::text("s"), qvArray::text("m")});
             }),
-            "vantor:script:NotAModel");
+            "tessaldictionary:mapping:NotAModel");
 }
 
 TEST(Legacy, TheModelOwnsWhatIsAttached) {

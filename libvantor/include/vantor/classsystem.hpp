@@ -96,6 +96,12 @@ class VANTOR_API HandleClass {
   void addMethod(MethodInfo method);
   void addProperty(PropInfo property);
   void addEvent(std::string name, std::string eventDataClass = "event.EventData");
+  // An abstract class has no objects of its own; constructing it raises "vantor:mi:AbstractClass".
+  void setAbstract(bool isAbstract) { abstract_ = isAbstract; }
+  bool isAbstract() {
+    ensureDefined();
+    return abstract_;
+  }
 
   // Queries; each runs the definer first if it has not run.
   bool isDefined() const { return defined_; }
@@ -120,6 +126,7 @@ class VANTOR_API HandleClass {
   Definer definer_;
   bool defined_ = false;
   bool defining_ = false;
+  bool abstract_ = false;
   std::vector<SuperclassInfo> superclasses_;
   std::optional<MethodInfo> constructor_;
   std::vector<PropInfo> properties_;

@@ -57,6 +57,10 @@ struct VNBlockSpec {
   std::u16string libraryReference;  // SubSystem: path of the library block it references
   std::string ddsTopic;             // Inport/Outport: DDS topic of the port in the data model
   std::string ddsProfile;           // Inport/Outport: its QoS profile; "(default)" when empty
+  // Inport/Outport that is one element of a composite port: the port's name (several blocks
+  // then stand for one port) and the element's name.
+  std::u16string compositePort;
+  std::u16string element;
 };
 
 class VANTOR_API VNBlock {
@@ -73,6 +77,12 @@ class VANTOR_API VNBlock {
   int getPortNumber() const { return spec_.portNumber; }
   const VNSampleTime& getSampleTime() const { return spec_.sampleTime; }
   const std::u16string& getFunctionName() const { return spec_.functionName; }
+  // Composite ports: the port's name is the block's own name unless the block is an element.
+  bool isCompositePort() const { return !spec_.compositePort.empty(); }
+  const std::u16string& getPortName() const {
+    return isCompositePort() ? spec_.compositePort : spec_.name;
+  }
+  const std::u16string& getElementName() const { return spec_.element; }
   const std::string& getSID() const { return spec_.sid; }
   // "model:sid", the identifier that names the block outside its model.
   std::string getFullSID() const;
@@ -176,6 +186,9 @@ class VANTOR_API VNRootBD {
 
   // Host bookkeeping of block identifiers: a SID not used in this model yet.
   std::string nextSID();
+  // Counts every change of the model's blocks or their names, so that indexes over the
+  // blocks know when to rebuild.
+  std::uint64_t getStructureRevision() const { return structureRevision_; }
 
  private:
   friend class VNBlock;
@@ -199,6 +212,7 @@ class VANTOR_API VNRootBD {
   bool loading_ = false;
   int destroyStage_ = 0;
   int lastSID_ = 0;
+  std::uint64_t structureRevision_ = 0;
   std::unique_ptr<vn::MappingManager> mappingManager_;
   UDInterface* legacyObject_ = nullptr;
   // Function name -> blocks by handle, so that blocks are found without a search of the model.

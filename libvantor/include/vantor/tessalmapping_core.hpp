@@ -25,7 +25,8 @@ VANTOR_API void RegisterObexEnumType(const std::string& name, const EnumMsgIds& 
 VANTOR_API void ClearObexEnumTypes(EnumTypeList& list);
 
 // Makes the host's mapping classes known: "Vantor.ModelMapping", "Vantor.BlockMapping" and
-// "pelmo.mixin.Heterogeneous". Idempotent; term removes them again.
+// "pelmo.mixin.Heterogeneous", and "Vantor.FunctionDeployment". Idempotent; term removes them
+// again.
 VANTOR_API void initTessalMappingCoreOBEXClasses();
 VANTOR_API void termTessalMappingCoreOBEXClasses();
 

@@ -1,0 +1,23 @@
+#include "mapping/FunctionPrototype.hpp"
+
+#include "mapping/PrototypeUtils.hpp"
+
+namespace codemapping_cpp {
+
+FunctionPrototype::~FunctionPrototype() = default;
+
+std::string FunctionPrototype::getFullyQualifiedObexTypeName() const {
+  return "Vantor.CppModelMapping.FunctionPrototype";
+}
+
+FunctionPrototype* FunctionPrototype::Copy() const { return new FunctionPrototype(*this); }
+
+std::string FunctionPrototype::getCodeFunctionName() const {
+  return PrototypeUtils::getCodeFunctionName(prototype_);
+}
+
+void FunctionPrototype::setCodeFunctionName(const std::string& name) {
+  prototype_ = PrototypeUtils::setCodeFunctionName(prototype_, name);
+}
+
+}  // namespace codemapping_cpp
