@@ -5,13 +5,13 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/text.hpp>
 
+#include "host/ScriptObjects.hpp"
 #include "mapping/CppClassReference.hpp"
 #include "mapping/DataDefaults.hpp"
 #include "mapping/EntryPointMapping.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/MessagePortMapping.hpp"
 #include "mapping/PeriodicFunctionMapping.hpp"
-#include "host/ScriptObjects.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
 
 namespace codemapping_cpp {
@@ -161,6 +161,23 @@ void CppModelMapping::updateMsgMapping() {
   VNRootBD* diagram = getModel();
   MappingUtils::updateDDSMapping<MessagePortMapping<Inport>>(diagram, inports_, true);
   MappingUtils::updateDDSMapping<MessagePortMapping<Outport>>(diagram, outports_, false);
+}
+
+std::vector<std::u16string> CppModelMapping::getAllowedPropertyValues(
+    CodeSpecifications::CppModelElementType type, const std::u16string& property,
+    bool fromScript) const {
+  const DataDefaults& defaults = *dataDefaults_;
+  if (property == u"MemberAccessMethod") return defaults.getAllowedAccessKinds(type);
+  if (property == u"DataVisibility")
+    return fromScript ? defaults.getAllowedVisibilityKindsForMAPI(type)
+                      : defaults.getAllowedVisibilityKinds(type);
+  if (property == u"DataAccess") return {u"Direct", u"Pointer"};
+  gxlcg_assertion_failed(kSourcePath, 1335, "Unsupported property: " + vn::utf16ToUtf8(property));
+}
+
+std::vector<std::u16string> CppModelMapping::getAllowedMAPIPropertyValues(
+    CodeSpecifications::CppModelElementType type, const std::u16string& property) const {
+  return getAllowedPropertyValues(type, property, true);
 }
 
 }  // namespace codemapping_cpp

@@ -85,6 +85,65 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // writer paths of the outports, from their topics and profiles.
   void updateMsgMapping();
 
+  // ---- The lists as scripting values. A getter gives a 1-by-N object array of the list's
+  // element class (0-by-0 when the list is empty); a setter appends the objects of the value
+  // that are of the element class, taking them over from the scripting side.
+  SharedQv getInports() const;
+  void setInports(const SharedQv& value);
+  SharedQv getOutports() const;
+  void setOutports(const SharedQv& value);
+  SharedQv getFcnCalls() const;
+  void setFcnCalls(const SharedQv& value);
+  SharedQv getOneShotFunctions() const;
+  void setOneShotFunctions(const SharedQv& value);
+  SharedQv getOutputFunctions() const;
+  void setOutputFunctions(const SharedQv& value);
+  SharedQv getVantorFunctions() const;
+  void setVantorFunctions(const SharedQv& value);
+  SharedQv getUpdateFunctions() const;
+  void setUpdateFunctions(const SharedQv& value);
+  SharedQv getResetFcns() const;
+  void setResetFcns(const SharedQv& value);
+
+  // The values a property of a model element type may take, as display texts, for editors
+  // (`fromScript` false) or scripts; an unknown property name is an internal error.
+  std::vector<std::u16string> getAllowedPropertyValues(CodeSpecifications::CppModelElementType type,
+                                                       const std::u16string& property,
+                                                       bool fromScript) const;
+  std::vector<std::u16string> getAllowedMAPIPropertyValues(
+      CodeSpecifications::CppModelElementType type, const std::u16string& property) const;
+
+  // ---- The block-mapping registry and the function map.
+  // The block's mapping: the one the host holds for it, else a new one made, linked, attached
+  // and registered for an Outport, a root function-call Inport or another Inport; else null.
+  BlockMapping* createOrGetBlockMapping(VNBlock* block);
+  static bool isRelevantBlockType(const VNBlock* block);
+  void addToFunctionMap(VNBlock* block, const std::u16string& name);
+  void removeFromFunctionMap(VNBlock* block);
+  std::u16string findFcnNameFromFunctionMap(VNBlock* block) const;
+  void addBlockToParentSSMap(VNBlock* block, VNBlock* parent);
+  void removeFromBlockToParentSSMap(VNBlock* block);
+  VNBlock* findParentSSFromMap(VNBlock* block) const;
+  // The first mapping of `list` for the function the block defines or calls.
+  static VantorFunctionMapping* findMappingAssociatedWithBlock(const VantorFunctionList& list,
+                                                               const VNBlock* block);
+  // Its position from 1, or 0; unless `ignoreDeletability`, also 0 when the host says the
+  // function's mapping may be deleted no more.
+  std::size_t findIndexofMappingAssociatedWithBlock(const VantorFunctionList& list, VNBlock* block,
+                                                    bool ignoreDeletability) const;
+  void removeRedundantMappings(const VantorFunctionList& kept,
+                               const VantorFunctionList& candidates);
+  bool copyMappingIfBlockPathMatches(const VantorFunctionList& list, VNBlock* block,
+                                     VantorFunctionMapping* mapping);
+  // Empties the five function lists; their entries go to the scripting side.
+  void unmap();
+  // Fire the deletion event once per entry, then delete the entries, last first.
+  void unmapInports();
+  void unmapOutports();
+  void unmapFcnCalls();
+  void mapStepFunction() {}
+  void unmapStepFunction() {}
+
   const std::string& getSoftwareArtifactName() const { return softwareArtifactName_; }
   void setSoftwareArtifactName(const std::string& name) { softwareArtifactName_ = name; }
   const std::string& getDummyName() const { return dummyName_; }

@@ -2,6 +2,7 @@
 #include <vantor/classsystem.hpp>
 #include <vantor/handle.hpp>
 
+#include "host/EnumScripting.hpp"
 #include "host/Features.hpp"
 #include "mapping/CppModelMapping.hpp"
 
@@ -51,28 +52,70 @@ void addChildProperty(HandleClass& cls, const char* name, qvArray (CppModelMappi
        .feature = VNFEAT_CppCodeInterfaceCustomization});
 }
 
-void addProperties(HandleClass& cls) {
-  addNarrowProperty(cls, "DummyName", &CppModelMapping::getDummyName,
-                    &CppModelMapping::setDummyName, 3, VNFEAT_CppCodeInterfaceCustomization);
-  addChildProperty(cls, "DefaultsMapping", &CppModelMapping::getDataDefault,
-                   &CppModelMapping::setDataDefault);
-  addChildProperty(cls, "CppClassReference", &CppModelMapping::getOBEXCppClassReference,
-                   &CppModelMapping::setCppClassReference);
-  cls.addProperty({.name = "DeploymentType",
+// A property showing one of the mapping's lists; setting it appends.
+void addListProperty(HandleClass& cls, const char* name, SharedQv (CppModelMapping::*get)() const,
+                     void (CppModelMapping::*set)(const SharedQv&)) {
+  cls.addProperty({.name = name,
                    .type = "",
-                   .getter = vn::mi::memberGetter(&CppModelMapping::getDeploymentTypeAsString,
-                                                  &vn::mi::wideToM),
-                   .getterType = vn::mi::kTypeString,
-                   .setter = vn::mi::memberSetter(&CppModelMapping::setDeploymentTypeFromString,
-                                                  &vn::mi::narrowFromM),
-                   .setterType = vn::mi::kTypeChar,
-                   .flags = 1,
-                   .feature = VNFEAT_CppIOCustomization});
-  addNarrowProperty(cls, "SoftwareArtifactName", &CppModelMapping::getSoftwareArtifactName,
-                    &CppModelMapping::setSoftwareArtifactName, 1, VNFEAT_CppIOCustomization);
+                   .getter =
+                       [get](const vn::mi::Handle& h) {
+                         return *(dynamic_cast<const CppModelMapping&>(h).*get)();
+                       },
+                   .getterType = vn::mi::kTypeAny,
+                   .setter =
+                       [set](vn::mi::Handle& h, const qvArray& value) {
+                         (dynamic_cast<CppModelMapping&>(h).*set)(makeSharedQv(value));
+                       },
+                   .setterType = vn::mi::kTypeAny,
+                   .flags = 2,
+                   .feature = VNFEAT_CppCodeInterfaceCustomization});
+}
+
+void addProperties(HandleClass& cls) {
+  using M = CppModelMapping;
+  addNarrowProperty(cls, "DummyName", &M::getDummyName, &M::setDummyName, 3,
+                    VNFEAT_CppCodeInterfaceCustomization);
+  addListProperty(cls, "Inports", &M::getInports, &M::setInports);
+  addListProperty(cls, "Outports", &M::getOutports, &M::setOutports);
+  addListProperty(cls, "FcnCallInports", &M::getFcnCalls, &M::setFcnCalls);
+  addChildProperty(cls, "DefaultsMapping", &M::getDataDefault, &M::setDataDefault);
+  addListProperty(cls, "OneShotFunctionMappings", &M::getOneShotFunctions, &M::setOneShotFunctions);
+  addListProperty(cls, "OutputFunctionMappings", &M::getOutputFunctions, &M::setOutputFunctions);
+  addListProperty(cls, "VantorFunctionCallerMappings", &M::getVantorFunctions,
+                  &M::setVantorFunctions);
+  addListProperty(cls, "UpdateFunctionMappings", &M::getUpdateFunctions, &M::setUpdateFunctions);
+  addListProperty(cls, "ResetFunctions", &M::getResetFcns, &M::setResetFcns);
+  addChildProperty(cls, "CppClassReference", &M::getOBEXCppClassReference,
+                   &M::setCppClassReference);
+  cls.addProperty(
+      {.name = "DeploymentType",
+       .type = "",
+       .getter = vn::mi::memberGetter(&M::getDeploymentTypeAsString, &vn::mi::wideToM),
+       .getterType = vn::mi::kTypeString,
+       .setter = vn::mi::memberSetter(&M::setDeploymentTypeFromString, &vn::mi::narrowFromM),
+       .setterType = vn::mi::kTypeChar,
+       .flags = 1,
+       .feature = VNFEAT_CppIOCustomization});
+  addNarrowProperty(cls, "SoftwareArtifactName", &M::getSoftwareArtifactName,
+                    &M::setSoftwareArtifactName, 1, VNFEAT_CppIOCustomization);
+}
+
+// A method of the mapping with no inputs after it and no outputs.
+MethodInfo action(const char* name, void (CppModelMapping::*run)()) {
+  return {.name = name,
+          .attributes = 0,
+          .inputs = {kClassName},
+          .outputs = {vn::mi::kTypeVoid},
+          .impl = [run](const std::vector<qvArray>& in) -> std::vector<qvArray> {
+            (self(in.at(0)).*run)();
+            return {};
+          }};
 }
 
 void addMethods(HandleClass& cls) {
+  cls.addMethod(action("unmapInports", &CppModelMapping::unmapInports));
+  cls.addMethod(action("unmapOutports", &CppModelMapping::unmapOutports));
+  cls.addMethod(action("unmap", &CppModelMapping::unmap));
   cls.addMethod({.name = "allowedDeploymentTypes",
                  .attributes = 0,
                  .inputs = {kClassName},
@@ -81,6 +124,16 @@ void addMethods(HandleClass& cls) {
                    (void)self(in.at(0));
                    return {qvArray::textVector(CppModelMapping::getAllowedDeploymentTypes())};
                  }});
+  cls.addMethod(
+      {.name = "allowedPropertyValues",
+       .attributes = 0,
+       .inputs = {kClassName, "Vantor.CppModelMapping.CppModelElementType", vn::mi::kTypeString},
+       .outputs = {vn::mi::kTypeStringVector},
+       .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
+         const auto type = enumValueFromM<CodeSpecifications::CppModelElementType>(in.at(1));
+         return {qvArray::textVector(
+             self(in.at(0)).getAllowedMAPIPropertyValues(type, in.at(2).toUtf16()))};
+       }});
 }
 
 void addEvents(HandleClass& cls) {

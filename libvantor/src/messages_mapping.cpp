@@ -26,6 +26,8 @@ constexpr CatalogEntry kMappingMessages[] = {
      "Expected one object of class \"{0}\", got a {1}-by-{2} value of class \"{3}\"."},
     {"tessaldictionary:mapping:ObjectHeldElsewhere",
      "This {0} object is already held elsewhere in C++ and cannot be taken over."},
+    {"tessaldictionary:mapping:ListElementSkipped",
+     "Element {0} was not added to the list of {1}: {2}."},
     {"tessaldictionary:mapping:InvalidPriorityValue",
      "MaxMsgNum and Priority take a whole number in decimal digits."},
     // Prototypes and their script functions.

@@ -318,6 +318,11 @@ std::vector<VNBlock*> VNRootBD::allBlocks() const {
   return all;
 }
 
+VNBlock* VNRootBD::findBlockBySID(std::string_view sid) const {
+  const auto found = sids_.find(sid);
+  return found == sids_.end() ? nullptr : found->second;
+}
+
 std::vector<VNBlock*> VNRootBD::blocksWithFunction(std::u16string_view name) const {
   std::vector<VNBlock*> blocks;
   if (const auto found = functionBlocks_.find(name); found != functionBlocks_.end())
@@ -340,7 +345,7 @@ void VNRootBD::admitBlock(VNBlock& block) {
   if (!sid) raise("BadSID", {name, spec.sid});
   if (sids_.contains(spec.sid)) raise("DuplicateSID", {name, spec.sid});
   graphNames_.emplace(std::pair{block.parent_, spec.name}, &block);
-  sids_.insert(spec.sid);
+  sids_.emplace(spec.sid, &block);
   if (!spec.functionName.empty()) functionBlocks_[spec.functionName].emplace(block.handle_, &block);
   lastSID_ = std::max(lastSID_, *sid);
   ++structureRevision_;

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "vantor/blockmapping.hpp"
 #include "vantor/classsystem.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/handle.hpp"
 #include "vantor/mappingmanager.hpp"
 #include "vantor/model.hpp"
+#include "vantor/sidservice.hpp"
 
 namespace vn::detail {
 
@@ -48,6 +50,9 @@ class GraphWriter {
     ids_.emplace(object.control().get(), id);
     const std::size_t slot = objects_.size();
     objects_.push_back({{"id", id}, {"class", object.getFullyQualifiedObexTypeName()}});
+    if (const auto* blockMapping = dynamic_cast<const mds::BlockMapping*>(&object))
+      if (blockMapping->getBlock())
+        objects_[slot]["block"] = SIDServiceVN::getCompactSID(blockMapping->getBlock());
     const_cast<mi::Handle&>(object).saveToMDLFile();
     ordered_json properties = ordered_json::object();
     const qvArray self = object.toM();
@@ -106,6 +111,7 @@ class GraphWriter {
 struct SavedObject {
   const JsonValue* properties;
   qvArray value;
+  VNBlock* block;  // the block a block mapping is attached to, or nullptr
 };
 
 class GraphReader {
@@ -130,6 +136,7 @@ class GraphReader {
         const mi::RestoringSavedState restoring;
         for (const auto& [id, object] : objects_) setProperties(object);
       }
+      for (const auto& [id, object] : objects_) attachToBlock(object);
       mapping.postLoadFromMDLFile();
     } catch (...) {
       objects_.clear();
@@ -144,7 +151,8 @@ class GraphReader {
     bool required;
   };
   static constexpr Rule kMappingKeys[] = {{"key", true}, {"objects", true}};
-  static constexpr Rule kObjectKeys[] = {{"id", true}, {"class", true}, {"properties", true}};
+  static constexpr Rule kObjectKeys[] = {
+      {"id", true}, {"class", true}, {"block", false}, {"properties", true}};
 
   ModelMapping& createMapping(const Member& key) {
     try {
@@ -166,7 +174,23 @@ class GraphReader {
     if (value.objectAt(0).getFullyQualifiedObexTypeName() != className)
       source_.fail(matched[1]->value.offset, "BadValue",
                    {"class", "the mapping of this key is of another class"});
-    objects_.emplace(id, SavedObject{&matched[2]->value, std::move(value)});
+    objects_.emplace(id, SavedObject{&matched[3]->value, std::move(value), blockOf(matched[2])});
+  }
+
+  VNBlock* blockOf(const Member* sid) {
+    if (!sid) return nullptr;
+    VNBlock* block = SIDServiceVN::getBlockFromCompactSID(model_, textOf(source_, *sid));
+    if (!block)
+      source_.fail(sid->value.offset, "BadValue", {"block", "the sid of a block of the model"});
+    return block;
+  }
+
+  // Block mappings are attached to their blocks and registered once their properties stand.
+  void attachToBlock(const SavedObject& object) {
+    auto* mapping = dynamic_cast<mds::BlockMapping*>(&object.value.objectAt(0));
+    if (!mapping || !object.block) return;
+    mapping->postLoadFromMDLFile(object.block);
+    BlockToTargetMapInfo::addMapping(object.block, mapping);
   }
 
   qvArray construct(const JsonValue& at, const std::string& className) {

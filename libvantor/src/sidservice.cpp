@@ -8,4 +8,8 @@ std::string getCompactSID(const VNBlock* block) { return block ? block->getSID()
 
 std::string getFullSID(const VNBlock* block) { return block ? block->getFullSID() : std::string(); }
 
+VNBlock* getBlockFromCompactSID(const VNRootBD& model, std::string_view sid) {
+  return model.findBlockBySID(sid);
+}
+
 }  // namespace SIDServiceVN

@@ -147,6 +147,8 @@ class VANTOR_API VNRootBD {
   void removeBlock(VNBlock& block);
   // Every block of the model, depth first in graphical order.
   std::vector<VNBlock*> allBlocks() const;
+  // The block whose compact identifier is `sid`, or nullptr.
+  VNBlock* findBlockBySID(std::string_view sid) const;
   // The blocks that define or call the function of this name, in the order they were added.
   std::vector<VNBlock*> blocksWithFunction(std::u16string_view name) const;
   // The block of a graph (a subsystem, or nullptr for the root graph) with this name.
@@ -203,7 +205,7 @@ class VANTOR_API VNRootBD {
   std::u16string name_, displayName_;
   // Blocks by graph (the subsystem, null for the root graph) and name, and SIDs in use.
   std::map<std::pair<const VNBlock*, std::u16string>, VNBlock*> graphNames_;
-  std::set<std::string, std::less<>> sids_;
+  std::map<std::string, VNBlock*, std::less<>> sids_;
   std::vector<std::unique_ptr<VNBlock>> blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
   std::string fileVersion_;

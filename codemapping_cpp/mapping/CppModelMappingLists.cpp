@@ -1,0 +1,109 @@
+// The model mapping's lists as scripting values.
+#include <algorithm>
+
+#include <vantor/classsystem.hpp>
+#include <vantor/diagnostic.hpp>
+
+#include "mapping/BlockMapping.hpp"
+#include "mapping/CppModelMapping.hpp"
+#include "mapping/EntryPointMapping.hpp"
+#include "mapping/PeriodicFunctionMapping.hpp"
+#include "mapping/VantorFunctionMapping.hpp"
+
+namespace codemapping_cpp {
+
+namespace {
+
+constexpr const char* kBlockMappingClass = "Vantor.CppModelMapping.BlockMapping";
+constexpr const char* kEntryPointClass = "Vantor.CppModelMapping.EntryPointMapping";
+constexpr const char* kPeriodicClass = "Vantor.CppModelMapping.PeriodicFunctionMapping";
+constexpr const char* kVantorFunctionClass = "Vantor.CppModelMapping.VantorFunctionMapping";
+constexpr const char* kHeterogeneous = "pelmo.mixin.Heterogeneous";
+
+template <class T>
+SharedQv listToM(const std::vector<T*>& list, const char* elementClass) {
+  const std::vector<T*> entries = list;
+  if (entries.empty()) return makeSharedQv(qvArray::objects(elementClass, 0, 0));
+  qvArray array = qvArray::objects(elementClass, 1, entries.size());
+  bool heterogeneous = false;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    array.setObject(i, entries[i]->toM().objectRef(0));
+    heterogeneous = heterogeneous || entries[i]->getClass().derivesFrom(kHeterogeneous);
+  }
+  if (heterogeneous) omSetClassOfHeterogeneousArray(array);
+  return makeSharedQv(std::move(array));
+}
+
+void warnSkipped(const char* elementClass, std::size_t position, const char* reason) {
+  vnsvReportAsWarning(vn::Diagnostic::create("tessaldictionary:mapping", "ListElementSkipped",
+                                             {std::to_string(position + 1), elementClass, reason}));
+}
+
+// Appends what the value holds of the element class. An object already in this list is kept
+// once: two entries of one object would be deleted twice. An object C++ holds elsewhere (in
+// another mapping) is not taken from its owner.
+template <class T>
+void appendFromM(std::vector<T*>& list, const SharedQv& value, const char* elementClass) {
+  if (!value || value->type() != qvArray::Type::Object) return;
+  for (std::size_t i = 0; i < value->numel(); ++i) {
+    auto* element = dynamic_cast<T*>(vn::mi::Handle::fromM(*value, elementClass, i));
+    if (!element) {
+      warnSkipped(elementClass, i, "it is not of that class");
+      continue;
+    }
+    if (std::find(list.begin(), list.end(), element) != list.end()) continue;
+    if (element->owner() == vn::mi::Owner::Cpp) {
+      warnSkipped(elementClass, i, "it belongs to another mapping");
+      continue;
+    }
+    element->takeOverFromM();
+    list.push_back(element);
+  }
+}
+
+}  // namespace
+
+SharedQv CppModelMapping::getInports() const { return listToM(inports_, kBlockMappingClass); }
+void CppModelMapping::setInports(const SharedQv& value) {
+  appendFromM(inports_, value, kBlockMappingClass);
+}
+SharedQv CppModelMapping::getOutports() const { return listToM(outports_, kBlockMappingClass); }
+void CppModelMapping::setOutports(const SharedQv& value) {
+  appendFromM(outports_, value, kBlockMappingClass);
+}
+SharedQv CppModelMapping::getFcnCalls() const {
+  return listToM(fcnCallInports_, kBlockMappingClass);
+}
+void CppModelMapping::setFcnCalls(const SharedQv& value) {
+  appendFromM(fcnCallInports_, value, kBlockMappingClass);
+}
+SharedQv CppModelMapping::getOneShotFunctions() const {
+  return listToM(oneShotFcns_, kEntryPointClass);
+}
+void CppModelMapping::setOneShotFunctions(const SharedQv& value) {
+  appendFromM(oneShotFcns_, value, kEntryPointClass);
+}
+SharedQv CppModelMapping::getOutputFunctions() const {
+  return listToM(outputFcns_, kPeriodicClass);
+}
+void CppModelMapping::setOutputFunctions(const SharedQv& value) {
+  appendFromM(outputFcns_, value, kPeriodicClass);
+}
+SharedQv CppModelMapping::getVantorFunctions() const {
+  return listToM(vantorFcns_, kVantorFunctionClass);
+}
+void CppModelMapping::setVantorFunctions(const SharedQv& value) {
+  appendFromM(vantorFcns_, value, kVantorFunctionClass);
+}
+SharedQv CppModelMapping::getUpdateFunctions() const {
+  return listToM(updateFcns_, kPeriodicClass);
+}
+void CppModelMapping::setUpdateFunctions(const SharedQv& value) {
+  appendFromM(updateFcns_, value, kPeriodicClass);
+}
+SharedQv CppModelMapping::getResetFcns() const { return listToM(resetFcns_, kEntryPointClass); }
+void CppModelMapping::setResetFcns(const SharedQv& value) {
+  appendFromM(resetFcns_, value, kEntryPointClass);
+}
+
+}  // namespace codemapping_cpp

@@ -1,0 +1,183 @@
+// The model mapping as scripts see it, and its registry of block mappings.
+#include <vantor/blockmapping.hpp>
+#include <vantor/classsystem.hpp>
+
+#include "../vantor/test_support.hpp"
+#include "Fixture.hpp"
+#include "mapping/BlockMapping.hpp"
+#include "mapping/EntryPointMapping.hpp"
+#include "mapping/MessagePortMapping.hpp"
+#include "mapping/PeriodicFunctionMapping.hpp"
+#include "mapping/VantorFunctionMapping.hpp"
+
+namespace codemapping_cpp::testing {
+namespace {
+
+using ModelMappingScriptTest = MappingFixture;
+using vantor_test::raisedId;
+
+VNBlockSpec port(std::int32_t type, const char16_t* name, int number) {
+  VNBlockSpec spec;
+  spec.type = type;
+  spec.name = name;
+  spec.portNumber = number;
+  return spec;
+}
+
+TEST_F(ModelMappingScriptTest, ListsOfANewMappingAreEmptyArraysOfTheirClass) {
+  const struct {
+    const char* property;
+    const char* elementClass;
+  } lists[] = {
+      {"Inports", "Vantor.CppModelMapping.BlockMapping"},
+      {"Outports", "Vantor.CppModelMapping.BlockMapping"},
+      {"FcnCallInports", "Vantor.CppModelMapping.BlockMapping"},
+      {"OneShotFunctionMappings", "Vantor.CppModelMapping.EntryPointMapping"},
+      {"OutputFunctionMappings", "Vantor.CppModelMapping.PeriodicFunctionMapping"},
+      {"VantorFunctionCallerMappings", "Vantor.CppModelMapping.VantorFunctionMapping"},
+      {"UpdateFunctionMappings", "Vantor.CppModelMapping.PeriodicFunctionMapping"},
+      {"ResetFunctions", "Vantor.CppModelMapping.EntryPointMapping"},
+  };
+  for (const auto& list : lists) {
+    const qvArray value = vn::mi::getProperty(mapping->toM(), list.property);
+    EXPECT_EQ(value.type(), qvArray::Type::Object) << list.property;
+    EXPECT_EQ(value.objectClass(), list.elementClass) << list.property;
+    EXPECT_EQ(value.rows(), 0u);
+    EXPECT_EQ(value.cols(), 0u);
+  }
+}
+
+TEST_F(ModelMappingScriptTest, ListSettersAppendWhatBelongsAndSkipTheRest) {
+  const qvArray step = vn::mi::construct("Vantor.CppModelMapping.PeriodicFunctionMapping");
+  vn::mi::setProperty(mapping->toM(), "OutputFunctionMappings", step);
+  ASSERT_EQ(mapping->getOutputFcnsVecMutable().size(), 1u);
+  // The same object again stays one entry: two entries of one object would be deleted twice.
+  vn::mi::setProperty(mapping->toM(), "OutputFunctionMappings", step);
+  EXPECT_EQ(mapping->getOutputFcnsVecMutable().size(), 1u);
+
+  const qvArray initialize = vn::mi::construct("Vantor.CppModelMapping.EntryPointMapping");
+  vn::mi::setProperty(mapping->toM(), "OutputFunctionMappings", initialize);
+  EXPECT_EQ(mapping->getOutputFcnsVecMutable().size(), 1u)
+      << "an entry point is no periodic function";
+  ASSERT_EQ(vn::warnings().size(), 1u);
+  EXPECT_TRUE(vn::warnings().front().has("tessaldictionary:mapping:ListElementSkipped"));
+
+  const qvArray list = vn::mi::getProperty(mapping->toM(), "OutputFunctionMappings");
+  EXPECT_EQ(list.numel(), 1u);
+  EXPECT_TRUE(list.isHeterogeneous()) << "function mappings are heterogeneous";
+}
+
+TEST_F(ModelMappingScriptTest, AllowedPropertyValues) {
+  const qvArray self = mapping->toM();
+  for (const char* type :
+       {"Inports", "Outports", "ModelParameterArguments", "Parameters", "InternalData"}) {
+    const auto values = vn::mi::callMethod(
+        "allowedPropertyValues", {self, qvArray::text(type), qvArray::text("DataAccess")});
+    EXPECT_EQ(values.at(0).toTextVector(), (std::vector<std::u16string>{u"Direct", u"Pointer"}))
+        << type;
+  }
+  const auto visibility = vn::mi::callMethod(
+      "allowedPropertyValues",
+      {self, qvArray::text("ModelParameterArguments"), qvArray::text("DataVisibility")});
+  EXPECT_EQ(visibility.at(0).numel(), 4u)
+      << "scripts see every visibility of model parameter arguments";
+  const vn::Diagnostic error = vantor_test::raised([&] {
+    vn::mi::callMethod("allowedPropertyValues",
+                       {self, qvArray::text("Inports"), qvArray::text("Colour")});
+  });
+  ASSERT_FALSE(error.empty());
+  EXPECT_NE(error.message().find("Unsupported property: Colour"), std::string::npos);
+  EXPECT_NE(error.message().find("1335"), std::string::npos);
+}
+
+TEST_F(ModelMappingScriptTest, CreateOrGetBlockMappingByBlockType) {
+  VNBlock& out = model->addBlock(port(VN_BLOCK_OUTPORT, u"Out1", 1));
+  VNBlock& in = model->addBlock(port(VN_BLOCK_INPORT, u"In1", 1));
+  VNBlockSpec gain;
+  gain.name = u"G";
+  VNBlock& other = model->addBlock(gain);
+
+  BlockMapping* first = mapping->createOrGetBlockMapping(&out);
+  EXPECT_NE(dynamic_cast<MessagePortMapping<Outport>*>(first), nullptr);
+  EXPECT_EQ(mapping->createOrGetBlockMapping(&out), first);
+  EXPECT_EQ(first->getParentMapping(), mapping);
+  EXPECT_EQ(first->getBlock(), &out);
+  EXPECT_EQ(model->getMappingManager().getActiveBlockMapping(&out, "CppModelMapping"), first);
+  EXPECT_NE(dynamic_cast<MessagePortMapping<Inport>*>(mapping->createOrGetBlockMapping(&in)),
+            nullptr);
+  EXPECT_EQ(mapping->createOrGetBlockMapping(&other), nullptr);
+  EXPECT_EQ(model->getMappingManager().blockMappingCount(), 2u);
+}
+
+TEST_F(ModelMappingScriptTest, UnmapInportsFiresForEveryEntryBeforeDeletingAny) {
+  std::vector<qvArray> kept;
+  for (int i = 1; i <= 3; ++i) {
+    VNBlock& block = model->addBlock(
+        port(VN_BLOCK_INPORT, (u"In" + std::u16string(1, char16_t(u'0' + i))).c_str(), i));
+    mapping->getInportVecMutable().push_back(mapping->createOrGetBlockMapping(&block));
+    kept.push_back(mapping->getInportVecMutable().back()->toM());
+  }
+  int fired = 0;
+  vn::mi::addListener(*mapping, "InportMappingEntityDeleted",
+                      [&](vn::mi::Handle&, const std::string&, const obex::COSEventData&) {
+                        ++fired;
+                        for (const qvArray& entry : kept)
+                          EXPECT_FALSE(entry.objectRef(0).isDeleted());
+                      });
+  vn::mi::callMethod("unmapInports", {mapping->toM()});
+  EXPECT_EQ(fired, 3);
+  EXPECT_TRUE(mapping->getInportVecMutable().empty());
+  for (const qvArray& entry : kept) EXPECT_TRUE(entry.objectRef(0).isDeleted());
+  EXPECT_EQ(model->getMappingManager().blockMappingCount(), 0u)
+      << "deleted mappings leave the table";
+
+  fired = 0;
+  mapping->unmapInports();
+  EXPECT_EQ(fired, 0);
+}
+
+TEST_F(ModelMappingScriptTest, UnmapHandsTheEntriesToTheScriptingSide) {
+  mapping->getInitializationFcnsVecMutable().push_back(new EntryPointMapping(u"Initialize"));
+  mapping->getOutputFcnsVecMutable().push_back(new PeriodicFunctionMapping(u"Step"));
+  const qvArray heldByScript = mapping->getInitializationFcnsVecMutable().front()->toM();
+  // Watching the control block does not count as a script reference.
+  const std::shared_ptr<vn::mi::HandleControl> unreferenced =
+      mapping->getOutputFcnsVecMutable().front()->control();
+  mapping->unmap();
+  EXPECT_TRUE(mapping->getInitializationFcnsVecMutable().empty());
+  EXPECT_TRUE(mapping->getOutputFcnsVecMutable().empty());
+  EXPECT_FALSE(heldByScript.objectRef(0).isDeleted()) << "a script still refers to it";
+  EXPECT_EQ(heldByScript.objectAt(0).owner(), vn::mi::Owner::Script);
+  EXPECT_EQ(unreferenced->object, nullptr) << "nothing refers to it, so it is gone";
+}
+
+TEST_F(ModelMappingScriptTest, RelevantBlockTypesAndTheFunctionMap) {
+  VNBlockSpec function;
+  function.type = VN_BLOCK_SUBSYSTEM;
+  function.name = u"F";
+  function.isVantorFunction = true;
+  function.functionName = u"f";
+  VNBlockSpec plain;
+  plain.type = VN_BLOCK_SUBSYSTEM;
+  plain.name = u"S";
+  VNBlock& f = model->addBlock(function);
+  VNBlock& s = model->addBlock(plain);
+  VNBlock& in = model->addBlock(port(VN_BLOCK_INPORT, u"In1", 1));
+  EXPECT_TRUE(CppModelMapping::isRelevantBlockType(&f));
+  EXPECT_FALSE(CppModelMapping::isRelevantBlockType(&s));
+  EXPECT_TRUE(CppModelMapping::isRelevantBlockType(&in));
+
+  mapping->addToFunctionMap(&f, u"first");
+  mapping->addToFunctionMap(&f, u"second");
+  EXPECT_EQ(mapping->findFcnNameFromFunctionMap(&f), u"first");
+  mapping->removeFromFunctionMap(&f);
+  EXPECT_EQ(mapping->findFcnNameFromFunctionMap(&f), u"");
+  mapping->addBlockToParentSSMap(&in, &s);
+  mapping->addBlockToParentSSMap(&in, &f);
+  EXPECT_EQ(mapping->findParentSSFromMap(&in), &s);
+  mapping->removeFromBlockToParentSSMap(&in);
+  EXPECT_EQ(mapping->findParentSSFromMap(&in), nullptr);
+}
+
+}  // namespace
+}  // namespace codemapping_cpp::testing
