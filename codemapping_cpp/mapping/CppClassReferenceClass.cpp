@@ -1,9 +1,10 @@
 // The scripting class "Vantor.CppModelMapping.CppClassReference".
 #include <vantor/classsystem.hpp>
 
+#include "host/ClassDefinition.hpp"
+#include "host/ScriptObjects.hpp"
 #include "mapping/CppClassReference.hpp"
 #include "mapping/CppModelMapping.hpp"
-#include "host/ScriptObjects.hpp"
 
 namespace codemapping_cpp {
 
@@ -27,14 +28,7 @@ void addNameProperty(HandleClass& cls, const char* name,
 
 void define(HandleClass& cls) {
   cls.addSuperclass("pelmo.mixin.Heterogeneous", 0, 0, 0);
-  cls.addConstructor({.name = kClassName,
-                      .attributes = 0,
-                      .inputs = {},
-                      .outputs = {kClassName},
-                      .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
-                        return {vn::mi::Handle::constructInM(new CppClassReference())};
-                      }});
-  cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
+  addConstructorAndPrivateDelete<CppClassReference>(cls, kClassName, 0);
   addNameProperty(cls, "ClassName", &CppClassReference::getClassname,
                   &CppClassReference::setClassname);
   addNameProperty(cls, "ClassNamespace", &CppClassReference::getClassNamespace,

@@ -2,6 +2,7 @@
 #include <vantor/classsystem.hpp>
 #include <vantor/handle.hpp>
 
+#include "host/ClassDefinition.hpp"
 #include "host/EnumScripting.hpp"
 #include "host/Features.hpp"
 #include "mapping/CppModelMapping.hpp"
@@ -147,14 +148,7 @@ void addEvents(HandleClass& cls) {
 
 void define(HandleClass& cls) {
   cls.addSuperclass("Vantor.ModelMapping", 1, 0, 1);
-  cls.addConstructor({.name = kClassName,
-                      .attributes = 2,
-                      .inputs = {},
-                      .outputs = {kClassName},
-                      .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
-                        return {vn::mi::Handle::constructInM(new CppModelMapping())};
-                      }});
-  cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
+  addConstructorAndPrivateDelete<CppModelMapping>(cls, kClassName, 2);
   addProperties(cls);
   addMethods(cls);
   addEvents(cls);

@@ -1,4 +1,5 @@
 #include "mapping/DDSMessage.hpp"
+#include "host/ClassDefinition.hpp"
 
 #include <algorithm>
 
@@ -93,14 +94,7 @@ void addTextProperty(HandleClass& cls, const char* name, std::string (DDSMessage
 
 void define(HandleClass& cls) {
   cls.addSuperclass("Vantor.CppModelMapping.MessageCustomization", 1, 0, 1);
-  cls.addConstructor({.name = kClassName,
-                      .attributes = 2,
-                      .inputs = {},
-                      .outputs = {kClassName},
-                      .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
-                        return {vn::mi::Handle::constructInM(new DDSMessage())};
-                      }});
-  cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
+  addConstructorAndPrivateDelete<DDSMessage>(cls, kClassName, 2);
   cls.addProperty({.name = "ConfigurationMode",
                    .type = "",
                    .getter =

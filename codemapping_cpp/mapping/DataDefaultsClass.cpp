@@ -1,10 +1,11 @@
 // The scripting class "Vantor.CppModelMapping.DataDefaults".
 #include <vantor/classsystem.hpp>
 
-#include "mapping/CppModelMapping.hpp"
-#include "mapping/DataDefaults.hpp"
+#include "host/ClassDefinition.hpp"
 #include "host/EnumScripting.hpp"
 #include "host/ScriptObjects.hpp"
+#include "mapping/CppModelMapping.hpp"
+#include "mapping/DataDefaults.hpp"
 
 namespace codemapping_cpp {
 
@@ -110,14 +111,7 @@ void addMethods(HandleClass& cls) {
 
 void define(HandleClass& cls) {
   cls.addSuperclass("pelmo.mixin.Heterogeneous", 0, 0, 0);
-  cls.addConstructor({.name = kClassName,
-                      .attributes = 0,
-                      .inputs = {},
-                      .outputs = {kClassName},
-                      .impl = [](const Inputs&) -> Outputs {
-                        return {vn::mi::Handle::constructInM(new DataDefaults())};
-                      }});
-  cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
+  addConstructorAndPrivateDelete<DataDefaults>(cls, kClassName, 0);
   addProperties(cls);
   addMethods(cls);
   // Fired by the category operations; listeners must be able to hear it.

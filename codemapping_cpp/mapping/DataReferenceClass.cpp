@@ -1,8 +1,9 @@
 // The scripting class "Vantor.CppModelMapping.DataReference".
 #include <vantor/classsystem.hpp>
 
-#include "mapping/DataReference.hpp"
+#include "host/ClassDefinition.hpp"
 #include "host/EnumScripting.hpp"
+#include "mapping/DataReference.hpp"
 
 namespace codemapping_cpp {
 
@@ -30,14 +31,7 @@ vn::mi::MethodInfo fieldSetter(const char* name, void (DataReference::*set)(E)) 
 
 void define(HandleClass& cls) {
   cls.addSuperclass("pelmo.mixin.Heterogeneous", 0, 0, 0);
-  cls.addConstructor({.name = kClassName,
-                      .attributes = 0,
-                      .inputs = {},
-                      .outputs = {kClassName},
-                      .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
-                        return {vn::mi::Handle::constructInM(new DataReference())};
-                      }});
-  cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
+  addConstructorAndPrivateDelete<DataReference>(cls, kClassName, 0);
   addEnumProperty(cls, "Access", &DataReference::getAccess, &DataReference::setAccess,
                   kPropertyFlags);
   addEnumProperty(cls, "Visibility", &DataReference::getVisibility, &DataReference::setVisibility,

@@ -1,6 +1,7 @@
 // The scripting class "Vantor.CppModelMapping.EntryPointMapping".
 #include <vantor/classsystem.hpp>
 
+#include "host/ClassDefinition.hpp"
 #include "mapping/EntryPointMapping.hpp"
 
 namespace codemapping_cpp {
@@ -17,14 +18,7 @@ EntryPointMapping& self(const qvArray& value) {
 
 void define(HandleClass& cls) {
   cls.addSuperclass("Vantor.CppModelMapping.FunctionMapping", 1, 0, 1);
-  cls.addConstructor({.name = kClassName,
-                      .attributes = 2,
-                      .inputs = {},
-                      .outputs = {kClassName},
-                      .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
-                        return {vn::mi::Handle::constructInM(new EntryPointMapping())};
-                      }});
-  cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
+  addConstructorAndPrivateDelete<EntryPointMapping>(cls, kClassName, 2);
   // The property is bound to the entry-point setter, also on derived classes.
   cls.addProperty(
       {.name = "Prototype",

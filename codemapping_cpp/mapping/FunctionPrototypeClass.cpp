@@ -1,6 +1,7 @@
 // The scripting class "Vantor.CppModelMapping.FunctionPrototype".
 #include <vantor/classsystem.hpp>
 
+#include "host/ClassDefinition.hpp"
 #include "mapping/FunctionPrototype.hpp"
 
 namespace codemapping_cpp {
@@ -17,13 +18,7 @@ FunctionPrototype& self(const qvArray& value) {
 
 void define(HandleClass& cls) {
   cls.addSuperclass("pelmo.mixin.Heterogeneous", 1, 0, 1);
-  cls.addConstructor({.name = kClassName,
-                      .attributes = 2,
-                      .inputs = {},
-                      .outputs = {kClassName},
-                      .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
-                        return {vn::mi::Handle::constructInM(new FunctionPrototype())};
-                      }});
+  cls.addConstructor(defaultConstructor<FunctionPrototype>(kClassName, 2));
   cls.addProperty(
       {.name = "Prototype",
        .type = vn::mi::kTypeChar,

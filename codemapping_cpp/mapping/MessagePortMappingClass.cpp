@@ -3,6 +3,7 @@
 #include <vantor/classsystem.hpp>
 #include <vantor/package.hpp>
 
+#include "host/ClassDefinition.hpp"
 #include "host/Features.hpp"
 #include "mapping/MessagePortMapping.hpp"
 
@@ -88,14 +89,7 @@ void MessagePortMapping<P>::defineClass(HandleClass& cls) {
   const std::string className =
       std::string("Vantor.CppModelMapping.") + MessagePortTraits<P>::kShortName;
   cls.addSuperclass("Vantor.CppModelMapping.BlockMapping", 1, 0, 1);
-  cls.addConstructor({.name = className,
-                      .attributes = 2,
-                      .inputs = {},
-                      .outputs = {className},
-                      .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
-                        return {vn::mi::Handle::constructInM(new MessagePortMapping<P>())};
-                      }});
-  cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
+  addConstructorAndPrivateDelete<MessagePortMapping<P>>(cls, className, 2);
   addProperties<P>(cls);
   addMethods<P>(cls, className);
 }

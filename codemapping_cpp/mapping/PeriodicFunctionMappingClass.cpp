@@ -4,6 +4,7 @@
 #include <vantor/classsystem.hpp>
 #include <vantor/diagnostic.hpp>
 
+#include "host/ClassDefinition.hpp"
 #include "mapping/PeriodicFunctionMapping.hpp"
 
 namespace codemapping_cpp {
@@ -44,14 +45,7 @@ void addProperty(HandleClass& cls, const char* name, const char* type,
 
 void define(HandleClass& cls) {
   cls.addSuperclass("Vantor.CppModelMapping.EntryPointMapping", 1, 0, 1);
-  cls.addConstructor({.name = kClassName,
-                      .attributes = 2,
-                      .inputs = {},
-                      .outputs = {kClassName},
-                      .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
-                        return {vn::mi::Handle::constructInM(new PeriodicFunctionMapping())};
-                      }});
-  cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
+  addConstructorAndPrivateDelete<PeriodicFunctionMapping>(cls, kClassName, 2);
   addProperty(cls, "PartitionName", vn::mi::kTypeString, &PeriodicFunctionMapping::getPartitionName,
               &PeriodicFunctionMapping::setPartitionName, &vn::mi::wideToM, &vn::mi::wideFromM);
   addProperty(cls, "Id", vn::mi::kTypeInt32, &PeriodicFunctionMapping::getId,

@@ -1,4 +1,5 @@
 #include "mapping/PosixMessage.hpp"
+#include "host/ClassDefinition.hpp"
 
 #include <cstdio>
 
@@ -46,14 +47,7 @@ void addNumberProperty(HandleClass& cls, const char* name,
 
 void define(HandleClass& cls) {
   cls.addSuperclass("Vantor.CppModelMapping.MessageCustomization", 1, 0, 1);
-  cls.addConstructor({.name = kClassName,
-                      .attributes = 2,
-                      .inputs = {},
-                      .outputs = {kClassName},
-                      .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
-                        return {vn::mi::Handle::constructInM(new PosixMessage())};
-                      }});
-  cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
+  addConstructorAndPrivateDelete<PosixMessage>(cls, kClassName, 2);
   addNumberProperty(cls, "MaxMsgNum", &PosixMessage::getMaxMsgNum, &PosixMessage::setMaxMsgNum);
   addNumberProperty(cls, "Priority", &PosixMessage::getPriority, &PosixMessage::setPriority);
   cls.addProperty(
