@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <vantor/classsystem.hpp>
@@ -28,6 +29,23 @@ void addConstructorAndPrivateDelete(vn::mi::HandleClass& cls, const std::string&
                                     int attributes) {
   cls.addConstructor(defaultConstructor<T>(className, attributes));
   cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
+}
+
+// A property read and set through member functions of C, converted by `toM` and `fromM`; both
+// accessors report `type`.
+template <class C, class R, class A>
+vn::mi::PropInfo accessorProperty(const char* name, const char* type, R (C::*get)() const,
+                                  qvArray (*toM)(const std::decay_t<R>&), void (C::*set)(A),
+                                  std::decay_t<A> (*fromM)(const qvArray&), int flags,
+                                  VnFeature* feature = nullptr) {
+  return {.name = name,
+          .type = "",
+          .getter = vn::mi::memberGetter(get, toM),
+          .getterType = type,
+          .setter = vn::mi::memberSetter(set, fromM),
+          .setterType = type,
+          .flags = flags,
+          .feature = feature};
 }
 
 }  // namespace codemapping_cpp

@@ -14,25 +14,15 @@ using vn::mi::HandleClass;
 
 constexpr const char* kClassName = "Vantor.CppModelMapping.CppClassReference";
 
-void addNameProperty(HandleClass& cls, const char* name,
-                     std::u16string (CppClassReference::*get)() const,
-                     void (CppClassReference::*set)(const std::u16string&)) {
-  cls.addProperty({.name = name,
-                   .type = "",
-                   .getter = vn::mi::memberGetter(get, &vn::mi::wideToM),
-                   .getterType = vn::mi::kTypeString,
-                   .setter = vn::mi::memberSetter(set, &vn::mi::wideFromM),
-                   .setterType = vn::mi::kTypeString,
-                   .flags = 0});
-}
-
 void define(HandleClass& cls) {
   cls.addSuperclass("pelmo.mixin.Heterogeneous", 0, 0, 0);
   addConstructorAndPrivateDelete<CppClassReference>(cls, kClassName, 0);
-  addNameProperty(cls, "ClassName", &CppClassReference::getClassname,
-                  &CppClassReference::setClassname);
-  addNameProperty(cls, "ClassNamespace", &CppClassReference::getClassNamespace,
-                  &CppClassReference::setClassNamespace);
+  cls.addProperty(accessorProperty("ClassName", vn::mi::kTypeString,
+                                   &CppClassReference::getClassname, &vn::mi::wideToM,
+                                   &CppClassReference::setClassname, &vn::mi::wideFromM, 0));
+  cls.addProperty(accessorProperty("ClassNamespace", vn::mi::kTypeString,
+                                   &CppClassReference::getClassNamespace, &vn::mi::wideToM,
+                                   &CppClassReference::setClassNamespace, &vn::mi::wideFromM, 0));
   cls.addProperty(parentMappingProperty<CppClassReference>());
   cls.addEvent(CppModelMapping::CppClassReferenceUpdatedMsg, "event.EventData");
 }

@@ -21,20 +21,6 @@ CppModelMapping& self(const qvArray& value) {
   return dynamic_cast<CppModelMapping&>(value.objectAt(0));
 }
 
-void addNarrowProperty(HandleClass& cls, const char* name,
-                       const std::string& (CppModelMapping::*get)() const,
-                       void (CppModelMapping::*set)(const std::string&), int flags,
-                       VnFeature* feature) {
-  cls.addProperty({.name = name,
-                   .type = "",
-                   .getter = vn::mi::memberGetter(get, &vn::mi::narrowToM),
-                   .getterType = vn::mi::kTypeChar,
-                   .setter = vn::mi::memberSetter(set, &vn::mi::narrowFromM),
-                   .setterType = vn::mi::kTypeChar,
-                   .flags = flags,
-                   .feature = feature});
-}
-
 // A property holding a child object, replaced as a whole when set.
 void addChildProperty(HandleClass& cls, const char* name, qvArray (CppModelMapping::*get)() const,
                       void (CppModelMapping::*set)(const qvArray&)) {
@@ -74,8 +60,9 @@ void addListProperty(HandleClass& cls, const char* name, SharedQv (CppModelMappi
 
 void addProperties(HandleClass& cls) {
   using M = CppModelMapping;
-  addNarrowProperty(cls, "DummyName", &M::getDummyName, &M::setDummyName, 3,
-                    VNFEAT_CppCodeInterfaceCustomization);
+  cls.addProperty(accessorProperty("DummyName", vn::mi::kTypeChar, &M::getDummyName,
+                                   &vn::mi::narrowToM, &M::setDummyName, &vn::mi::narrowFromM, 3,
+                                   VNFEAT_CppCodeInterfaceCustomization));
   addListProperty(cls, "Inports", &M::getInports, &M::setInports);
   addListProperty(cls, "Outports", &M::getOutports, &M::setOutports);
   addListProperty(cls, "FcnCallInports", &M::getFcnCalls, &M::setFcnCalls);
@@ -97,8 +84,9 @@ void addProperties(HandleClass& cls) {
        .setterType = vn::mi::kTypeChar,
        .flags = 1,
        .feature = VNFEAT_CppIOCustomization});
-  addNarrowProperty(cls, "SoftwareArtifactName", &M::getSoftwareArtifactName,
-                    &M::setSoftwareArtifactName, 1, VNFEAT_CppIOCustomization);
+  cls.addProperty(accessorProperty(
+      "SoftwareArtifactName", vn::mi::kTypeChar, &M::getSoftwareArtifactName, &vn::mi::narrowToM,
+      &M::setSoftwareArtifactName, &vn::mi::narrowFromM, 1, VNFEAT_CppIOCustomization));
 }
 
 // A method of the mapping with no inputs after it and no outputs.

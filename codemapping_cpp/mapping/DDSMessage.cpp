@@ -80,18 +80,6 @@ using vn::mi::HandleClass;
 constexpr const char* kClassName = "Vantor.CppModelMapping.DDSMessage";
 constexpr const char* kModeType = "Vantor.CppModelMapping.DDSConfigurationMode";
 
-void addTextProperty(HandleClass& cls, const char* name, std::string (DDSMessage::*get)() const,
-                     void (DDSMessage::*set)(std::string)) {
-  cls.addProperty({.name = name,
-                   .type = "",
-                   .getter = vn::mi::memberGetter(get, &vn::mi::narrowToM),
-                   .getterType = vn::mi::kTypeChar,
-                   .setter = vn::mi::memberSetter(set, &vn::mi::narrowFromM),
-                   .setterType = vn::mi::kTypeChar,
-                   .flags = 0,
-                   .feature = VNFEAT_CppIOCustomization});
-}
-
 void define(HandleClass& cls) {
   cls.addSuperclass("Vantor.CppModelMapping.MessageCustomization", 1, 0, 1);
   addConstructorAndPrivateDelete<DDSMessage>(cls, kClassName, 2);
@@ -111,11 +99,15 @@ void define(HandleClass& cls) {
                    .setterType = kModeType,
                    .flags = 0,
                    .feature = VNFEAT_CppIOCustomization});
-  addTextProperty(cls, "ReaderWriterPath", &DDSMessage::getReaderWriterPath,
-                  &DDSMessage::setReaderWriterPath);
-  addTextProperty(cls, "Topic", &DDSMessage::getTopic, &DDSMessage::setTopic);
-  addTextProperty(cls, "ReaderWriterQOS", &DDSMessage::getReaderWriterQOS,
-                  &DDSMessage::setReaderWriterQOS);
+  cls.addProperty(accessorProperty(
+      "ReaderWriterPath", vn::mi::kTypeChar, &DDSMessage::getReaderWriterPath, &vn::mi::narrowToM,
+      &DDSMessage::setReaderWriterPath, &vn::mi::narrowFromM, 0, VNFEAT_CppIOCustomization));
+  cls.addProperty(accessorProperty("Topic", vn::mi::kTypeChar, &DDSMessage::getTopic,
+                                   &vn::mi::narrowToM, &DDSMessage::setTopic, &vn::mi::narrowFromM,
+                                   0, VNFEAT_CppIOCustomization));
+  cls.addProperty(accessorProperty(
+      "ReaderWriterQOS", vn::mi::kTypeChar, &DDSMessage::getReaderWriterQOS, &vn::mi::narrowToM,
+      &DDSMessage::setReaderWriterQOS, &vn::mi::narrowFromM, 0, VNFEAT_CppIOCustomization));
 }
 
 }  // namespace

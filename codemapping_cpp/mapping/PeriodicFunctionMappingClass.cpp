@@ -30,30 +30,20 @@ std::int32_t int32FromM(const qvArray& value) {
 qvArray doubleToM(const double& value) { return qvArray::scalar(value); }
 double doubleFromM(const qvArray& value) { return value.toDouble(); }
 
-template <class R, class A>
-void addProperty(HandleClass& cls, const char* name, const char* type,
-                 R (PeriodicFunctionMapping::*get)() const, void (PeriodicFunctionMapping::*set)(A),
-                 qvArray (*toM)(const std::decay_t<R>&), std::decay_t<A> (*fromM)(const qvArray&)) {
-  cls.addProperty({.name = name,
-                   .type = type,
-                   .getter = vn::mi::memberGetter(get, toM),
-                   .getterType = type,
-                   .setter = vn::mi::memberSetter(set, fromM),
-                   .setterType = type,
-                   .flags = 2});
-}
-
 void define(HandleClass& cls) {
   cls.addSuperclass("Vantor.CppModelMapping.EntryPointMapping", 1, 0, 1);
   addConstructorAndPrivateDelete<PeriodicFunctionMapping>(cls, kClassName, 2);
-  addProperty(cls, "PartitionName", vn::mi::kTypeString, &PeriodicFunctionMapping::getPartitionName,
-              &PeriodicFunctionMapping::setPartitionName, &vn::mi::wideToM, &vn::mi::wideFromM);
-  addProperty(cls, "Id", vn::mi::kTypeInt32, &PeriodicFunctionMapping::getId,
-              &PeriodicFunctionMapping::setId, &int32ToM, &int32FromM);
-  addProperty(cls, "Period", vn::mi::kTypeDouble, &PeriodicFunctionMapping::getPeriod,
-              &PeriodicFunctionMapping::setPeriod, &doubleToM, &doubleFromM);
-  addProperty(cls, "Offset", vn::mi::kTypeDouble, &PeriodicFunctionMapping::getOffset,
-              &PeriodicFunctionMapping::setOffset, &doubleToM, &doubleFromM);
+  cls.addProperty(accessorProperty(
+      "PartitionName", vn::mi::kTypeString, &PeriodicFunctionMapping::getPartitionName,
+      &vn::mi::wideToM, &PeriodicFunctionMapping::setPartitionName, &vn::mi::wideFromM, 2));
+  cls.addProperty(accessorProperty("Id", vn::mi::kTypeInt32, &PeriodicFunctionMapping::getId,
+                                   &int32ToM, &PeriodicFunctionMapping::setId, &int32FromM, 2));
+  cls.addProperty(accessorProperty("Period", vn::mi::kTypeDouble,
+                                   &PeriodicFunctionMapping::getPeriod, &doubleToM,
+                                   &PeriodicFunctionMapping::setPeriod, &doubleFromM, 2));
+  cls.addProperty(accessorProperty("Offset", vn::mi::kTypeDouble,
+                                   &PeriodicFunctionMapping::getOffset, &doubleToM,
+                                   &PeriodicFunctionMapping::setOffset, &doubleFromM, 2));
   cls.addEvent(PeriodicFunctionMapping::periodicFcnMappingEntityUpdatedMsg, "event.EventData");
 }
 

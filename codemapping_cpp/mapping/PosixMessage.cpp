@@ -32,24 +32,15 @@ using vn::mi::HandleClass;
 
 constexpr const char* kClassName = "Vantor.CppModelMapping.PosixMessage";
 
-void addNumberProperty(HandleClass& cls, const char* name,
-                       std::uint32_t (PosixMessage::*get)() const,
-                       void (PosixMessage::*set)(std::uint32_t)) {
-  cls.addProperty({.name = name,
-                   .type = "",
-                   .getter = vn::mi::memberGetter(get, &vn::mi::uint32ToM),
-                   .getterType = vn::mi::kTypeUInt32,
-                   .setter = vn::mi::memberSetter(set, &vn::mi::uint32FromM),
-                   .setterType = vn::mi::kTypeUInt32,
-                   .flags = 0,
-                   .feature = VNFEAT_CppIOCustomization});
-}
-
 void define(HandleClass& cls) {
   cls.addSuperclass("Vantor.CppModelMapping.MessageCustomization", 1, 0, 1);
   addConstructorAndPrivateDelete<PosixMessage>(cls, kClassName, 2);
-  addNumberProperty(cls, "MaxMsgNum", &PosixMessage::getMaxMsgNum, &PosixMessage::setMaxMsgNum);
-  addNumberProperty(cls, "Priority", &PosixMessage::getPriority, &PosixMessage::setPriority);
+  cls.addProperty(accessorProperty("MaxMsgNum", vn::mi::kTypeUInt32, &PosixMessage::getMaxMsgNum,
+                                   &vn::mi::uint32ToM, &PosixMessage::setMaxMsgNum,
+                                   &vn::mi::uint32FromM, 0, VNFEAT_CppIOCustomization));
+  cls.addProperty(accessorProperty("Priority", vn::mi::kTypeUInt32, &PosixMessage::getPriority,
+                                   &vn::mi::uint32ToM, &PosixMessage::setPriority,
+                                   &vn::mi::uint32FromM, 0, VNFEAT_CppIOCustomization));
   cls.addProperty(
       {.name = "QueueName",
        .type = "",
