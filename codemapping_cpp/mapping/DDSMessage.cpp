@@ -1,10 +1,10 @@
 #include "mapping/DDSMessage.hpp"
-#include "host/ClassDefinition.hpp"
 
 #include <algorithm>
 
 #include <vantor/package.hpp>
 
+#include "host/ClassDefinition.hpp"
 #include "host/Features.hpp"
 
 namespace codemapping_cpp {

@@ -1,8 +1,8 @@
 #include "mapping/PosixMessage.hpp"
-#include "host/ClassDefinition.hpp"
 
 #include <cstdio>
 
+#include "host/ClassDefinition.hpp"
 #include "host/Features.hpp"
 
 namespace codemapping_cpp {
