@@ -196,6 +196,11 @@ void VNBlock::setName(std::u16string name) {
   root_.setDirty();
 }
 
+VNBlock* VNRootBD::findBlockBySID(std::string_view sid) const {
+  const auto found = sids_.find(sid);
+  return found == sids_.end() ? nullptr : found->second;
+}
+
 std::string VNBlock::getFullSID() const {
   return vn::utf16ToUtf8(root_.getName()) + ":" + spec_.sid;
 }
@@ -340,7 +345,7 @@ void VNRootBD::admitBlock(VNBlock& block) {
   if (!sid) raise("BadSID", {name, spec.sid});
   if (sids_.contains(spec.sid)) raise("DuplicateSID", {name, spec.sid});
   graphNames_.emplace(std::pair{block.parent_, spec.name}, &block);
-  sids_.insert(spec.sid);
+  sids_.emplace(spec.sid, &block);
   if (!spec.functionName.empty()) functionBlocks_[spec.functionName].emplace(block.handle_, &block);
   lastSID_ = std::max(lastSID_, *sid);
   ++structureRevision_;

@@ -149,6 +149,8 @@ class VANTOR_API VNRootBD {
   std::vector<VNBlock*> allBlocks() const;
   // The blocks that define or call the function of this name, in the order they were added.
   std::vector<VNBlock*> blocksWithFunction(std::u16string_view name) const;
+  // The block with this compact identifier ("7"), or nullptr.
+  VNBlock* findBlockBySID(std::string_view sid) const;
   // The block of a graph (a subsystem, or nullptr for the root graph) with this name.
   VNBlock* findBlock(const VNBlock* graph, const std::u16string& name) const;
 
@@ -203,7 +205,7 @@ class VANTOR_API VNRootBD {
   std::u16string name_, displayName_;
   // Blocks by graph (the subsystem, null for the root graph) and name, and SIDs in use.
   std::map<std::pair<const VNBlock*, std::u16string>, VNBlock*> graphNames_;
-  std::set<std::string, std::less<>> sids_;
+  std::map<std::string, VNBlock*, std::less<>> sids_;
   std::vector<std::unique_ptr<VNBlock>> blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
   std::string fileVersion_;

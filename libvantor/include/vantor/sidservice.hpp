@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "vantor/export.hpp"
 
@@ -14,5 +15,8 @@ namespace SIDServiceVN {
 VANTOR_API std::string getCompactSID(const VNBlock* block);
 // The identifier outside the model ("model:7"); "" for no block.
 VANTOR_API std::string getFullSID(const VNBlock* block);
+
+// The block of a loaded model that an identifier "model:7" names, or nullptr.
+VANTOR_API VNBlock* getBlockFromFullSID(std::string_view fullSID);
 
 }  // namespace SIDServiceVN
