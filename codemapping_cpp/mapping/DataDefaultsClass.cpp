@@ -1,10 +1,10 @@
 // The scripting class "Vantor.CppModelMapping.DataDefaults".
 #include <vantor/classsystem.hpp>
 
-#include "mapping/CppModelMapping.hpp"
-#include "mapping/DataDefaults.hpp"
 #include "host/EnumScripting.hpp"
 #include "host/ScriptObjects.hpp"
+#include "mapping/CppModelMapping.hpp"
+#include "mapping/DataDefaults.hpp"
 
 namespace codemapping_cpp {
 

@@ -11,6 +11,7 @@
 #include "mapping/CppModelMappingFactory.hpp"
 #include "mapping/FunctionPrototype.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
 
@@ -72,19 +73,21 @@ void VantorFunctionMapping::remapIfEmpty(const VNBlock* block) {
   setMappedTo(CppModelMappingFactory().getCodePrototypeForVantorFunction(block, false));
 }
 
-bool VantorFunctionMapping::hasValidMappedTo() const {
-  return !mappedTo_ || mappedTo_->getCodeFunctionName().empty();
+std::u16string VantorFunctionMapping::codeFunctionName() const {
+  if (!mappedTo_) return {};
+  std::u16string name = vn::utf8ToUtf16(mappedTo_->getCodeFunctionName());
+  // The script's marker is no function name: the code would be named after it otherwise.
+  return name == PrototypeUtils::kNoNameMarker ? std::u16string() : name;
 }
 
-std::u16string VantorFunctionMapping::getMappedToKey() const {
-  return mappedTo_ ? vn::utf8ToUtf16(mappedTo_->getCodeFunctionName()) : std::u16string();
-}
+bool VantorFunctionMapping::hasValidMappedTo() const { return codeFunctionName().empty(); }
+
+std::u16string VantorFunctionMapping::getMappedToKey() const { return codeFunctionName(); }
 
 void VantorFunctionMapping::setCodeFunctionName(const std::u16string& name) {
   if (!mappedTo_) return;
-  const std::string narrow = vn::utf16ToUtf8(name);
-  if (narrow == mappedTo_->getCodeFunctionName()) return;
-  mappedTo_->setCodeFunctionName(narrow);
+  if (name == codeFunctionName()) return;
+  mappedTo_->setCodeFunctionName(vn::utf16ToUtf8(name));
   markModelChanged();
   MappingUtils::fireEvent(this, CppModelMapping::vnFcnMappingEntityUpdatedMsg);
 }

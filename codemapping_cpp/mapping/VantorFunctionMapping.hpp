@@ -61,6 +61,9 @@ class CODEMAPPING_API VantorFunctionMapping : public FunctionMapping {
                                    std::vector<std::string>& outputs) const;
 
  private:
+  // The prototype's function name; empty without a prototype or when it names no function.
+  std::u16string codeFunctionName() const;
+
   std::shared_ptr<FunctionPrototype> mappedTo_;
   GXL_CORE::CImplementation* cImpl_ = nullptr;
 };
