@@ -1,9 +1,9 @@
 // The scripting class "Vantor.CppModelMapping.CppClassReference".
 #include <vantor/classsystem.hpp>
 
-#include "host/ScriptObjects.hpp"
 #include "mapping/CppClassReference.hpp"
 #include "mapping/CppModelMapping.hpp"
+#include "host/ScriptObjects.hpp"
 
 namespace codemapping_cpp {
 

@@ -5,13 +5,13 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/text.hpp>
 
-#include "host/ScriptObjects.hpp"
 #include "mapping/CppClassReference.hpp"
 #include "mapping/DataDefaults.hpp"
 #include "mapping/EntryPointMapping.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/MessagePortMapping.hpp"
 #include "mapping/PeriodicFunctionMapping.hpp"
+#include "host/ScriptObjects.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
 
 namespace codemapping_cpp {

@@ -1,10 +1,10 @@
 // The scripting class "Vantor.CppModelMapping.DataDefaults".
 #include <vantor/classsystem.hpp>
 
-#include "host/EnumScripting.hpp"
-#include "host/ScriptObjects.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/DataDefaults.hpp"
+#include "host/EnumScripting.hpp"
+#include "host/ScriptObjects.hpp"
 
 namespace codemapping_cpp {
 

@@ -1,8 +1,8 @@
 // The scripting class "Vantor.CppModelMapping.DataReference".
 #include <vantor/classsystem.hpp>
 
-#include "host/EnumScripting.hpp"
 #include "mapping/DataReference.hpp"
+#include "host/EnumScripting.hpp"
 
 namespace codemapping_cpp {
 
