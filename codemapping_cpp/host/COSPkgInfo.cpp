@@ -4,6 +4,7 @@
 #include <vantor/codespecifications.hpp>
 #include <vantor/diagnostic.hpp>
 
+#include "mapping/BlockFcnMapping.hpp"
 #include "mapping/BlockMapping.hpp"
 #include "mapping/CppClassReference.hpp"
 #include "mapping/CppModelMapping.hpp"
@@ -18,6 +19,7 @@
 #include "mapping/MessagePortMapping.hpp"
 #include "mapping/PeriodicFunctionMapping.hpp"
 #include "mapping/PosixMessage.hpp"
+#include "mapping/VantorFunctionMapping.hpp"
 #include "validation/PackageChecks.hpp"
 
 namespace codemapping_cpp {
@@ -34,7 +36,9 @@ constexpr ClassGetter kPackageClasses[] = {
     &BlockMapping::getObexClass,
     &MessagePortMapping<Outport>::getObexClass,
     &MessagePortMapping<Inport>::getObexClass,
+    &BlockFcnMapping::getObexClass,
     &FunctionMapping::getObexClass,
+    &VantorFunctionMapping::getObexClass,
     &EntryPointMapping::getObexClass,
     &PeriodicFunctionMapping::getObexClass,
     &FunctionPrototype::getObexClass,

@@ -163,6 +163,33 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // The step function's argument specifications.
   CachedArgSpecs& getCachedArgSpecs() { return cachedArgSpecs_; }
 
+  // ---- Entry-point collections (CppModelMappingCollections.cpp) and their legacy names
+  // (legacy/LegacyNames.cpp)
+  // The first one-shot entry of that name, else a new one (not appended) announced by
+  // "EPFMappingEntityAdded"; `created` tells which.
+  EntryPointMapping* createOrGetInitializeFunctionMapping(bool& created);
+  EntryPointMapping* createOrGetTerminateFunctionMapping(bool& created);
+  // Kind 0 step, 1 output, 2 update; null for any other kind.
+  PeriodicFunctionMapping* createPeriodicFunctionMapping(int kind, int taskNumber, bool noSuffix,
+                                                         bool inherit);
+  EntryPointMapping* createResetFunctionMapping(const std::string& name);
+  // The first function mapping named after the block's function, else a new one (not
+  // appended, no event).
+  VantorFunctionMapping* createOrGetFunctionMappingFromBlock(const VNBlock* block);
+  // Appends an output function ("Step" when output and update are combined) and announces it.
+  void addOutputFunctionMapping();
+  // Takes the terminate entry out of the one-shot list (without deleting it) and announces it.
+  void clearTerminateFcns();
+  EntryPointList getInitFcnsVec() const;
+  EntryPointList getTerminateFcnsVec() const;
+  // The first output function's code function text is a whole prototype.
+  bool isStepFcnPrototypePresent() const;
+  // Names read from the legacy function-prototype control object while the model's
+  // step-function prototype control setting is on; empty otherwise.
+  std::u16string populateStepPrototypeFromFPC() const;
+  std::u16string populateInitializeNameFromFPC() const;
+  // ---- end of the entry-point collections
+
  private:
   DataDefaults* linkedDataDefaults() const;
 

@@ -4,6 +4,7 @@
 
 #include "host/ScriptCalls.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
 
@@ -13,7 +14,7 @@ const std::string EntryPointMapping::entryPointFcnMappingEntityUpdatedMsg =
 namespace {
 
 constexpr char16_t kOpenParenthesis = u'(';
-const std::u16string kNoNameMarker = u"USE_DEFAULT_FROM_FUNCTION_CLASSES";
+const std::u16string kNoNameMarker = PrototypeUtils::kNoNameMarker;
 
 bool isPrototype(const std::u16string& text) {
   return text.find(kOpenParenthesis) != std::u16string::npos;

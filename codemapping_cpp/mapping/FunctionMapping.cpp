@@ -1,51 +1,31 @@
 #include "mapping/FunctionMapping.hpp"
 
-#include <vantor/feature.hpp>
 #include <vantor/mappingmanager.hpp>
 
 #include "mapping/CppModelMapping.hpp"
 
 namespace codemapping_cpp {
 
-namespace {
+FunctionMapping::FunctionMapping() = default;
 
-std::unique_ptr<vn::FunctionDeployment> newDeploymentIfTimed() {
-  return VNFEAT_TimingServicesInCodeGen->isOn() ? std::make_unique<vn::FunctionDeployment>()
-                                                : nullptr;
-}
-
-}  // namespace
-
-FunctionMapping::FunctionMapping() : deployment_(newDeploymentIfTimed()) {}
-
-FunctionMapping::FunctionMapping(std::u16string name)
-    : entryPointName_(std::move(name)), deployment_(newDeploymentIfTimed()) {}
+FunctionMapping::FunctionMapping(std::u16string name) : entryPointName_(std::move(name)) {}
 
 FunctionMapping::FunctionMapping(const FunctionMapping& other)
     : vn::mi::Handle(other),
       entryPointName_(other.entryPointName_),
       parent_(other.parent_),
-      deployment_(newDeploymentIfTimed()) {
-  vn::FunctionDeployment::setFunctionDeployment(other.deployment_.get(), deployment_.get());
-}
+      deployment_(other.deployment_) {}
 
-FunctionMapping::~FunctionMapping() {
-  parent_ = nullptr;
-  deployment_.reset();
-}
+FunctionMapping::~FunctionMapping() { parent_ = nullptr; }
 
 std::string FunctionMapping::getFullyQualifiedObexTypeName() const {
   return "Vantor.CppModelMapping.FunctionMapping";
 }
 
-vn::FunctionDeployment* FunctionMapping::getFunctionDeployment() const {
-  return VNFEAT_TimingServicesInCodeGen->isOn() ? deployment_.get() : nullptr;
-}
+vn::FunctionDeployment* FunctionMapping::getFunctionDeployment() const { return deployment_.get(); }
 
 void FunctionMapping::setFunctionDeployment(vn::FunctionDeployment* source) {
-  if (!VNFEAT_TimingServicesInCodeGen->isOn()) return;
-  if (!deployment_) deployment_ = std::make_unique<vn::FunctionDeployment>();
-  vn::FunctionDeployment::setFunctionDeployment(source, deployment_.get());
+  deployment_.set(source);
 }
 
 void FunctionMapping::markModelChanged() const {

@@ -7,6 +7,7 @@
 #include <vantor/handle.hpp>
 
 #include "host/Export.hpp"
+#include "mapping/TimedDeployment.hpp"
 
 namespace vn::mi {
 class HandleClass;
@@ -50,7 +51,7 @@ class CODEMAPPING_API FunctionMapping : public vn::mi::Handle {
  private:
   std::u16string entryPointName_;
   CppModelMapping* parent_ = nullptr;
-  std::unique_ptr<vn::FunctionDeployment> deployment_;
+  TimedDeployment deployment_;
 };
 
 }  // namespace codemapping_cpp

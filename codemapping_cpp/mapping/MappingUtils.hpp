@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <vantor/diagnostic.hpp>
 #include <vantor/handle.hpp>
 
 #include "host/Export.hpp"
@@ -62,6 +64,15 @@ class CODEMAPPING_API MappingUtils {
   static void getStepFunctionPortNum(double modelHandle, const std::string& prototype,
                                      std::int32_t index, std::int32_t& out);
   static void getStepFunctionNumArgs(const std::string& prototype, std::int32_t& out);
+
+  // ---- Names of the legacy function-prototype control object (legacy/LegacyNames.cpp)
+  // The legacy step prototype of the model of `modelHandle`; a script error raises.
+  static void getPrototypefromLegacy(double modelHandle, std::string& prototype);
+  // The legacy initializer name as the script returns it; the script's error is returned, not
+  // raised.
+  static std::optional<vn::Diagnostic> getInitilzerNameFromGXLFcnClass(double modelHandle,
+                                                                       qvArray* result);
+  // ---- end of the legacy names
 };
 
 }  // namespace codemapping_cpp

@@ -13,6 +13,9 @@ namespace codemapping_cpp {
 // Prototype queries answered by the host's script functions.
 class CODEMAPPING_API PrototypeUtils {
  public:
+  // What the host's name script answers for a prototype without a function name of its own.
+  static constexpr const char16_t* kNoNameMarker = u"USE_DEFAULT_FROM_FUNCTION_CLASSES";
+
   // The host's parse result of a prototype, owned by the caller; a parse error is raised.
   static std::unique_ptr<qvArray> parsePrototype(const std::string& text);
   // The function name by the host's name script (its marker included); a non-text answer is "".

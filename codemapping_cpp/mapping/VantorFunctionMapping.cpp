@@ -1,11 +1,112 @@
 #include "mapping/VantorFunctionMapping.hpp"
 
+#include <vantor/codespecifications.hpp>
+#include <vantor/diagnostic.hpp>
+#include <vantor/functions.hpp>
+#include <vantor/script.hpp>
+#include <vantor/sidservice.hpp>
+#include <vantor/text.hpp>
+
+#include "mapping/CppModelMapping.hpp"
+#include "mapping/CppModelMappingFactory.hpp"
+#include "mapping/FunctionPrototype.hpp"
+#include "mapping/MappingUtils.hpp"
+#include "mapping/PrototypeUtils.hpp"
+
 namespace codemapping_cpp {
 
-VantorFunctionMapping::~VantorFunctionMapping() = default;
+namespace {
+
+constexpr const char* kInputOutputArguments =
+    "tessal.mapping.internal.VantorFunctionMapping.getCodeInputOutputArguments";
+
+void appendTexts(const qvArray& list, std::vector<std::string>& texts) {
+  for (const std::u16string& text : list.toTextVector()) texts.push_back(vn::utf16ToUtf8(text));
+}
+
+}  // namespace
+
+VantorFunctionMapping::VantorFunctionMapping(const VantorFunctionMapping& other)
+    : FunctionMapping(other),
+      mappedTo_(other.mappedTo_ ? std::make_shared<FunctionPrototype>(*other.mappedTo_) : nullptr) {
+}
+
+VantorFunctionMapping::~VantorFunctionMapping() {
+  setMappedTo(nullptr);
+  setCImpl(nullptr);
+}
 
 std::string VantorFunctionMapping::getFullyQualifiedObexTypeName() const {
   return "Vantor.CppModelMapping.VantorFunctionMapping";
+}
+
+void VantorFunctionMapping::setMappedTo(FunctionPrototype* prototype) {
+  if (prototype == mappedTo_.get()) return;
+  mappedTo_.reset();
+  // shared_ptr deletes `prototype` itself when it cannot allocate its count.
+  mappedTo_.reset(prototype);
+  if (prototype) prototype->takeOverFromM();
+}
+
+void VantorFunctionMapping::setCImpl(GXL_CORE::CImplementation* impl) {
+  if (impl == cImpl_) return;
+  if (cImpl_) cImpl_->getCOSI().release(this);
+  cImpl_ = impl;
+  if (cImpl_) cImpl_->getCOSI().attach(this);
+}
+
+void VantorFunctionMapping::map(const std::string& prototypeText) {
+  if (prototypeText.empty())
+    unmap();
+  else
+    setMappedTo(new FunctionPrototype(prototypeText));
+  MappingUtils::fireEvent(this, CppModelMapping::vnFcnMappingEntityUpdatedMsg);
+}
+
+void VantorFunctionMapping::unmap() {
+  setMappedTo(nullptr);
+  setCImpl(nullptr);
+}
+
+void VantorFunctionMapping::remapIfEmpty(const VNBlock* block) {
+  if (!mappedTo_ || !mappedTo_->empty()) return;
+  setMappedTo(CppModelMappingFactory().getCodePrototypeForVantorFunction(block, false));
+}
+
+std::u16string VantorFunctionMapping::codeFunctionName() const {
+  if (!mappedTo_) return {};
+  std::u16string name = vn::utf8ToUtf16(mappedTo_->getCodeFunctionName());
+  // The script's marker is no function name: the code would be named after it otherwise.
+  return name == PrototypeUtils::kNoNameMarker ? std::u16string() : name;
+}
+
+bool VantorFunctionMapping::hasValidMappedTo() const { return codeFunctionName().empty(); }
+
+std::u16string VantorFunctionMapping::getMappedToKey() const { return codeFunctionName(); }
+
+void VantorFunctionMapping::setCodeFunctionName(const std::u16string& name) {
+  if (!mappedTo_) return;
+  if (name == codeFunctionName()) return;
+  mappedTo_->setCodeFunctionName(vn::utf16ToUtf8(name));
+  markModelChanged();
+  MappingUtils::fireEvent(this, CppModelMapping::vnFcnMappingEntityUpdatedMsg);
+}
+
+void VantorFunctionMapping::getCodeInputOutputArguments(const VNRootBD* root,
+                                                        std::vector<std::string>& inputs,
+                                                        std::vector<std::string>& outputs) const {
+  if (!mappedTo_) return;
+  std::vector<VNBlock*> blocks;
+  MappingServicesUtil::getBlocksAssociatedWithFunctionName(
+      vn::utf16ToUtf8(getVantorEntryPointFunctionName()), root, blocks);
+  if (blocks.empty()) return;
+  std::vector<qvArray> results(2);
+  if (auto error = vnsvFEVAL_NoThrow(kInputOutputArguments, 2, results,
+                                     {qvArray::text(SIDServiceVN::getFullSID(blocks.front())),
+                                      qvArray::text(mappedTo_->getPrototype())}))
+    vnsvThrowIExceptionFromDiagnostic(*error);
+  appendTexts(results.at(0), inputs);
+  appendTexts(results.at(1), outputs);
 }
 
 }  // namespace codemapping_cpp

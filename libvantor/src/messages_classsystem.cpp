@@ -46,6 +46,8 @@ constexpr CatalogEntry kClassSystemMessages[] = {
     {"vantor:script:NotAFunctionBlock",
      "{0}: the argument must be the handle of a block that defines or calls a function, not a "
      "value of class {1}."},
+    {"vantor:script:NoFunctionBlockWithSID",
+     "{0}: \"{1}\" is not the identifier of a block that defines or calls a function."},
     {"vantor:script:WrongArgumentCount",
      "The function '{0}' takes {1} input(s), but {2} were given."},
     // Packages and enumeration types.

@@ -49,6 +49,9 @@ constexpr CatalogEntry kMappingMessages[] = {
     {"tessaldictionary:mapping:ArgumentNotAPort",
      "The argument \"{0}\" of the prototype \"{1}\" names no root Inport or Outport of the "
      "model \"{2}\"."},
+    {"tessaldictionary:mapping:ArgumentNotAFunctionArgument",
+     "The argument \"{0}\" of the prototype \"{1}\" names no input or output argument of the "
+     "function \"{2}\"."},
     {"tessaldictionary:mapping:UnexpectedResultType",
      "QNCall_NoThrow: Expected type is {0}, but qvArray has type {1}"},
 };

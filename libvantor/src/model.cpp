@@ -196,6 +196,11 @@ void VNBlock::setName(std::u16string name) {
   root_.setDirty();
 }
 
+VNBlock* VNRootBD::findBlockBySID(std::string_view sid) const {
+  const auto found = sids_.find(sid);
+  return found == sids_.end() ? nullptr : found->second;
+}
+
 std::string VNBlock::getFullSID() const {
   return vn::utf16ToUtf8(root_.getName()) + ":" + spec_.sid;
 }
@@ -316,11 +321,6 @@ std::vector<VNBlock*> VNRootBD::allBlocks() const {
   std::vector<VNBlock*> all;
   collectDepthFirst(blocks_, all);
   return all;
-}
-
-VNBlock* VNRootBD::findBlockBySID(std::string_view sid) const {
-  const auto found = sids_.find(sid);
-  return found == sids_.end() ? nullptr : found->second;
 }
 
 std::vector<VNBlock*> VNRootBD::blocksWithFunction(std::u16string_view name) const {

@@ -86,6 +86,20 @@ TEST(FrameTest, BlockAndMessageClassesInTheirPlaces) {
   EXPECT_EQ(MessagePortMapping<Outport>::getObexClass().secondName(), "");
 }
 
+TEST(FrameTest, AllSixteenClassesInOrder) {
+  QNInitialize_codemapping_cpp(nullptr);
+  std::vector<std::string> listed;
+  for (const auto& entry : package().classes()) listed.push_back(entry.handleClass->name());
+  std::vector<std::string> expected;
+  for (const char* name :
+       {"ModelMapping", "BlockMapping", "OutportsMapping", "InportsMapping", "BlockFcnMapping",
+        "FunctionMapping", "VantorFunctionMapping", "EntryPointMapping", "PeriodicFunctionMapping",
+        "FunctionPrototype", "DataDefaults", "DataReference", "CppClassReference",
+        "MessageCustomization", "PosixMessage", "DDSMessage"})
+    expected.push_back(std::string("Vantor.CppModelMapping.") + name);
+  EXPECT_EQ(listed, expected);
+}
+
 TEST(FrameTest, EnumerationTablesOfThePlugin) {
   QNInitialize_codemapping_cpp(nullptr);
   (void)package();  // the types are registered when the package is first used

@@ -83,6 +83,53 @@ TEST_F(FunctionsTest, DefaultPrototypes) {
       "vantor:script:NotAFunctionBlock");
 }
 
+TEST_F(FunctionsTest, CodeArgumentsFollowThePrototype) {
+  struct Case {
+    int block;
+    const char* prototype;
+    std::vector<std::u16string> inputs, outputs;
+  };
+  const Case cases[] = {
+      {0, "sum = add(b, a)", {u"b", u"a"}, {u"sum"}},
+      {0, "add(a, b, *sum)", {u"a", u"b"}, {u"sum"}},
+      {1, "split(x, *lo, *hi)", {u"x"}, {u"lo", u"hi"}},
+      {2, "add()", {}, {}},  // a caller takes its function's arguments
+  };
+  for (const Case& c : cases) {
+    std::vector<qvArray> out;
+    vnsvFEVAL("tessal.mapping.internal.VantorFunctionMapping.getCodeInputOutputArguments", 2, out,
+              {qvArray::text(block(c.block).getFullSID()), qvArray::text(c.prototype)});
+    EXPECT_EQ(out.at(0).toTextVector(), c.inputs) << c.prototype;
+    EXPECT_EQ(out.at(1).toTextVector(), c.outputs) << c.prototype;
+  }
+}
+
+TEST_F(FunctionsTest, CodeArgumentsRefuseWhatTheyCannotMatch) {
+  struct Case {
+    std::string sid;
+    const char* prototype;
+    const char* error;
+  };
+  const Case cases[] = {
+      {block(0).getFullSID(), "add(a, c)", "tessaldictionary:mapping:ArgumentNotAFunctionArgument"},
+      {block(0).getFullSID(), "add(a", "tessaldictionary:mapping:PrototypeSyntaxError"},
+      {block(4).getFullSID(), "f()", "vantor:script:NoFunctionBlockWithSID"},
+      {"other:1", "f()", "vantor:script:NoFunctionBlockWithSID"},
+      {"fns:999", "f()", "vantor:script:NoFunctionBlockWithSID"},
+      {"no colon", "f()", "vantor:script:NoFunctionBlockWithSID"},
+  };
+  for (const Case& c : cases) {
+    std::vector<qvArray> out;
+    EXPECT_EQ(vantor_test::raisedId([&] {
+                vnsvFEVAL(
+                    "tessal.mapping.internal.VantorFunctionMapping.getCodeInputOutputArguments", 2,
+                    out, {qvArray::text(c.sid), qvArray::text(c.prototype)});
+              }),
+              c.error)
+        << c.sid << " " << c.prototype;
+  }
+}
+
 TEST_F(FunctionsTest, ArgumentsOnlyWhereFunctionsAre) {
   const std::string bad = R"({"format": "vantor-model", "version": "1.0", "name": "m",
     "blocks": [{"type": "Gain", "name": "G", "inputArguments": ["u"]}]})";

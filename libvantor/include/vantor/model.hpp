@@ -147,10 +147,10 @@ class VANTOR_API VNRootBD {
   void removeBlock(VNBlock& block);
   // Every block of the model, depth first in graphical order.
   std::vector<VNBlock*> allBlocks() const;
-  // The block whose compact identifier is `sid`, or nullptr.
-  VNBlock* findBlockBySID(std::string_view sid) const;
   // The blocks that define or call the function of this name, in the order they were added.
   std::vector<VNBlock*> blocksWithFunction(std::u16string_view name) const;
+  // The block with this compact identifier ("7"), or nullptr.
+  VNBlock* findBlockBySID(std::string_view sid) const;
   // The block of a graph (a subsystem, or nullptr for the root graph) with this name.
   VNBlock* findBlock(const VNBlock* graph, const std::u16string& name) const;
 

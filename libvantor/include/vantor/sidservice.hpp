@@ -19,4 +19,7 @@ VANTOR_API std::string getFullSID(const VNBlock* block);
 // The block of `model` with the compact identifier `sid`, or nullptr.
 VANTOR_API VNBlock* getBlockFromCompactSID(const VNRootBD& model, std::string_view sid);
 
+// The block of a loaded model that an identifier "model:7" names, or nullptr.
+VANTOR_API VNBlock* getBlockFromFullSID(std::string_view fullSID);
+
 }  // namespace SIDServiceVN

@@ -1,0 +1,48 @@
+#include "mapping/BlockFcnMapping.hpp"
+
+#include <memory>
+
+#include <vantor/mappingmanager.hpp>
+
+#include "mapping/MappingUtils.hpp"
+
+namespace codemapping_cpp {
+
+const std::string BlockFcnMapping::blockFcnMappingEntityUpdatedMsg =
+    "CppModelMappingBlockFcnMappingEntityUpdated";
+const std::string BlockFcnMapping::blockFcnMappingEntityDeletedMsg = "BlockBcnMappingEntityDeleted";
+
+BlockFcnMapping::BlockFcnMapping(std::u16string mappedTo) : mappedTo_(std::move(mappedTo)) {}
+
+BlockFcnMapping::BlockFcnMapping(const BlockFcnMapping& other)
+    : BlockMapping(other), mappedTo_(other.mappedTo_), deployment_(other.deployment_) {}
+
+BlockFcnMapping::~BlockFcnMapping() = default;
+
+std::string BlockFcnMapping::getFullyQualifiedObexTypeName() const {
+  return "Vantor.CppModelMapping.BlockFcnMapping";
+}
+
+BlockFcnMapping* BlockFcnMapping::Copy() const { return new BlockFcnMapping(*this); }
+
+void BlockFcnMapping::copyToBlock(VNBlock* block) {
+  if (!block) return;
+  std::unique_ptr<BlockMapping> copy(Copy());
+  copy->setBlock(block);
+  BlockToTargetMapInfo::addMapping(block, copy.get());
+  copy.release();  // the block's mapping now
+}
+
+void BlockFcnMapping::setMappedTo(const std::u16string& name) {
+  if (name == mappedTo_) return;
+  mappedTo_ = name;
+  if (CppModelMapping* parent = getParentMapping())
+    if (vn::MappingManager* manager = parent->getMappingManager()) manager->setDirty();
+  MappingUtils::fireEvent(this, blockFcnMappingEntityUpdatedMsg);
+}
+
+void BlockFcnMapping::setRegisteredCodeFunctionName(const std::u16string& name) {
+  if (name != registeredName_) registeredName_ = name;
+}
+
+}  // namespace codemapping_cpp

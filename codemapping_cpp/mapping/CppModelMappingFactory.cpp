@@ -1,0 +1,109 @@
+#include "mapping/CppModelMappingFactory.hpp"
+
+#include <memory>
+
+#include <boost/lexical_cast.hpp>
+
+#include <vantor/functions.hpp>
+#include <vantor/model.hpp>
+#include <vantor/text.hpp>
+
+#include "host/ScriptCalls.hpp"
+#include "mapping/CppModelMapping.hpp"
+#include "mapping/EntryPointMapping.hpp"
+#include "mapping/FunctionPrototype.hpp"
+#include "mapping/PeriodicFunctionMapping.hpp"
+#include "mapping/VantorFunctionMapping.hpp"
+
+namespace codemapping_cpp {
+
+namespace {
+
+constexpr const char* kDefaultPrototype =
+    "tessal.mapping.internal.VantorFunctionMapping.createDefaultFunctionPrototypeFromBlock";
+
+template <class M>
+M* linked(std::unique_ptr<M> made, CppModelMapping* mapping) {
+  made->setParentMapping(mapping);
+  return made.release();
+}
+
+bool hasLegacyObject(const CppModelMapping* mapping) {
+  const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
+  return model && model->getGXLCPPFcnClass();
+}
+
+}  // namespace
+
+EntryPointMapping* CppModelMappingFactory::makeInitializeFcn(CppModelMapping* mapping) const {
+  auto made = std::make_unique<EntryPointMapping>(u"Initialize");
+  if (hasLegacyObject(mapping)) made->setCodeFunctionName(mapping->populateInitializeNameFromFPC());
+  return linked(std::move(made), mapping);
+}
+
+EntryPointMapping* CppModelMappingFactory::makeTerminateFcn(CppModelMapping* mapping) const {
+  return linked(std::make_unique<EntryPointMapping>(u"Terminate"), mapping);
+}
+
+EntryPointMapping* CppModelMappingFactory::makeResetFcn(CppModelMapping* mapping,
+                                                        const std::string& name) const {
+  return linked(std::make_unique<EntryPointMapping>(vn::utf8ToUtf16(name)), mapping);
+}
+
+PeriodicFunctionMapping* CppModelMappingFactory::makePeriodicFcn(
+    CppModelMapping* mapping, int taskNumber, bool noSuffix, const std::string& baseName) const {
+  const std::string name =
+      noSuffix ? baseName : baseName + boost::lexical_cast<std::string>(taskNumber);
+  return linked(std::make_unique<PeriodicFunctionMapping>(vn::utf8ToUtf16(name)), mapping);
+}
+
+PeriodicFunctionMapping* CppModelMappingFactory::makeStepOrOutputFcn(
+    CppModelMapping* mapping, int taskNumber, bool noSuffix, bool inherit,
+    const std::string& baseName) const {
+  std::unique_ptr<PeriodicFunctionMapping> made(
+      makePeriodicFcn(mapping, taskNumber, noSuffix, baseName));
+  if (hasLegacyObject(mapping)) {
+    if (!noSuffix && !inherit) return made.release();
+    made->setCodeFunctionName(mapping->populateStepPrototypeFromFPC());
+  }
+  if (!inherit) return made.release();
+  const CppModelMapping::PeriodicList& outputs = mapping->getOutputFcnsVecMutable();
+  if (outputs.size() == 1) made->setCodeFunctionName(outputs.front()->getCodeFunctionName());
+  return made.release();
+}
+
+PeriodicFunctionMapping* CppModelMappingFactory::makeStepFcn(CppModelMapping* mapping,
+                                                             int taskNumber, bool noSuffix,
+                                                             bool inherit) const {
+  return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Step");
+}
+
+PeriodicFunctionMapping* CppModelMappingFactory::makeOutputFcn(CppModelMapping* mapping,
+                                                               int taskNumber, bool noSuffix,
+                                                               bool inherit) const {
+  return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Output");
+}
+
+PeriodicFunctionMapping* CppModelMappingFactory::makeUpdateFcn(CppModelMapping* mapping,
+                                                               int taskNumber,
+                                                               bool noSuffix) const {
+  return makePeriodicFcn(mapping, taskNumber, noSuffix, "Update");
+}
+
+VantorFunctionMapping* CppModelMappingFactory::makeVantorFunction(CppModelMapping* mapping,
+                                                                  const VNBlock* block) const {
+  auto made = std::make_unique<VantorFunctionMapping>(
+      vn::utf8ToUtf16(GraphicalClasses::getFunctionName(block)));
+  made->setMappedTo(getCodePrototypeForVantorFunction(block, false));
+  return linked(std::move(made), mapping);
+}
+
+FunctionPrototype* CppModelMappingFactory::getCodePrototypeForVantorFunction(
+    const VNBlock* block, bool noReturnedValue) const {
+  const qvArray text = ScriptCalls::callForOne(
+      kDefaultPrototype,
+      {qvArray::scalar(block ? block->getHandle() : 0.0), qvArray::logical(noReturnedValue)});
+  return new FunctionPrototype(vn::utf16ToUtf8(ScriptCalls::wideTextResult(text)));
+}
+
+}  // namespace codemapping_cpp
