@@ -17,6 +17,16 @@ vn::mi::Handle& handleFromM(const qvArray& value, const std::string& className) 
   return *object;
 }
 
+vn::mi::Handle& takeableHandleFromM(const qvArray& value, const std::string& className,
+                                    const vn::mi::Handle* current) {
+  vn::mi::Handle& object = handleFromM(value, className);
+  if (&object != current && object.owner() != vn::mi::Owner::Script) {
+    vnsvThrowIExceptionFromDiagnostic(
+        vn::Diagnostic::create("tessaldictionary:mapping", "ObjectHeldElsewhere", {className}));
+  }
+  return object;
+}
+
 qvArray parentMappingToM(const CppModelMapping* parent) {
   return parent ? parent->toM() : qvArray::objects(kModelMappingClassName, 0, 0);
 }

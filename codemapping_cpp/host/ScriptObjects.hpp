@@ -23,6 +23,18 @@ T& objectFromM(const qvArray& value, const std::string& className) {
   return dynamic_cast<T&>(handleFromM(value, className));
 }
 
+// As objectFromM, for an object that is to be taken over from the scripting side: `current`
+// (the object already held) is given back as it is; any other object that C++ already holds
+// raises "tessaldictionary:mapping:ObjectHeldElsewhere", as two owners would delete it twice.
+CODEMAPPING_API vn::mi::Handle& takeableHandleFromM(const qvArray& value,
+                                                    const std::string& className,
+                                                    const vn::mi::Handle* current);
+
+template <class T>
+T& takeableFromM(const qvArray& value, const std::string& className, const T* current) {
+  return dynamic_cast<T&>(takeableHandleFromM(value, className, current));
+}
+
 // A parent mapping as a script value (a 0-by-0 model-mapping array when there is none) and
 // back (an empty value clears the link).
 CODEMAPPING_API qvArray parentMappingToM(const CppModelMapping* parent);

@@ -52,12 +52,8 @@ void adoptEntries(const std::vector<T*>& list, CppModelMapping* parent) {
 // an object C++ already holds elsewhere is refused, as two owners would delete it twice.
 template <class T>
 void replaceChild(std::shared_ptr<T>& child, const qvArray& value, const std::string& className) {
-  T& object = objectFromM<T>(value, className);
+  T& object = takeableFromM<T>(value, className, child.get());
   if (&object == child.get()) return;
-  if (object.owner() != vn::mi::Owner::Script) {
-    vnsvThrowIExceptionFromDiagnostic(
-        vn::Diagnostic::create("tessaldictionary:mapping", "ObjectHeldElsewhere", {className}));
-  }
   object.takeOverFromM();
   child = std::shared_ptr<T>(&object);
 }

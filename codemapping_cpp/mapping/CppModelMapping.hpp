@@ -21,6 +21,7 @@ class BlockMapping;
 class CppClassReference;
 class DataDefaults;
 class EntryPointMapping;
+class FunctionPrototype;
 class PeriodicFunctionMapping;
 class VantorFunctionMapping;
 
@@ -131,6 +132,14 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // function's mapping may be deleted no more.
   std::size_t findIndexofMappingAssociatedWithBlock(const VantorFunctionList& list, VNBlock* block,
                                                     bool ignoreDeletability) const;
+  // Maps the function of this name to `prototype`: the mapping already in the list, else a new
+  // one appended (firing "EPFMappingEntityAdded").
+  VantorFunctionMapping* addVantorFunctionMapping(const std::u16string& name,
+                                                  FunctionPrototype* prototype);
+  // Appends a copy unless the list has a mapping of that name.
+  void addVantorFunctionMappingCopy(VantorFunctionMapping* mapping);
+  // Drops the first mapping of this name from the list and hands it to the scripting side.
+  void removeVantorFunctionMapping(const std::u16string& name);
   void removeRedundantMappings(const VantorFunctionList& kept,
                                const VantorFunctionList& candidates);
   bool copyMappingIfBlockPathMatches(const VantorFunctionList& list, VNBlock* block,

@@ -5,7 +5,10 @@
 #include "host/ClassDefinition.hpp"
 #include "host/EnumScripting.hpp"
 #include "host/Features.hpp"
+#include "host/ScriptObjects.hpp"
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/FunctionPrototype.hpp"
+#include "mapping/VantorFunctionMapping.hpp"
 
 namespace codemapping_cpp {
 
@@ -101,10 +104,42 @@ MethodInfo action(const char* name, void (CppModelMapping::*run)()) {
           }};
 }
 
+constexpr const char* kPrototypeClass = "Vantor.CppModelMapping.FunctionPrototype";
+constexpr const char* kVantorFunctionClass = "Vantor.CppModelMapping.VantorFunctionMapping";
+
+MethodInfo addVantorFunctionMethod() {
+  return {.name = "addVantorFunctionMapping",
+          .attributes = 0,
+          .inputs = {kClassName, vn::mi::kTypeString, kPrototypeClass},
+          .outputs = {kVantorFunctionClass},
+          .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
+            CppModelMapping& mapping = self(in.at(0));
+            auto& prototype = takeableFromM<FunctionPrototype>(in.at(2), kPrototypeClass, nullptr);
+            return {mapping.addVantorFunctionMapping(in.at(1).toUtf16(), &prototype)->toM()};
+          }};
+}
+
+MethodInfo removeVantorFunctionMethod() {
+  return {.name = "removeVantorFunctionMapping",
+          .attributes = 0,
+          .inputs = {kClassName, vn::mi::kTypeString},
+          .outputs = {vn::mi::kTypeVoid},
+          .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
+            self(in.at(0)).removeVantorFunctionMapping(in.at(1).toUtf16());
+            return {};
+          }};
+}
+
+// The synchronisation methods "sync" and "sync_VnFunctionAndCallers" come with the
+// synchronisation of the mapping with the model.
 void addMethods(HandleClass& cls) {
   cls.addMethod(action("unmapInports", &CppModelMapping::unmapInports));
   cls.addMethod(action("unmapOutports", &CppModelMapping::unmapOutports));
+  cls.addMethod(addVantorFunctionMethod());
+  cls.addMethod(removeVantorFunctionMethod());
+  cls.addMethod(action("addOutputFunctionMapping", &CppModelMapping::addOutputFunctionMapping));
   cls.addMethod(action("unmap", &CppModelMapping::unmap));
+  cls.addMethod(action("unmapFcnCalls", &CppModelMapping::unmapFcnCalls));
   cls.addMethod({.name = "allowedDeploymentTypes",
                  .attributes = 0,
                  .inputs = {kClassName},

@@ -2,10 +2,12 @@
 // lists.
 #include <vantor/blockmapping.hpp>
 #include <vantor/codespecifications.hpp>
+#include <vantor/functiondeployment.hpp>
 #include <vantor/functions.hpp>
 #include <vantor/model.hpp>
 #include <vantor/text.hpp>
 
+#include "mapping/BlockFcnMapping.hpp"
 #include "mapping/BlockMapping.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/EntryPointMapping.hpp"
@@ -20,11 +22,19 @@ namespace {
 
 constexpr std::int32_t kFurtherRelevantBlockType = 149;
 
-BlockMapping* newBlockMapping(const VNBlock& block) {
+BlockFcnMapping* newFunctionCallMapping(VNBlock& block) {
+  auto* mapping = new BlockFcnMapping();
+  if (vn::FunctionDeployment* deployment = mapping->getFunctionDeployment())
+    deployment->initFcnCallFunction(block);
+  return mapping;
+}
+
+BlockMapping* newBlockMapping(VNBlock& block) {
   switch (block.getType()) {
     case VN_BLOCK_OUTPORT:
       return new MessagePortMapping<Outport>();
     case VN_BLOCK_INPORT:
+      if (IsGrRootInportFcnCall(&block)) return newFunctionCallMapping(block);
       return new MessagePortMapping<Inport>();
     default:
       return nullptr;
@@ -131,6 +141,38 @@ std::size_t CppModelMapping::findIndexofMappingAssociatedWithBlock(const VantorF
   return MappingServicesUtil::canFunctionMappingBeDeleted(getModel(), name, block) ? position : 0;
 }
 
+VantorFunctionMapping* CppModelMapping::addVantorFunctionMapping(const std::u16string& name,
+                                                                 FunctionPrototype* prototype) {
+  if (const auto found = findByName(vantorFcns_, name); found != vantorFcns_.end()) {
+    (*found)->setMappedTo(prototype);
+    MappingUtils::fireEvent(*found, vnFcnMappingEntityUpdatedMsg);
+    return *found;
+  }
+  auto* added = new VantorFunctionMapping(name);
+  added->setParentMapping(this);
+  added->setMappedTo(prototype);
+  vantorFcns_.push_back(added);
+  MappingUtils::fireEvent(this, EPFMappingEntityAddedMsg, name, true, nullptr);
+  return added;
+}
+
+void CppModelMapping::addVantorFunctionMappingCopy(VantorFunctionMapping* mapping) {
+  const std::u16string name = mapping->getVantorEntryPointFunctionName();
+  if (findByName(vantorFcns_, name) != vantorFcns_.end()) return;
+  vantorFcns_.push_back(new VantorFunctionMapping(*mapping));
+  MappingUtils::fireEvent(this, EPFMappingEntityAddedMsg, name, true, nullptr);
+}
+
+void CppModelMapping::removeVantorFunctionMapping(const std::u16string& name) {
+  const auto found = findByName(vantorFcns_, name);
+  if (found == vantorFcns_.end()) return;
+  VantorFunctionMapping* removed = *found;
+  vantorFcns_.erase(found);
+  MappingUtils::fireEvent(this, EPFMappingEntityDeletedMsg, name, true, nullptr);
+  // The list no longer holds it; a script that still refers to it keeps it.
+  vn::mi::releaseToM(removed);
+}
+
 void CppModelMapping::removeRedundantMappings(const VantorFunctionList& kept,
                                               const VantorFunctionList& candidates) {
   for (VantorFunctionMapping* candidate : candidates) {
@@ -158,6 +200,10 @@ void CppModelMapping::unmapInports() {
 
 void CppModelMapping::unmapOutports() {
   deleteAfterFiring(*this, outports_, outportMappingEntityDeletedMsg, false);
+}
+
+void CppModelMapping::unmapFcnCalls() {
+  deleteAfterFiring(*this, fcnCallInports_, BlockFcnMapping::blockFcnMappingEntityDeletedMsg, true);
 }
 
 }  // namespace codemapping_cpp

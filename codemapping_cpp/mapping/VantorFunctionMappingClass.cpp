@@ -33,12 +33,8 @@ void setMappedToFromM(vn::mi::Handle& h, const qvArray& value) {
     mapping.setMappedTo(nullptr);
     return;
   }
-  auto& prototype = objectFromM<FunctionPrototype>(value, kPrototypeClassName);
-  if (&prototype != mapping.getMappedTo() && prototype.owner() != vn::mi::Owner::Script) {
-    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
-        "tessaldictionary:mapping", "ObjectHeldElsewhere", {kPrototypeClassName}));
-  }
-  mapping.setMappedTo(&prototype);
+  mapping.setMappedTo(
+      &takeableFromM<FunctionPrototype>(value, kPrototypeClassName, mapping.getMappedTo()));
 }
 
 void define(HandleClass& cls) {

@@ -4,8 +4,10 @@
 
 #include "../vantor/test_support.hpp"
 #include "Fixture.hpp"
+#include "mapping/BlockFcnMapping.hpp"
 #include "mapping/BlockMapping.hpp"
 #include "mapping/EntryPointMapping.hpp"
+#include "mapping/FunctionPrototype.hpp"
 #include "mapping/MessagePortMapping.hpp"
 #include "mapping/PeriodicFunctionMapping.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
@@ -177,6 +179,74 @@ TEST_F(ModelMappingScriptTest, RelevantBlockTypesAndTheFunctionMap) {
   EXPECT_EQ(mapping->findParentSSFromMap(&in), &s);
   mapping->removeFromBlockToParentSSMap(&in);
   EXPECT_EQ(mapping->findParentSSFromMap(&in), nullptr);
+}
+
+qvArray prototypeValue(const char* text) {
+  const qvArray prototype = vn::mi::construct("Vantor.CppModelMapping.FunctionPrototype");
+  vn::mi::setProperty(prototype, "Prototype", qvArray::text(text));
+  return prototype;
+}
+
+TEST_F(ModelMappingScriptTest, VantorFunctionMappingsByName) {
+  EventLog log;
+  log.listen(*mapping, "EPFMappingEntityAdded");
+  log.listen(*mapping, "EPFMappingEntityDeleted");
+  const qvArray self = mapping->toM();
+  const qvArray added = vn::mi::callMethod("addVantorFunctionMapping",
+                                           {self, qvArray::text("f"), prototypeValue("y = f(u)")})
+                            .at(0);
+  const qvArray again = vn::mi::callMethod("addVantorFunctionMapping",
+                                           {self, qvArray::text("f"), prototypeValue("z = f(u)")})
+                            .at(0);
+  EXPECT_EQ(&added.objectAt(0), &again.objectAt(0))
+      << "a name already mapped is mapped again, not added";
+  ASSERT_EQ(mapping->getVnFcnsVecMutable().size(), 1u);
+  EXPECT_EQ(mapping->getVnFcnsVecMutable().front()->getParentMapping(), mapping);
+
+  vn::mi::callMethod("removeVantorFunctionMapping", {self, qvArray::text("nothing")});
+  vn::mi::callMethod("removeVantorFunctionMapping", {self, qvArray::text("f")});
+  EXPECT_TRUE(mapping->getVnFcnsVecMutable().empty());
+  ASSERT_EQ(log.entries.size(), 2u);
+  EXPECT_EQ(log.entries[0].name, "EPFMappingEntityAdded");
+  EXPECT_EQ(log.entries[0].source, "f");
+  EXPECT_EQ(log.entries[1].name, "EPFMappingEntityDeleted");
+
+  // The script kept the removed mapping's value: it is still the live object, now the script's.
+  EXPECT_EQ(vn::mi::getProperty(added, "VantorFunctionName").toUtf8(), "f");
+  EXPECT_EQ(added.objectAt(0).owner(), vn::mi::Owner::Script);
+}
+
+TEST_F(ModelMappingScriptTest, ARemovedMappingNobodyHoldsIsGone) {
+  auto* prototype = new FunctionPrototype();
+  const std::shared_ptr<vn::mi::HandleControl> watched =
+      mapping->addVantorFunctionMapping(u"g", prototype)->control();
+  mapping->removeVantorFunctionMapping(u"g");
+  EXPECT_EQ(watched->object, nullptr);
+}
+
+TEST_F(ModelMappingScriptTest, FunctionCallInportsGetBlockFunctionMappings) {
+  VNBlockSpec tick = port(VN_BLOCK_INPORT, u"Tick", 1);
+  tick.outputFunctionCall = true;
+  VNBlock& block = model->addBlock(tick);
+  BlockMapping* created = mapping->createOrGetBlockMapping(&block);
+  ASSERT_NE(dynamic_cast<BlockFcnMapping*>(created), nullptr);
+  mapping->getFcnCallsVecMutable().push_back(created);
+  const qvArray kept = created->toM();
+  int fired = 0;
+  vn::mi::addListener(*created, "BlockBcnMappingEntityDeleted",
+                      [&](vn::mi::Handle& source, const std::string&, const obex::COSEventData&) {
+                        EXPECT_EQ(&source, created);
+                        ++fired;
+                      });
+  vn::mi::callMethod("unmapFcnCalls", {mapping->toM()});
+  EXPECT_EQ(fired, 1);
+  EXPECT_TRUE(kept.objectRef(0).isDeleted());
+}
+
+TEST_F(ModelMappingScriptTest, AddOutputFunctionMappingFromAScript) {
+  vn::mi::callMethod("addOutputFunctionMapping", {mapping->toM()});
+  ASSERT_EQ(mapping->getOutputFcnsVecMutable().size(), 1u);
+  EXPECT_EQ(mapping->getOutputFcnsVecMutable().front()->getVantorEntryPointFunctionName(), u"Step");
 }
 
 }  // namespace
