@@ -1,5 +1,6 @@
 #include "savedmapping.hpp"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,6 +76,12 @@ class GraphWriter {
       case qvArray::Type::Double:
         if (value.numel() != 1) cannotSave(property, value);
         return value.toDouble();
+      case qvArray::Type::Int32:
+        if (value.numel() != 1) cannotSave(property, value);
+        return {{"int32", static_cast<std::int64_t>(value.toDouble())}};
+      case qvArray::Type::UInt32:
+        if (value.numel() != 1) cannotSave(property, value);
+        return {{"uint32", static_cast<std::int64_t>(value.toDouble())}};
       case qvArray::Type::Cell:
         return {{"texts", textsOf(property, value)}};
       case qvArray::Type::Object:
@@ -134,7 +141,9 @@ class GraphReader {
         createObject(objects[i], i == 0 ? &mapping : nullptr);
       {
         const mi::RestoringSavedState restoring;
-        for (const auto& [id, object] : objects_) setProperties(object);
+        // Objects stand before what holds them (they were written after it), so a holder that
+        // keeps a copy of an object copies it complete.
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) setProperties(it->second);
       }
       for (const auto& [id, object] : objects_) attachToBlock(object);
       mapping.postLoadFromMDLFile();
@@ -226,7 +235,21 @@ class GraphReader {
 
   qvArray compoundOf(const JsonValue& saved, const JsonValue::Object& object) {
     if (object.size() == 1 && object.front().key == "texts") return textsOf(object.front());
+    if (object.size() == 1 && object.front().key == "int32")
+      return integerOf32(object.front(), false);
+    if (object.size() == 1 && object.front().key == "uint32")
+      return integerOf32(object.front(), true);
     return objectsOf(saved);
+  }
+
+  qvArray integerOf32(const Member& member, bool isUnsigned) {
+    const auto* value = std::get_if<std::int64_t>(&member.value.data);
+    const std::int64_t low = isUnsigned ? 0 : INT32_MIN;
+    const std::int64_t high = isUnsigned ? static_cast<std::int64_t>(UINT32_MAX) : INT32_MAX;
+    if (!value || *value < low || *value > high)
+      source_.fail(member.value.offset, "BadValue", {member.key, "a whole number in its range"});
+    return isUnsigned ? qvArray::uint32(static_cast<std::uint32_t>(*value))
+                      : qvArray::int32(static_cast<std::int32_t>(*value));
   }
 
   qvArray textsOf(const Member& texts) {

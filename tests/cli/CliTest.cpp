@@ -158,6 +158,26 @@ TEST(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(CliTest, TheExampleMappingWithEveryClassSavesToItsOwnBytes) {
+  const auto out = std::filesystem::temp_directory_path() / "vantor_cli_controller.json";
+  const CliRun save = vantor("save " + example("controller.model.json") + " -o " + out.string());
+  ASSERT_EQ(save.exitCode, 0) << save.out;
+  EXPECT_EQ(readFile(out), readFile(example("controller.model.json")));
+  std::filesystem::remove(out);
+
+  const CliRun show = vantor("show " + example("controller.model.json"));
+  ASSERT_EQ(show.exitCode, 0) << show.out;
+  for (const char* expected :
+       {"QueueName: \"/speed\"", "Topic: \"TorqueCommand\"", "Prototype: \"onTick\"",
+        "Prototype: \"y = limitTorque(x)\"", "ClassName: \"TorqueController\"",
+        "ExternalInportsMemberVisibility: \"public\""})
+    EXPECT_NE(show.out.find(expected), std::string::npos) << expected << "\n" << show.out;
+  EXPECT_EQ(
+      vantor("get " + example("controller.model.json") + " 'OutputFunctionMappings(1).Prototype'")
+          .out,
+      "\"Torque = output(Speed)\"\n");
+}
+
 TEST(CliTest, ExitCodesTellUsageFromDiagnostics) {
   const auto broken = writeTemp("vantor_cli_broken.json", "{\"name\": \"m\",\n  \"blocks\": [\n}");
   const struct {
