@@ -80,7 +80,7 @@ enum DeploymentType : std::int32_t {
 
 }  // namespace CodeSpecifications
 
-// Value tables of the host's code-specification enumerations (scripting type names
+// Value tables of the host's CodeSpecifications enumerations (scripting type names
 // "Vantor.CppModelMapping.<Name>"). Their texts are the scripting texts of the values.
 VANTOR_API extern const EnumMsgIds CppModelElementType_EnumStr;
 VANTOR_API extern const EnumMsgIds CppMemberVisibility_EnumStr;
