@@ -18,7 +18,10 @@ BlockMapping::BlockMapping(const BlockMapping& other) : mds::BlockMapping(other)
   setParentMapping(other.getParentMapping());
 }
 
-BlockMapping::~BlockMapping() = default;
+// A deleted mapping leaves its parent's lists, whoever deletes it.
+BlockMapping::~BlockMapping() {
+  if (getParentMapping()) leaveParentLists();
+}
 
 std::string BlockMapping::getFullyQualifiedObexTypeName() const {
   return "Vantor.CppModelMapping.BlockMapping";
@@ -37,7 +40,6 @@ void BlockMapping::moveToBlockDiagram(VNRootBD* diagram, VNBlock* /*block*/) {
     // Kept. Mapping a data-transfer block in the parent is the synchronisation's part, which
     // this library does not have yet.
     if (std::ranges::find(mappings, parent) != mappings.end()) return;
-    leaveParentLists();
   }
   delete this;
 }

@@ -56,8 +56,9 @@ void deleteAfterFiring(const CppModelMapping& mapping, CppModelMapping::BlockMap
     MappingUtils::fireEvent(fireOnEntries ? static_cast<const vn::mi::Handle*>(entry) : &mapping,
                             event);
   }
-  for (auto it = list.rbegin(); it != list.rend(); ++it) delete *it;
-  list.clear();
+  CppModelMapping::BlockMappingList entries;
+  entries.swap(list);  // a deleted mapping leaves the lists it is in
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) delete *it;
 }
 
 // Hands the entries of a list to the scripting side: the list no longer holds them.

@@ -1,5 +1,7 @@
 #include "vantor/mappingmanager.hpp"
 
+#include <functional>
+
 #include "vantor/blockmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
@@ -30,10 +32,29 @@ void ModelMapping::setParentMappingMgrCallback(MappingManager* manager) { manage
 MappingManager::MappingManager(VNRootBD& parent) : parent_(&parent) {}
 
 MappingManager::~MappingManager() {
-  // Each mapping leaves the table before it is deleted, so its destructor sees a consistent one.
-  while (!active_.empty()) active_.extract(active_.begin());
-  // Block mappings that outlive the table must not reach back into it.
-  for (const auto& [entry, mapping] : blockMappings_) mapping->registry_ = nullptr;
+  // Each mapping leaves the table before it is deleted, so its destructor sees a consistent one;
+  // the block mappings of a key go before the model mapping they belong to.
+  while (!active_.empty()) deleteModelMapping(active_.extract(active_.begin()));
+  deleteBlockMappings([](const BlockEntry&) { return true; });
+}
+
+void MappingManager::deleteModelMapping(ActiveTable::node_type node) {
+  if (node.empty()) return;
+  const std::string& key = node.key();
+  deleteBlockMappings([&key](const BlockEntry& entry) { return entry.second == key; });
+}
+
+void MappingManager::deleteBlockMappings(const std::function<bool(const BlockEntry&)>& which) {
+  std::vector<mds::BlockMapping*> doomed;
+  for (auto entry = blockMappings_.begin(); entry != blockMappings_.end();) {
+    if (!which(entry->first)) {
+      ++entry;
+      continue;
+    }
+    doomed.push_back(entry->second);
+    entry = eraseEntry(entry);
+  }
+  for (mds::BlockMapping* mapping : doomed) delete mapping;
 }
 
 void MappingManager::registerModelMapping(const std::string& key, ModelMappingFactory factory) {
@@ -68,9 +89,10 @@ ModelMapping& MappingManager::createModelMapping(const std::string& key) {
   }
   created->setParentMappingMgrCallback(this);
   ModelMapping& mapping = *created;
-  // The one before is deleted once the new one is in place (the node handle goes last).
+  // The one before is deleted once the new one is in place, with its block mappings.
   auto previous = active_.extract(key);
   active_.insert_or_assign(key, std::move(created));
+  deleteModelMapping(std::move(previous));
   return mapping;
 }
 
@@ -94,11 +116,12 @@ void MappingManager::adoptModelMapping(std::unique_ptr<ModelMapping> mapping) {
   mapping->setParentMappingMgrCallback(this);
   auto previous = active_.extract(key);
   active_.insert_or_assign(key, std::move(mapping));
+  deleteModelMapping(std::move(previous));
 }
 
 void MappingManager::destroyModelMapping(std::string_view key) {
   const auto found = active_.find(key);
-  if (found != active_.end()) active_.extract(found);
+  if (found != active_.end()) deleteModelMapping(active_.extract(found));
 }
 
 void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
@@ -107,10 +130,12 @@ void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
     gxlcg_assertion_failed("libvantor/mappingmanager", __LINE__,
                            "A block mapping needs a block and a mapping");
   }
-  // One entry per mapping and per block and key: a mapping entered elsewhere moves here and a
-  // mapping entered here before is no longer registered.
+  // One entry per mapping and per block and key: a mapping entered elsewhere moves here, and a
+  // mapping entered here before goes, as the table owns what it holds.
   if (mapping->registry_) mapping->registry_->removeBlockMapping(mapping);
-  removeBlockMapping(block, key);
+  const BlockEntry replaced{block, key};
+  deleteBlockMappings([&replaced](const BlockEntry& entry) { return entry == replaced; });
+  mapping->takeOverFromM();
   BlockEntry entry{block, key};
   entryOf_.emplace(mapping, entry);
   blockMappings_.emplace(std::move(entry), mapping);
@@ -140,8 +165,8 @@ mds::BlockMapping* MappingManager::getActiveBlockMapping(const VNBlock* block,
 }
 
 void MappingManager::forgetBlock(const VNBlock* block) {
-  auto entry = blockMappings_.lower_bound(BlockEntry{block, std::string()});
-  while (entry != blockMappings_.end() && entry->first.first == block) entry = eraseEntry(entry);
+  // A block's mappings go with it.
+  deleteBlockMappings([block](const BlockEntry& entry) { return entry.first == block; });
 }
 
 void MappingManager::setDirty() { parent_->setDirty(); }

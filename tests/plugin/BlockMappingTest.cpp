@@ -82,7 +82,6 @@ TEST_F(BlockMappingTest, MovingIntoADiagramWithoutTheParentDestroysTheMapping) {
     MessagePortMapping<Inport>& port = attach(*in);
     mapping->getInportVecMutable().push_back(&port);
     const qvArray script = port.toM();
-    release(port);
 
     port.moveToBlockDiagram(diagram, in);
 

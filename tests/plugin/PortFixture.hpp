@@ -36,21 +36,14 @@ class PortFixture : public MappingFixture {
     model->setDirty(false);
   }
 
+  // The model's per-block table owns the mapping from now on.
   template <class P = Inport>
   MessagePortMapping<P>& attach(VNBlock& block) {
-    auto port = std::make_unique<MessagePortMapping<P>>();
+    auto* port = new MessagePortMapping<P>();
     port->setParentMapping(mapping);
     port->setBlock(&block);
-    BlockToTargetMapInfo::addMapping(&block, port.get());
-    owned.push_back(std::move(port));
-    return static_cast<MessagePortMapping<P>&>(*owned.back());
-  }
-
-  // Hands a mapping to code that may destroy it.
-  void release(const BlockMapping& port) {
-    for (auto& entry : owned) {
-      if (entry.get() == &port) (void)entry.release();
-    }
+    BlockToTargetMapInfo::addMapping(&block, port);
+    return *port;
   }
 
   static PosixMessage* posixOf(const BlockMapping& port) {
@@ -67,8 +60,6 @@ class PortFixture : public MappingFixture {
 
   VNBlock* in = nullptr;
   VNBlock* out = nullptr;
-  // Destroyed before the model, so that each mapping leaves a table that still exists.
-  std::vector<std::unique_ptr<BlockMapping>> owned;
 };
 
 }  // namespace codemapping_cpp::testing

@@ -89,39 +89,42 @@ TEST_F(BlockMappingTest, RegisteringNeedsABlockAndAParent) {
   EXPECT_EQ(orphan.getRegistry(), nullptr);
 }
 
+// The table owns what it holds; the control block tells whether a mapping still lives.
 TEST_F(BlockMappingTest, OneRegistrationAtATime) {
-  TestBlockMapping mapping(&first.mapping);
-  TestBlockMapping replacement(&first.mapping);
-  BlockToTargetMapInfo::addMapping(&first.in, &mapping);
-  BlockToTargetMapInfo::addMapping(&second.in, &mapping);  // the block's own model's table
+  auto* mapping = new TestBlockMapping(&first.mapping);
+  const auto watched = mapping->control();
+  BlockToTargetMapInfo::addMapping(&first.in, mapping);
+  BlockToTargetMapInfo::addMapping(&second.in, mapping);  // the block's own model's table
   EXPECT_EQ(first.table().blockMappingCount(), 0u);
-  EXPECT_EQ(second.table().getActiveBlockMapping(&second.in, "Keyed"), &mapping);
-  EXPECT_EQ(mapping.getRegistry(), &second.table());
+  EXPECT_EQ(second.table().getActiveBlockMapping(&second.in, "Keyed"), mapping);
+  EXPECT_EQ(mapping->getRegistry(), &second.table());
 
-  BlockToTargetMapInfo::addMapping(&second.in, &replacement);
-  EXPECT_EQ(mapping.getRegistry(), nullptr);
-  EXPECT_EQ(second.table().getActiveBlockMapping(&second.in, "Keyed"), &replacement);
+  auto* replacement = new TestBlockMapping(&first.mapping);
+  BlockToTargetMapInfo::addMapping(&second.in, replacement);
+  EXPECT_EQ(watched->object, nullptr) << "the mapping whose place was taken is gone";
+  EXPECT_EQ(second.table().getActiveBlockMapping(&second.in, "Keyed"), replacement);
 }
 
-TEST_F(BlockMappingTest, MappingsOutliveTheirTableSafely) {
-  auto onRemovedBlock = std::make_unique<TestBlockMapping>(&first.mapping);
-  auto onDestroyedModel = std::make_unique<TestBlockMapping>(&second.mapping);
-  BlockToTargetMapInfo::addMapping(&first.in, onRemovedBlock.get());
-  BlockToTargetMapInfo::addMapping(&second.in, onDestroyedModel.get());
+TEST_F(BlockMappingTest, MappingsGoWithTheirBlockAndTheirModel) {
+  auto* onRemovedBlock = new TestBlockMapping(&first.mapping);
+  auto* onDestroyedModel = new TestBlockMapping(&second.mapping);
+  const auto removedWatch = onRemovedBlock->control();
+  const auto destroyedWatch = onDestroyedModel->control();
+  BlockToTargetMapInfo::addMapping(&first.in, onRemovedBlock);
+  BlockToTargetMapInfo::addMapping(&second.in, onDestroyedModel);
 
   first.bd->removeBlock(first.in);
   second.bd.reset();
-  EXPECT_EQ(onRemovedBlock->getRegistry(), nullptr);
-  EXPECT_EQ(onDestroyedModel->getRegistry(), nullptr);
-  onRemovedBlock.reset();  // neither reaches a table that no longer holds it
-  onDestroyedModel.reset();
+  EXPECT_EQ(removedWatch->object, nullptr);
+  EXPECT_EQ(destroyedWatch->object, nullptr);
   EXPECT_EQ(first.table().blockMappingCount(), 0u);
 }
 
 TEST_F(BlockMappingTest, CopiesStartDetached) {
-  TestBlockMapping source(&first.mapping);
+  auto* registered = new TestBlockMapping(&first.mapping);
+  TestBlockMapping& source = *registered;
   source.setBlock(&first.in);
-  BlockToTargetMapInfo::addMapping(&first.in, &source);
+  BlockToTargetMapInfo::addMapping(&first.in, registered);
   const std::unique_ptr<mds::BlockMapping> copy(source.Copy());
   EXPECT_EQ(copy->getBlock(), nullptr);
   EXPECT_EQ(copy->getParentMapping(), nullptr);

@@ -132,52 +132,75 @@ class PlainBlockMapping : public mds::BlockMapping {
   std::u16string getMappedToKey() const override { return {}; }
 };
 
+// The table owns the mappings it holds; the test watches whether they are still alive.
 class BlockTableTest : public MappingManagerTest {
  protected:
-  mds::BlockMapping* fake(int i) { return &storage[i]; }
+  mds::BlockMapping* fresh() {
+    auto* mapping = new PlainBlockMapping();
+    watched.push_back(mapping->control());
+    return mapping;
+  }
+  bool alive(std::size_t i) const { return watched.at(i)->object != nullptr; }
+  mds::BlockMapping* mapping(std::size_t i) const {
+    return static_cast<mds::BlockMapping*>(watched.at(i)->object);
+  }
 
-  PlainBlockMapping storage[3];
+  std::vector<std::shared_ptr<vn::mi::HandleControl>> watched;
   VNBlock& in = model->addBlock(VNBlockSpec{VN_BLOCK_INPORT, u"In1", 1});
   VNBlock& out = model->addBlock(VNBlockSpec{VN_BLOCK_OUTPORT, u"Out1", 1});
 };
 
 TEST_F(BlockTableTest, EntriesByBlockAndKey) {
-  manager.addBlockMapping(&in, "A", fake(0));
-  manager.addBlockMapping(&in, "B", fake(1));
-  manager.addBlockMapping(&out, "A", fake(2));
-  EXPECT_EQ(manager.getActiveBlockMapping(&in, "A"), fake(0));
-  EXPECT_EQ(manager.getActiveBlockMapping(&in, "B"), fake(1));
-  EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), fake(2));
+  manager.addBlockMapping(&in, "A", fresh());
+  manager.addBlockMapping(&in, "B", fresh());
+  manager.addBlockMapping(&out, "A", fresh());
+  EXPECT_EQ(manager.getActiveBlockMapping(&in, "A"), mapping(0));
+  EXPECT_EQ(manager.getActiveBlockMapping(&in, "B"), mapping(1));
+  EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), mapping(2));
   EXPECT_EQ(manager.getActiveBlockMapping(&out, "B"), nullptr);
 
+  // Removing an entry hands the mapping back to the caller.
   manager.removeBlockMapping(&in, "A");
-  manager.removeBlockMapping(fake(2));
-  manager.removeBlockMapping(fake(2));  // no longer entered: nothing happens
+  manager.removeBlockMapping(mapping(2));
+  manager.removeBlockMapping(mapping(2));  // no longer entered: nothing happens
   EXPECT_EQ(manager.getActiveBlockMapping(&in, "A"), nullptr);
   EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), nullptr);
   EXPECT_EQ(manager.blockMappingCount(), 1u);
+  EXPECT_TRUE(alive(0));
+  delete mapping(0);
+  delete mapping(2);
 }
 
 TEST_F(BlockTableTest, OneEntryPerMappingAndPerPlace) {
-  manager.addBlockMapping(&in, "A", fake(0));
-  manager.addBlockMapping(&out, "A", fake(0));  // moves
+  manager.addBlockMapping(&in, "A", fresh());
+  manager.addBlockMapping(&out, "A", mapping(0));  // moves
   EXPECT_EQ(manager.getActiveBlockMapping(&in, "A"), nullptr);
-  manager.addBlockMapping(&out, "A", fake(1));  // replaces
-  EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), fake(1));
-  manager.removeBlockMapping(fake(0));  // no longer entered anywhere
+  manager.addBlockMapping(&out, "A", fresh());  // takes the place: the one before goes
+  EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), mapping(1));
+  EXPECT_FALSE(alive(0));
   EXPECT_EQ(manager.blockMappingCount(), 1u);
   EXPECT_EQ(vantor_test::raisedId([&] { manager.addBlockMapping(&in, "A", nullptr); }),
             "vantor:internal:AssertionFailed");
 }
 
-TEST_F(BlockTableTest, RemovedBlockLeavesTheTable) {
-  manager.addBlockMapping(&in, "A", fake(0));
-  manager.addBlockMapping(&in, "B", fake(1));
-  manager.addBlockMapping(&out, "A", fake(2));
+TEST_F(BlockTableTest, ABlocksMappingsGoWithIt) {
+  manager.addBlockMapping(&in, "A", fresh());
+  manager.addBlockMapping(&in, "B", fresh());
+  manager.addBlockMapping(&out, "A", fresh());
   model->removeBlock(in);
   EXPECT_EQ(manager.blockMappingCount(), 1u);
-  manager.removeBlockMapping(fake(0));  // its mapping is unknown now
-  EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), fake(2));
+  EXPECT_FALSE(alive(0));
+  EXPECT_FALSE(alive(1));
+  EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), mapping(2));
+}
+
+TEST_F(BlockTableTest, MappingsGoWithTheModelMappingOfTheirKey) {
+  manager.createModelMapping("TestMapping");
+  manager.addBlockMapping(&in, "TestMapping", fresh());
+  manager.addBlockMapping(&out, "B", fresh());
+  manager.destroyModelMapping("TestMapping");
+  EXPECT_FALSE(alive(0));
+  EXPECT_TRUE(alive(1));
 }
 
 }  // namespace

@@ -69,14 +69,16 @@ class VANTOR_API MappingManager {
   void adoptModelMapping(std::unique_ptr<ModelMapping> mapping);
   void destroyModelMapping(std::string_view key);
 
-  // Per-block mappings, by block and key.
+  // Per-block mappings, by block and key. The table owns what it holds: a mapping goes with its
+  // block, with the model mapping of its key, with the manager, and when another mapping takes
+  // its entry; a mapping deleted elsewhere leaves the table.
   void addBlockMapping(VNBlock* block, const std::string& key, mds::BlockMapping* mapping);
   void removeBlockMapping(VNBlock* block, std::string_view key);
   // Removes whatever entry holds this mapping.
   void removeBlockMapping(const mds::BlockMapping* mapping);
   mds::BlockMapping* getActiveBlockMapping(const VNBlock* block, std::string_view key) const;
   std::size_t blockMappingCount() const { return blockMappings_.size(); }
-  // Drops every entry of a block that is going away (the mappings themselves stay alive).
+  // Deletes the mappings of a block that is going away.
   void forgetBlock(const VNBlock* block);
 
   VNRootBD* getParentBd() const { return parent_; }
@@ -84,11 +86,16 @@ class VANTOR_API MappingManager {
   void setDirty();
 
  private:
-  VNRootBD* parent_;
-  std::map<std::string, std::unique_ptr<ModelMapping>, std::less<>> active_;
+  using ActiveTable = std::map<std::string, std::unique_ptr<ModelMapping>, std::less<>>;
   using BlockEntry = std::pair<const VNBlock*, std::string>;
   using BlockTable = std::map<BlockEntry, mds::BlockMapping*>;
   BlockTable::iterator eraseEntry(BlockTable::iterator entry);
+  // Deletes a model mapping taken out of the table, its block mappings first.
+  void deleteModelMapping(ActiveTable::node_type node);
+  void deleteBlockMappings(const std::function<bool(const BlockEntry&)>& which);
+
+  VNRootBD* parent_;
+  ActiveTable active_;
 
   BlockTable blockMappings_;
   // Where each registered mapping is entered, so that it is found without a search.
