@@ -1,0 +1,35 @@
+// Feeds arbitrary text to the model-file reader, with the plug-in loaded so that saved mappings
+// are read too. Every text either loads or raises a diagnostic that names where; a text that
+// loads saves to a form that loads back to the same text.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <vantor/diagnostic.hpp>
+#include <vantor/modelfile.hpp>
+
+#include "host/Registration.hpp"
+
+namespace {
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  QNInitialize_codemapping_cpp(nullptr);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::string saved;
+  try {
+    saved = vn::modelToText(*vn::loadModelText(text, "fuzz.json"));
+  } catch (const vn::IException& error) {
+    check(!error.diagnostic().empty());
+    vn::clearWarnings();
+    return 0;
+  }
+  check(vn::modelToText(*vn::loadModelText(saved, "saved.json")) == saved);
+  vn::clearWarnings();
+  return 0;
+}
