@@ -10,7 +10,7 @@
 #include <vantor/mappingmanager.hpp>
 
 #include "host/Export.hpp"
-#include "mapping/CachedArgSpecs.hpp"
+#include "mapping/StepArgumentCache.hpp"
 
 class VNBlock;
 class VNRootBD;

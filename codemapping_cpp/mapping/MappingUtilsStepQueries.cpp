@@ -1,6 +1,6 @@
 // Step-function argument queries on a prototype text.
 #include "host/ScriptCalls.hpp"
-#include "mapping/CachedArgSpecs.hpp"
+#include "mapping/StepArgumentCache.hpp"
 #include "mapping/MappingUtils.hpp"
 
 namespace codemapping_cpp {

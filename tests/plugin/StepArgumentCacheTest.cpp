@@ -3,7 +3,7 @@
 #include <vantor/script.hpp>
 
 #include "Fixture.hpp"
-#include "mapping/CachedArgSpecs.hpp"
+#include "mapping/StepArgumentCache.hpp"
 #include "mapping/MappingUtils.hpp"
 
 namespace codemapping_cpp::testing {

@@ -1,4 +1,4 @@
-#include "mapping/CachedArgSpecs.hpp"
+#include "mapping/StepArgumentCache.hpp"
 
 #include <set>
 #include <stdexcept>

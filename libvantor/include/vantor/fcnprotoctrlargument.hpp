@@ -1,5 +1,7 @@
 #pragma once
 
+// gxlCPPFcnProtoCtrlArgSpec: one argument of a function-prototype control.
+
 #include <cstdint>
 #include <string>
 

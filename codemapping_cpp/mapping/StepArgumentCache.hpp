@@ -1,12 +1,14 @@
 #pragma once
 
+// CachedArgSpecs: the step-function argument cache of a model mapping.
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <vantor/fcnprotoctrlargspec.hpp>
+#include <vantor/fcnprotoctrlargument.hpp>
 
 #include "host/Export.hpp"
 
