@@ -1,5 +1,5 @@
 // The model mapping's lists as scripting values.
-#include <algorithm>
+#include <set>
 
 #include <vantor/classsystem.hpp>
 #include <vantor/diagnostic.hpp>
@@ -45,19 +45,21 @@ void warnSkipped(const char* elementClass, std::size_t position, const char* rea
 template <class T>
 void appendFromM(std::vector<T*>& list, const SharedQv& value, const char* elementClass) {
   if (!value || value->type() != qvArray::Type::Object) return;
+  std::set<const T*> listed(list.begin(), list.end());  // one index instead of a search per element
   for (std::size_t i = 0; i < value->numel(); ++i) {
     auto* element = dynamic_cast<T*>(vn::mi::Handle::fromM(*value, elementClass, i));
     if (!element) {
       warnSkipped(elementClass, i, "it is not of that class");
       continue;
     }
-    if (std::find(list.begin(), list.end(), element) != list.end()) continue;
+    if (listed.contains(element)) continue;
     if (element->owner() == vn::mi::Owner::Cpp) {
       warnSkipped(elementClass, i, "it belongs to another mapping");
       continue;
     }
     element->takeOverFromM();
     list.push_back(element);
+    listed.insert(element);
   }
 }
 
