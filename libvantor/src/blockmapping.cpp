@@ -24,7 +24,14 @@ bool BlockMapping::requiresGXLBuild() const {
   return block_ && VNRootBDAPI::isCppClassGeneration(block_->getRootBD());
 }
 
-vn::ModelMapping* BlockMapping::getParentMapping() const { return parent_; }
+vn::ModelMapping* BlockMapping::getParentMapping() const {
+  return parentControl_ && parentControl_->object ? parent_ : nullptr;
+}
+
+void BlockMapping::setParentModelMapping(vn::ModelMapping* parent) {
+  parent_ = parent;
+  parentControl_ = parent ? parent->control() : nullptr;
+}
 
 }  // namespace mds
 

@@ -33,14 +33,16 @@ MappingManager::MappingManager(VNRootBD& parent) : parent_(&parent) {}
 
 MappingManager::~MappingManager() {
   // Each mapping leaves the table before it is deleted, so its destructor sees a consistent one;
-  // the block mappings of a key go before the model mapping they belong to.
+  // the block mappings of a key go with the model mapping they belong to.
   while (!active_.empty()) deleteModelMapping(active_.extract(active_.begin()));
   deleteBlockMappings([](const BlockEntry&) { return true; });
 }
 
 void MappingManager::deleteModelMapping(ActiveTable::node_type node) {
   if (node.empty()) return;
-  const std::string& key = node.key();
+  const std::string key = node.key();
+  // The model mapping goes first, so its block mappings find no lists of it to leave.
+  node.mapped().reset();
   deleteBlockMappings([&key](const BlockEntry& entry) { return entry.second == key; });
 }
 

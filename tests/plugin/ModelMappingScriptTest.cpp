@@ -111,6 +111,16 @@ TEST_F(ModelMappingScriptTest, CreateOrGetBlockMappingByBlockType) {
   EXPECT_EQ(model->getMappingManager().blockMappingCount(), 2u);
 }
 
+TEST_F(ModelMappingScriptTest, ABlockMappingOutlivingItsParentReadsNoParent) {
+  VNBlock& out = model->addBlock(port(VN_BLOCK_OUTPORT, u"Out1", 1));
+  BlockMapping* kept = mapping->createOrGetBlockMapping(&out);
+  mapping->getOutportVecMutable().push_back(kept);
+  model->getMappingManager().removeBlockMapping(kept);  // the table no longer owns it
+  model->getMappingManager().destroyModelMapping(CppModelMapping::getKey());
+  EXPECT_EQ(kept->getParentMapping(), nullptr);
+  delete kept;  // leaves no list of a deleted mapping
+}
+
 TEST_F(ModelMappingScriptTest, UnmapInportsFiresForEveryEntryBeforeDeletingAny) {
   std::vector<qvArray> kept;
   for (int i = 1; i <= 3; ++i) {

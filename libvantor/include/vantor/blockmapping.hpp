@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "vantor/export.hpp"
@@ -47,12 +48,14 @@ class VANTOR_API BlockMapping : public vn::mi::Handle {
   vn::MappingManager* getRegistry() const { return registry_; }
 
  protected:
-  void setParentModelMapping(vn::ModelMapping* parent) { parent_ = parent; }
+  void setParentModelMapping(vn::ModelMapping* parent);
 
  private:
   friend class vn::MappingManager;
   VNBlock* block_ = nullptr;
   vn::ModelMapping* parent_ = nullptr;
+  // The parent's control block: the link reads as empty once the parent is deleted.
+  std::shared_ptr<vn::mi::HandleControl> parentControl_;
   vn::MappingManager* registry_ = nullptr;
 };
 

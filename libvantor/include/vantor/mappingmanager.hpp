@@ -90,7 +90,7 @@ class VANTOR_API MappingManager {
   using BlockEntry = std::pair<const VNBlock*, std::string>;
   using BlockTable = std::map<BlockEntry, mds::BlockMapping*>;
   BlockTable::iterator eraseEntry(BlockTable::iterator entry);
-  // Deletes a model mapping taken out of the table, its block mappings first.
+  // Deletes a model mapping taken out of the table, then its block mappings.
   void deleteModelMapping(ActiveTable::node_type node);
   void deleteBlockMappings(const std::function<bool(const BlockEntry&)>& which);
 
