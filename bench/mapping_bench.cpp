@@ -32,7 +32,7 @@ std::unique_ptr<VNRootBD> mappedModel(int ports) {
       VNBlock& block = model->addBlock(spec);
       auto& list =
           type == VN_BLOCK_INPORT ? mapping.getInportVecMutable() : mapping.getOutportVecMutable();
-      list.push_back(mapping.createOrGetBlockMapping(&block));
+      list.append(mapping.createOrGetBlockMapping(&block));
     }
   }
   return model;

@@ -27,6 +27,11 @@ vn::mi::Handle& takeableHandleFromM(const qvArray& value, const std::string& cla
   return object;
 }
 
+void raiseParentFixedByList(const std::string& className) {
+  vnsvThrowIExceptionFromDiagnostic(
+      vn::Diagnostic::create("tessaldictionary:mapping", "ParentFixedByList", {className}));
+}
+
 qvArray parentMappingToM(const CppModelMapping* parent) {
   return parent ? parent->toM() : qvArray::objects(kModelMappingClassName, 0, 0);
 }

@@ -35,6 +35,10 @@ T& takeableFromM(const qvArray& value, const std::string& className, const T* cu
   return dynamic_cast<T&>(takeableHandleFromM(value, className, current));
 }
 
+// Raises "tessaldictionary:mapping:ParentFixedByList": a listed object keeps the parent that
+// lists it.
+[[noreturn]] CODEMAPPING_API void raiseParentFixedByList(const std::string& className);
+
 // A parent mapping as a script value (a 0-by-0 model-mapping array when there is none) and
 // back (an empty value clears the link).
 CODEMAPPING_API qvArray parentMappingToM(const CppModelMapping* parent);

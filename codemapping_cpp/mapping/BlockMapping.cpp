@@ -20,7 +20,7 @@ BlockMapping::BlockMapping(const BlockMapping& other) : mds::BlockMapping(other)
 
 // A deleted mapping leaves its parent's lists, whoever deletes it.
 BlockMapping::~BlockMapping() {
-  if (getParentMapping()) leaveParentLists();
+  if (CppModelMapping* parent = getParentMapping()) parent->forgetEntry(*this);
 }
 
 std::string BlockMapping::getFullyQualifiedObexTypeName() const {
@@ -41,16 +41,7 @@ void BlockMapping::moveToBlockDiagram(VNRootBD* diagram, VNBlock* /*block*/) {
     // this library does not have yet.
     if (std::ranges::find(mappings, parent) != mappings.end()) return;
   }
-  delete this;
-}
-
-void BlockMapping::leaveParentLists() {
-  CppModelMapping& parent = *getParentMapping();
-  for (CppModelMapping::BlockMappingList* list :
-       {&parent.getInportVecMutable(), &parent.getOutportVecMutable(),
-        &parent.getFcnCallsVecMutable(), &parent.getRTBVecMutable()}) {
-    std::erase(*list, this);
-  }
+  destroy();
 }
 
 CppModelMapping* BlockMapping::getParentMapping() const {
@@ -58,7 +49,12 @@ CppModelMapping* BlockMapping::getParentMapping() const {
   return static_cast<CppModelMapping*>(mds::BlockMapping::getParentMapping());
 }
 
-void BlockMapping::setParentMapping(CppModelMapping* parent) { setParentModelMapping(parent); }
+void BlockMapping::setParentMapping(CppModelMapping* parent) {
+  CppModelMapping* current = getParentMapping();
+  if (parent == current) return;
+  if (current && current->lists(*this)) raiseParentFixedByList(getFullyQualifiedObexTypeName());
+  setParentModelMapping(parent);
+}
 
 std::string BlockMapping::getCompactSIDFromBlock(const VNBlock* block) {
   return SIDServiceVN::getCompactSID(block);

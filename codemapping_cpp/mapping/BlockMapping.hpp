@@ -31,9 +31,11 @@ class CODEMAPPING_API BlockMapping : public mds::BlockMapping {
   BlockMapping* Copy() const override = 0;
   // Records the compact SID of a block inside a library reference; otherwise the SID stays.
   void setBlock(VNBlock* block) override;
-  // Destroys this mapping unless its model mapping belongs to `diagram`.
+  // Has this mapping destroyed by its owner unless its model mapping belongs to `diagram`.
   void moveToBlockDiagram(VNRootBD* diagram, VNBlock* block) override;
   CppModelMapping* getParentMapping() const override;
+  // While a list of its parent holds the mapping, the parent stays: another raises
+  // "tessaldictionary:mapping:ParentFixedByList".
   void setParentMapping(CppModelMapping* parent);
 
   static std::string getCompactSIDFromBlock(const VNBlock* block);
@@ -43,9 +45,6 @@ class CODEMAPPING_API BlockMapping : public mds::BlockMapping {
   std::u16string getBlockName() const;
 
  private:
-  // Takes this mapping out of the parent's block-mapping lists before it goes.
-  void leaveParentLists();
-
   std::string compactBlockSID_;
 };
 

@@ -38,4 +38,6 @@ void CppClassReference::storeName(std::u16string& field, const std::u16string& n
   MappingUtils::fireEvent(this, CppModelMapping::CppClassReferenceUpdatedMsg);
 }
 
+void CppClassReference::setParentMapping(CppModelMapping* parent) { parent_.reset(parent); }
+
 }  // namespace codemapping_cpp

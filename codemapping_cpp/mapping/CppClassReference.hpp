@@ -6,7 +6,6 @@
 #include <vantor/handle.hpp>
 
 #include "host/Export.hpp"
-#include "mapping/ParentLink.hpp"
 
 namespace codemapping_cpp {
 
@@ -33,12 +32,14 @@ class CODEMAPPING_API CppClassReference : public vn::mi::Handle {
   void setClassNamespace(const std::u16string& name);
 
   CppModelMapping* getParentMapping() const { return parent_.get(); }
-  void setParentMapping(CppModelMapping* parent) { parent_.set(parent); }
+  void setParentMapping(CppModelMapping* parent);
 
  private:
   void storeName(std::u16string& field, const std::u16string& name);
 
-  ParentLink parent_;
+  // Scripts can link a free-standing object to any mapping: the link reads as empty once that
+  // mapping is deleted.
+  vn::mi::WeakRef<CppModelMapping> parent_;
   std::u16string className_;
   std::u16string classNamespace_;
 };

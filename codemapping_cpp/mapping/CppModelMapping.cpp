@@ -7,6 +7,7 @@
 
 #include "host/ScriptObjects.hpp"
 #include "mapping/CppClassReference.hpp"
+#include "mapping/BlockMapping.hpp"
 #include "mapping/DataDefaults.hpp"
 #include "mapping/EntryPointMapping.hpp"
 #include "mapping/MappingUtils.hpp"
@@ -35,17 +36,9 @@ namespace {
 
 constexpr const char* kSourcePath = "mapping/CppModelMapping";
 
-// Deletes the owned entries of a list, last to first.
 template <class T>
-void deleteEntries(std::vector<T*>& list) {
-  for (auto it = list.rbegin(); it != list.rend(); ++it) delete *it;
-  list.clear();
-}
-
-template <class T>
-void adoptEntries(const std::vector<T*>& list, CppModelMapping* parent) {
-  for (T* entry : list)
-    if (entry) entry->setParentMapping(parent);
+void adoptEntries(const MappingList<T>& list, CppModelMapping* parent) {
+  for (T* entry : list) entry->setParentMapping(parent);
 }
 
 // Puts the object of a script value in place of a child. The current child given again stays;
@@ -76,11 +69,12 @@ CppModelMapping::CppModelMapping(const CppModelMapping& other)
       classReference_(std::make_shared<CppClassReference>()) {}
 
 CppModelMapping::~CppModelMapping() {
-  deleteEntries(oneShotFcns_);
-  deleteEntries(outputFcns_);
-  deleteEntries(updateFcns_);
-  deleteEntries(resetFcns_);
-  deleteEntries(vantorFcns_);
+  oneShotFcns_.clear(Dropped::Destroyed);
+  outputFcns_.clear(Dropped::Destroyed);
+  updateFcns_.clear(Dropped::Destroyed);
+  resetFcns_.clear(Dropped::Destroyed);
+  vantorFcns_.clear(Dropped::Destroyed);
+  // The block mappings of the port lists stay with the host's per-block table.
 }
 
 vn::ModelMapping* CppModelMapping::createMapping() { return new CppModelMapping(); }
@@ -155,8 +149,47 @@ void CppModelMapping::setDeploymentTypeFromString(const std::string& text) {
 void CppModelMapping::updateMsgMapping() {
   if (deploymentType_ != CodeSpecifications::DeploymentType_Component) return;
   VNRootBD* diagram = getModel();
-  MappingUtils::updateDDSMapping<MessagePortMapping<Inport>>(diagram, inports_, true);
-  MappingUtils::updateDDSMapping<MessagePortMapping<Outport>>(diagram, outports_, false);
+  MappingUtils::updateDDSMapping<MessagePortMapping<Inport>>(diagram, inports_.entries(), true);
+  MappingUtils::updateDDSMapping<MessagePortMapping<Outport>>(diagram, outports_.entries(),
+                                                              false);
+}
+
+bool CppModelMapping::lists(const FunctionMapping& entry) const {
+  const vn::mi::Handle* handle = &entry;
+  return oneShotFcns_.containsHandle(handle) || outputFcns_.containsHandle(handle) ||
+         updateFcns_.containsHandle(handle) || resetFcns_.containsHandle(handle) ||
+         vantorFcns_.containsHandle(handle);
+}
+
+bool CppModelMapping::lists(const BlockMapping& entry) const {
+  const vn::mi::Handle* handle = &entry;
+  return inports_.containsHandle(handle) || outports_.containsHandle(handle) ||
+         fcnCallInports_.containsHandle(handle) || rtbMappings_.containsHandle(handle);
+}
+
+void CppModelMapping::forgetEntry(const FunctionMapping& entry) {
+  const vn::mi::Handle* handle = &entry;
+  oneShotFcns_.forget(handle);
+  outputFcns_.forget(handle);
+  updateFcns_.forget(handle);
+  resetFcns_.forget(handle);
+  vantorFcns_.forget(handle);
+}
+
+void CppModelMapping::forgetEntry(const BlockMapping& entry) {
+  const vn::mi::Handle* handle = &entry;
+  for (BlockMappingList* list : {&inports_, &outports_, &fcnCallInports_, &rtbMappings_})
+    list->forget(handle);
+}
+
+void CppModelMapping::entryRenamed(const FunctionMapping& entry, const std::u16string& oldName) {
+  const vn::mi::Handle* handle = &entry;
+  const std::u16string newName = entry.getVantorEntryPointFunctionName();
+  oneShotFcns_.renamed(handle, oldName, newName);
+  outputFcns_.renamed(handle, oldName, newName);
+  updateFcns_.renamed(handle, oldName, newName);
+  resetFcns_.renamed(handle, oldName, newName);
+  vantorFcns_.renamed(handle, oldName, newName);
 }
 
 std::vector<std::u16string> CppModelMapping::getAllowedPropertyValues(

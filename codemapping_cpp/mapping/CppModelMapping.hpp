@@ -10,6 +10,7 @@
 #include <vantor/mappingmanager.hpp>
 
 #include "host/Export.hpp"
+#include "mapping/MappingList.hpp"
 #include "mapping/StepArgumentCache.hpp"
 
 class VNBlock;
@@ -21,6 +22,7 @@ class BlockMapping;
 class CppClassReference;
 class DataDefaults;
 class EntryPointMapping;
+class FunctionMapping;
 class FunctionPrototype;
 class PeriodicFunctionMapping;
 class VantorFunctionMapping;
@@ -28,10 +30,12 @@ class VantorFunctionMapping;
 // The C++ code mapping of one model, owned by the model's mapping manager.
 class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
  public:
-  using BlockMappingList = std::vector<BlockMapping*>;
-  using EntryPointList = std::vector<EntryPointMapping*>;
-  using PeriodicList = std::vector<PeriodicFunctionMapping*>;
-  using VantorFunctionList = std::vector<VantorFunctionMapping*>;
+  // The port lists refer to block mappings that the host's per-block table owns; the function
+  // lists own their entries.
+  using BlockMappingList = MappingList<BlockMapping>;
+  using EntryPointList = MappingList<EntryPointMapping>;
+  using PeriodicList = MappingList<PeriodicFunctionMapping>;
+  using VantorFunctionList = MappingList<VantorFunctionMapping>;
 
   // Events fired on the model mapping and its children.
   static const std::string inportMappingEntityAddedMsg;
@@ -133,20 +137,23 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   std::size_t findIndexofMappingAssociatedWithBlock(const VantorFunctionList& list, VNBlock* block,
                                                     bool ignoreDeletability) const;
   // Maps the function of this name to `prototype`: the mapping already in the list, else a new
-  // one appended (firing "EPFMappingEntityAdded").
+  // one appended (firing "EPFMappingEntityAdded"). Null when a listener took it away again.
   VantorFunctionMapping* addVantorFunctionMapping(const std::u16string& name,
                                                   FunctionPrototype* prototype);
   // Appends a copy unless the list has a mapping of that name.
   void addVantorFunctionMappingCopy(VantorFunctionMapping* mapping);
   // Drops the first mapping of this name from the list and hands it to the scripting side.
   void removeVantorFunctionMapping(const std::u16string& name);
-  void removeRedundantMappings(const VantorFunctionList& kept,
-                               const VantorFunctionList& candidates);
+  // Destroys the candidates whose name no kept mapping has; only this mapping's own entries are
+  // destroyed (they leave the list), as nothing else is its to destroy.
+  void removeRedundantMappings(const std::vector<VantorFunctionMapping*>& kept,
+                               const std::vector<VantorFunctionMapping*>& candidates);
   bool copyMappingIfBlockPathMatches(const VantorFunctionList& list, VNBlock* block,
                                      VantorFunctionMapping* mapping);
   // Empties the five function lists; their entries go to the scripting side.
   void unmap();
-  // Fire the deletion event once per entry, then delete the entries, last first.
+  // Fire the deletion event once per entry, then delete the entries, last first. Listeners may
+  // change the list meanwhile: the list is empty afterwards.
   void unmapInports();
   void unmapOutports();
   void unmapFcnCalls();
@@ -172,6 +179,15 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // The step function's argument specifications.
   CachedArgSpecs& getCachedArgSpecs() { return cachedArgSpecs_; }
 
+  // ---- What the lists' entries tell the mapping that holds them.
+  // Whether one of its lists holds the entry: its parent link stands while it does.
+  bool lists(const FunctionMapping& entry) const;
+  bool lists(const BlockMapping& entry) const;
+  // The entry is being destroyed: it leaves every list.
+  void forgetEntry(const FunctionMapping& entry);
+  void forgetEntry(const BlockMapping& entry);
+  void entryRenamed(const FunctionMapping& entry, const std::u16string& oldName);
+
   // ---- Entry-point collections (CppModelMappingCollections.cpp) and their legacy names
   // (legacy/LegacyNames.cpp)
   // The first one-shot entry of that name, else a new one (not appended) announced by
@@ -189,8 +205,8 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   void addOutputFunctionMapping();
   // Takes the terminate entry out of the one-shot list (without deleting it) and announces it.
   void clearTerminateFcns();
-  EntryPointList getInitFcnsVec() const;
-  EntryPointList getTerminateFcnsVec() const;
+  std::vector<EntryPointMapping*> getInitFcnsVec() const;
+  std::vector<EntryPointMapping*> getTerminateFcnsVec() const;
   // The first output function's code function text is a whole prototype.
   bool isStepFcnPrototypePresent() const;
   // Names read from the legacy function-prototype control object while the model's
@@ -202,15 +218,15 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
  private:
   DataDefaults* linkedDataDefaults() const;
 
-  BlockMappingList inports_;
-  BlockMappingList outports_;
-  BlockMappingList fcnCallInports_;
-  BlockMappingList rtbMappings_;
-  EntryPointList oneShotFcns_;
-  PeriodicList outputFcns_;
-  PeriodicList updateFcns_;
-  EntryPointList resetFcns_;
-  VantorFunctionList vantorFcns_;
+  BlockMappingList inports_{this, ListOwnership::RefersTo};
+  BlockMappingList outports_{this, ListOwnership::RefersTo};
+  BlockMappingList fcnCallInports_{this, ListOwnership::RefersTo};
+  BlockMappingList rtbMappings_{this, ListOwnership::RefersTo};
+  EntryPointList oneShotFcns_{this, ListOwnership::Owns};
+  PeriodicList outputFcns_{this, ListOwnership::Owns};
+  PeriodicList updateFcns_{this, ListOwnership::Owns};
+  EntryPointList resetFcns_{this, ListOwnership::Owns};
+  VantorFunctionList vantorFcns_{this, ListOwnership::Owns};
   CodeSpecifications::DeploymentType deploymentType_{0};
   std::string softwareArtifactName_;
   std::shared_ptr<DataDefaults> dataDefaults_;

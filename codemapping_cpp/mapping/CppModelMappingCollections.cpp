@@ -1,6 +1,5 @@
 // The model mapping's entry-point collections: create-or-get of the one-shot entry points and
 // small queries on the lists.
-#include <algorithm>
 #include <memory>
 
 #include <vantor/functions.hpp>
@@ -21,25 +20,16 @@ namespace {
 constexpr const char16_t* kInitialize = u"Initialize";
 constexpr const char16_t* kTerminate = u"Terminate";
 
-// Lists are searched front to back; the first entry of that name wins.
 template <class M>
-typename std::vector<M*>::const_iterator findByName(const std::vector<M*>& list,
-                                                    const std::u16string& name) {
-  return std::ranges::find_if(
-      list, [&name](const M* entry) { return entry->getVantorEntryPointFunctionName() == name; });
-}
-
-template <class M>
-std::vector<M*> firstNamed(const std::vector<M*>& list, const std::u16string& name) {
-  const auto found = findByName(list, name);
-  return found == list.end() ? std::vector<M*>{} : std::vector<M*>{*found};
+std::vector<M*> firstNamed(const MappingList<M>& list, const std::u16string& name) {
+  M* found = list.findByName(name);
+  return found ? std::vector<M*>{found} : std::vector<M*>{};
 }
 
 }  // namespace
 
 EntryPointMapping* CppModelMapping::createOrGetInitializeFunctionMapping(bool& created) {
-  const auto found = findByName(oneShotFcns_, kInitialize);
-  if (found != oneShotFcns_.end()) return *found;
+  if (EntryPointMapping* found = oneShotFcns_.findByName(kInitialize)) return found;
   EntryPointMapping* made = CppModelMappingFactory().makeInitializeFcn(this);
   created = true;
   MappingUtils::fireEvent(this, EPFMappingEntityAddedMsg, kInitialize, false, nullptr);
@@ -47,8 +37,7 @@ EntryPointMapping* CppModelMapping::createOrGetInitializeFunctionMapping(bool& c
 }
 
 EntryPointMapping* CppModelMapping::createOrGetTerminateFunctionMapping(bool& created) {
-  const auto found = findByName(oneShotFcns_, kTerminate);
-  if (found != oneShotFcns_.end()) return *found;
+  if (EntryPointMapping* found = oneShotFcns_.findByName(kTerminate)) return found;
   EntryPointMapping* made = CppModelMappingFactory().makeTerminateFcn(this);
   created = true;
   MappingUtils::fireEvent(this, EPFMappingEntityAddedMsg, kTerminate, false, nullptr);
@@ -76,9 +65,9 @@ EntryPointMapping* CppModelMapping::createResetFunctionMapping(const std::string
 }
 
 VantorFunctionMapping* CppModelMapping::createOrGetFunctionMappingFromBlock(const VNBlock* block) {
-  const auto found =
-      findByName(vantorFcns_, vn::utf8ToUtf16(GraphicalClasses::getFunctionName(block)));
-  if (found != vantorFcns_.end()) return *found;
+  if (VantorFunctionMapping* found =
+          vantorFcns_.findByName(vn::utf8ToUtf16(GraphicalClasses::getFunctionName(block))))
+    return found;
   return CppModelMappingFactory().makeVantorFunction(this, block);
 }
 
@@ -87,28 +76,24 @@ void CppModelMapping::addOutputFunctionMapping() {
   const std::u16string name =
       model && VNRootBDAPI::getGXLCombineOutputUpdateFcns(*model) ? u"Step" : u"Output";
   auto made = std::make_unique<PeriodicFunctionMapping>(name);
-  made->setParentMapping(this);
   made->setOffset(0.0);
-  outputFcns_.push_back(made.get());
-  made.release();  // the output list's now
+  outputFcns_.append(std::move(made));
   MappingUtils::fireEvent(this, EPFMappingEntityAddedMsg, name, false, nullptr);
 }
 
 void CppModelMapping::clearTerminateFcns() {
-  const auto found = findByName(oneShotFcns_, kTerminate);
-  if (found == oneShotFcns_.end()) return;
-  EntryPointMapping* terminate = *found;
-  oneShotFcns_.erase(found);
   // No longer in a list: the scripting side decides when it goes.
-  vn::mi::releaseToM(terminate);
+  EntryPointMapping* terminate = oneShotFcns_.findByName(kTerminate);
+  if (!terminate) return;
+  oneShotFcns_.release(terminate);
   MappingUtils::fireEvent(this, EPFMappingEntityDeletedMsg, kTerminate, false, nullptr);
 }
 
-CppModelMapping::EntryPointList CppModelMapping::getInitFcnsVec() const {
+std::vector<EntryPointMapping*> CppModelMapping::getInitFcnsVec() const {
   return firstNamed(oneShotFcns_, kInitialize);
 }
 
-CppModelMapping::EntryPointList CppModelMapping::getTerminateFcnsVec() const {
+std::vector<EntryPointMapping*> CppModelMapping::getTerminateFcnsVec() const {
   return firstNamed(oneShotFcns_, kTerminate);
 }
 

@@ -1,6 +1,4 @@
 // The model mapping's lists as scripting values.
-#include <set>
-
 #include <vantor/classsystem.hpp>
 #include <vantor/diagnostic.hpp>
 
@@ -21,14 +19,14 @@ constexpr const char* kVantorFunctionClass = "Vantor.CppModelMapping.VantorFunct
 constexpr const char* kHeterogeneous = "pelmo.mixin.Heterogeneous";
 
 template <class T>
-SharedQv listToM(const std::vector<T*>& list, const char* elementClass) {
-  const std::vector<T*> entries = list;
-  if (entries.empty()) return makeSharedQv(qvArray::objects(elementClass, 0, 0));
-  qvArray array = qvArray::objects(elementClass, 1, entries.size());
+SharedQv listToM(const MappingList<T>& list, const char* elementClass) {
+  if (list.empty()) return makeSharedQv(qvArray::objects(elementClass, 0, 0));
+  qvArray array = qvArray::objects(elementClass, 1, list.size());
   bool heterogeneous = false;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    array.setObject(i, entries[i]->toM().objectRef(0));
-    heterogeneous = heterogeneous || entries[i]->getClass().derivesFrom(kHeterogeneous);
+  std::size_t i = 0;
+  for (const T* entry : list) {
+    array.setObject(i++, entry->toM().objectRef(0));
+    heterogeneous = heterogeneous || entry->getClass().derivesFrom(kHeterogeneous);
   }
   if (heterogeneous) omSetClassOfHeterogeneousArray(array);
   return makeSharedQv(std::move(array));
@@ -39,27 +37,30 @@ void warnSkipped(const char* elementClass, std::size_t position, const char* rea
                                              {std::to_string(position + 1), elementClass, reason}));
 }
 
-// Appends what the value holds of the element class. An object already in this list is kept
-// once: two entries of one object would be deleted twice. An object C++ holds elsewhere (in
-// another mapping) is not taken from its owner.
 template <class T>
-void appendFromM(std::vector<T*>& list, const SharedQv& value, const char* elementClass) {
+bool isListedElsewhere(const T& element) {
+  const CppModelMapping* parent = element.getParentMapping();
+  return parent && parent->lists(element);
+}
+
+// Appends what the value holds of the element class. An object already in this list is kept
+// once. An object that C++ holds elsewhere, or that another mapping lists, is not taken from
+// there; an owning list takes over what it appends from the scripting side.
+template <class T>
+void appendFromM(MappingList<T>& list, const SharedQv& value, const char* elementClass) {
   if (!value || value->type() != qvArray::Type::Object) return;
-  std::set<const T*> listed(list.begin(), list.end());  // one index instead of a search per element
   for (std::size_t i = 0; i < value->numel(); ++i) {
     auto* element = dynamic_cast<T*>(vn::mi::Handle::fromM(*value, elementClass, i));
     if (!element) {
       warnSkipped(elementClass, i, "it is not of that class");
       continue;
     }
-    if (listed.contains(element)) continue;
-    if (element->owner() == vn::mi::Owner::Cpp) {
+    if (list.contains(element)) continue;
+    if (element->owner() == vn::mi::Owner::Cpp || isListedElsewhere(*element)) {
       warnSkipped(elementClass, i, "it belongs to another mapping");
       continue;
     }
-    element->takeOverFromM();
-    list.push_back(element);
-    listed.insert(element);
+    list.append(element);
   }
 }
 

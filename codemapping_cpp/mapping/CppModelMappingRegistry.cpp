@@ -1,5 +1,8 @@
 // The model mapping's registry of block mappings, its function map and the emptying of its
 // lists.
+#include <memory>
+#include <unordered_set>
+
 #include <vantor/blockmapping.hpp>
 #include <vantor/codespecifications.hpp>
 #include <vantor/functiondeployment.hpp>
@@ -41,33 +44,20 @@ BlockMapping* newBlockMapping(VNBlock& block) {
   }
 }
 
-template <class List>
-typename List::const_iterator findByName(const List& list, const std::u16string& name) {
-  return std::find_if(list.begin(), list.end(), [&name](const auto* mapping) {
-    return mapping && mapping->getVantorEntryPointFunctionName() == name;
-  });
+std::u16string functionNameOf(const VNBlock* block) {
+  return vn::utf8ToUtf16(GraphicalClasses::getFunctionName(block));
 }
 
-// Fires `event` once per entry, all before any entry goes; then deletes them, last first.
-void deleteAfterFiring(const CppModelMapping& mapping, CppModelMapping::BlockMappingList& list,
-                       const std::string& event, bool fireOnEntries) {
-  for (BlockMapping* entry : list) {
-    if (!entry) continue;
-    MappingUtils::fireEvent(fireOnEntries ? static_cast<const vn::mi::Handle*>(entry) : &mapping,
-                            event);
+// Fires `event` once per entry, all before any entry goes; then destroys what the list holds,
+// last first. Listeners may change the list meanwhile: entries they took away are not fired for.
+void destroyAfterFiring(const CppModelMapping& mapping, CppModelMapping::BlockMappingList& list,
+                        const std::string& event, bool fireOnEntries) {
+  for (const vn::mi::WeakRef<BlockMapping>& entry : list.snapshot()) {
+    if (!entry || !list.contains(entry.get())) continue;
+    MappingUtils::fireEvent(
+        fireOnEntries ? static_cast<const vn::mi::Handle*>(entry.get()) : &mapping, event);
   }
-  CppModelMapping::BlockMappingList entries;
-  entries.swap(list);  // a deleted mapping leaves the lists it is in
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) delete *it;
-}
-
-// Hands the entries of a list to the scripting side: the list no longer holds them.
-template <class T>
-void releaseEntries(std::vector<T*>& list) {
-  std::vector<T*> released;
-  released.swap(list);
-  for (T* entry : released)
-    if (entry) vn::mi::releaseToM(entry);
+  list.clear(Dropped::Destroyed);
 }
 
 }  // namespace
@@ -77,12 +67,12 @@ BlockMapping* CppModelMapping::createOrGetBlockMapping(VNBlock* block) {
   if (!block || !manager) return nullptr;
   if (auto* existing = dynamic_cast<BlockMapping*>(manager->getActiveBlockMapping(block, getKey())))
     return existing;
-  BlockMapping* created = newBlockMapping(*block);
+  std::unique_ptr<BlockMapping> created(newBlockMapping(*block));
   if (!created) return nullptr;
   created->setParentMapping(this);
   created->setBlock(block);
-  BlockToTargetMapInfo::addMapping(block, created);
-  return created;
+  BlockToTargetMapInfo::addMapping(block, created.get());
+  return created.release();  // the per-block table's now
 }
 
 bool CppModelMapping::isRelevantBlockType(const VNBlock* block) {
@@ -126,60 +116,59 @@ VNBlock* CppModelMapping::findParentSSFromMap(VNBlock* block) const {
 
 VantorFunctionMapping* CppModelMapping::findMappingAssociatedWithBlock(
     const VantorFunctionList& list, const VNBlock* block) {
-  const std::u16string name = vn::utf8ToUtf16(GraphicalClasses::getFunctionName(block));
-  const auto found = findByName(list, name);
-  return found == list.end() ? nullptr : *found;
+  return list.findByName(functionNameOf(block));
 }
 
 std::size_t CppModelMapping::findIndexofMappingAssociatedWithBlock(const VantorFunctionList& list,
                                                                    VNBlock* block,
                                                                    bool ignoreDeletability) const {
-  const std::u16string name = vn::utf8ToUtf16(GraphicalClasses::getFunctionName(block));
-  const auto found = findByName(list, name);
-  if (found == list.end()) return 0;
-  const std::size_t position = static_cast<std::size_t>(found - list.begin()) + 1;
-  if (ignoreDeletability) return position;
+  const std::u16string name = functionNameOf(block);
+  const std::size_t position = list.position(list.findByName(name));
+  if (position == 0 || ignoreDeletability) return position;
   return MappingServicesUtil::canFunctionMappingBeDeleted(getModel(), name, block) ? position : 0;
 }
 
 VantorFunctionMapping* CppModelMapping::addVantorFunctionMapping(const std::u16string& name,
                                                                  FunctionPrototype* prototype) {
-  if (const auto found = findByName(vantorFcns_, name); found != vantorFcns_.end()) {
-    (*found)->setMappedTo(prototype);
-    MappingUtils::fireEvent(*found, vnFcnMappingEntityUpdatedMsg);
-    return *found;
+  if (VantorFunctionMapping* found = vantorFcns_.findByName(name)) {
+    found->setMappedTo(prototype);
+    const vn::mi::WeakRef<VantorFunctionMapping> updated(found);
+    MappingUtils::fireEvent(found, vnFcnMappingEntityUpdatedMsg);
+    return updated.get();
   }
-  auto* added = new VantorFunctionMapping(name);
-  added->setParentMapping(this);
+  auto added = std::make_unique<VantorFunctionMapping>(name);
   added->setMappedTo(prototype);
-  vantorFcns_.push_back(added);
+  const vn::mi::WeakRef<VantorFunctionMapping> listed(added.get());
+  vantorFcns_.append(std::move(added));
   MappingUtils::fireEvent(this, EPFMappingEntityAddedMsg, name, true, nullptr);
-  return added;
+  return listed.get();
 }
 
 void CppModelMapping::addVantorFunctionMappingCopy(VantorFunctionMapping* mapping) {
   const std::u16string name = mapping->getVantorEntryPointFunctionName();
-  if (findByName(vantorFcns_, name) != vantorFcns_.end()) return;
-  vantorFcns_.push_back(new VantorFunctionMapping(*mapping));
+  if (vantorFcns_.findByName(name)) return;
+  vantorFcns_.append(std::make_unique<VantorFunctionMapping>(*mapping));
   MappingUtils::fireEvent(this, EPFMappingEntityAddedMsg, name, true, nullptr);
 }
 
 void CppModelMapping::removeVantorFunctionMapping(const std::u16string& name) {
-  const auto found = findByName(vantorFcns_, name);
-  if (found == vantorFcns_.end()) return;
-  VantorFunctionMapping* removed = *found;
-  vantorFcns_.erase(found);
+  VantorFunctionMapping* removed = vantorFcns_.findByName(name);
+  if (!removed) return;
+  // Out of the list before listeners run; a script that still refers to it keeps it.
+  std::unique_ptr<VantorFunctionMapping> taken = vantorFcns_.takeOut(removed);
   MappingUtils::fireEvent(this, EPFMappingEntityDeletedMsg, name, true, nullptr);
-  // The list no longer holds it; a script that still refers to it keeps it.
-  vn::mi::releaseToM(removed);
+  vn::mi::releaseToM(taken.release());
 }
 
-void CppModelMapping::removeRedundantMappings(const VantorFunctionList& kept,
-                                              const VantorFunctionList& candidates) {
-  for (VantorFunctionMapping* candidate : candidates) {
-    if (candidate && findByName(kept, candidate->getVantorEntryPointFunctionName()) == kept.end())
-      delete candidate;
-  }
+void CppModelMapping::removeRedundantMappings(
+    const std::vector<VantorFunctionMapping*>& kept,
+    const std::vector<VantorFunctionMapping*>& candidates) {
+  std::unordered_set<std::u16string> keptNames;
+  for (const VantorFunctionMapping* mapping : kept)
+    if (mapping) keptNames.insert(mapping->getVantorEntryPointFunctionName());
+  for (VantorFunctionMapping* candidate : candidates)
+    if (candidate && !keptNames.contains(candidate->getVantorEntryPointFunctionName()))
+      vantorFcns_.destroy(candidate);
 }
 
 bool CppModelMapping::copyMappingIfBlockPathMatches(const VantorFunctionList&, VNBlock*,
@@ -188,23 +177,24 @@ bool CppModelMapping::copyMappingIfBlockPathMatches(const VantorFunctionList&, V
 }
 
 void CppModelMapping::unmap() {
-  releaseEntries(oneShotFcns_);
-  releaseEntries(outputFcns_);
-  releaseEntries(updateFcns_);
-  releaseEntries(vantorFcns_);
-  releaseEntries(resetFcns_);
+  oneShotFcns_.clear(Dropped::Released);
+  outputFcns_.clear(Dropped::Released);
+  updateFcns_.clear(Dropped::Released);
+  vantorFcns_.clear(Dropped::Released);
+  resetFcns_.clear(Dropped::Released);
 }
 
 void CppModelMapping::unmapInports() {
-  deleteAfterFiring(*this, inports_, inportMappingEntityDeletedMsg, false);
+  destroyAfterFiring(*this, inports_, inportMappingEntityDeletedMsg, false);
 }
 
 void CppModelMapping::unmapOutports() {
-  deleteAfterFiring(*this, outports_, outportMappingEntityDeletedMsg, false);
+  destroyAfterFiring(*this, outports_, outportMappingEntityDeletedMsg, false);
 }
 
 void CppModelMapping::unmapFcnCalls() {
-  deleteAfterFiring(*this, fcnCallInports_, BlockFcnMapping::blockFcnMappingEntityDeletedMsg, true);
+  destroyAfterFiring(*this, fcnCallInports_, BlockFcnMapping::blockFcnMappingEntityDeletedMsg,
+                     true);
 }
 
 }  // namespace codemapping_cpp

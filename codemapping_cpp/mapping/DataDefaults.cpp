@@ -329,4 +329,6 @@ void DataDefaults::notifyChanged(CppModelElementType type) {
                           nullptr);
 }
 
+void DataDefaults::setParentMapping(CppModelMapping* parent) { parent_.reset(parent); }
+
 }  // namespace codemapping_cpp

@@ -11,7 +11,6 @@
 
 #include "host/Export.hpp"
 #include "mapping/DataReference.hpp"
-#include "mapping/ParentLink.hpp"
 
 namespace codemapping_cpp {
 
@@ -37,7 +36,7 @@ class CODEMAPPING_API DataDefaults : public vn::mi::Handle {
   std::string getFullyQualifiedObexTypeName() const override;
 
   CppModelMapping* getParentMapping() const { return parent_.get(); }
-  void setParentMapping(CppModelMapping* parent) { parent_.set(parent); }
+  void setParentMapping(CppModelMapping* parent);
 
   // Field accessors. "Checked" setters refuse access None for a private root port, "rule"
   // setters adjust the access with the visibility; none of them notifies.
@@ -96,7 +95,9 @@ class CODEMAPPING_API DataDefaults : public vn::mi::Handle {
   void setRootPortVisibility(ElementType type, Visibility visibility);
   void notifyChanged(ElementType type);
 
-  ParentLink parent_;
+  // Scripts can link a free-standing object to any mapping: the link reads as empty once that
+  // mapping is deleted.
+  vn::mi::WeakRef<CppModelMapping> parent_;
   std::array<DataReference, 5> references_;
 };
 

@@ -2,6 +2,9 @@
 
 #include <vantor/mappingmanager.hpp>
 
+#include <utility>
+
+#include "host/ScriptObjects.hpp"
 #include "mapping/CppModelMapping.hpp"
 
 namespace codemapping_cpp {
@@ -16,7 +19,23 @@ FunctionMapping::FunctionMapping(const FunctionMapping& other)
       parent_(other.parent_),
       deployment_(other.deployment_) {}
 
-FunctionMapping::~FunctionMapping() { parent_ = nullptr; }
+// A mapping deleted while listed leaves its parent's lists, whoever deletes it.
+FunctionMapping::~FunctionMapping() {
+  if (CppModelMapping* parent = parent_.get()) parent->forgetEntry(*this);
+}
+
+void FunctionMapping::setVantorEntryPointFunctionName(const std::u16string& name) {
+  if (name == entryPointName_) return;
+  const std::u16string oldName = std::exchange(entryPointName_, name);
+  if (CppModelMapping* parent = parent_.get()) parent->entryRenamed(*this, oldName);
+}
+
+void FunctionMapping::setParentMapping(CppModelMapping* parent) {
+  CppModelMapping* current = parent_.get();
+  if (parent == current) return;
+  if (current && current->lists(*this)) raiseParentFixedByList(getFullyQualifiedObexTypeName());
+  parent_.reset(parent);
+}
 
 std::string FunctionMapping::getFullyQualifiedObexTypeName() const {
   return "Vantor.CppModelMapping.FunctionMapping";
@@ -29,8 +48,9 @@ void FunctionMapping::setFunctionDeployment(vn::FunctionDeployment* source) {
 }
 
 void FunctionMapping::markModelChanged() const {
-  if (!parent_) return;
-  if (vn::MappingManager* manager = parent_->getMappingManager()) manager->setDirty();
+  const CppModelMapping* parent = parent_.get();
+  if (!parent) return;
+  if (vn::MappingManager* manager = parent->getMappingManager()) manager->setDirty();
 }
 
 }  // namespace codemapping_cpp

@@ -34,9 +34,13 @@ class CODEMAPPING_API FunctionMapping : public vn::mi::Handle {
   static vn::mi::HandleClass& getObexClass();
 
   std::u16string getVantorEntryPointFunctionName() const { return entryPointName_; }
-  void setVantorEntryPointFunctionName(const std::u16string& name) { entryPointName_ = name; }
-  CppModelMapping* getParentMapping() const { return parent_; }
-  void setParentMapping(CppModelMapping* parent) { parent_ = parent; }
+  // Lists that hold the mapping find it by its new name from now on.
+  void setVantorEntryPointFunctionName(const std::u16string& name);
+  // Null once the parent is deleted.
+  CppModelMapping* getParentMapping() const { return parent_.get(); }
+  // While a list of its parent holds the mapping, the parent stays: another raises
+  // "tessaldictionary:mapping:ParentFixedByList".
+  void setParentMapping(CppModelMapping* parent);
 
   // Null while the switch VNFEAT_TimingServicesInCodeGen is off, even if one exists.
   vn::FunctionDeployment* getFunctionDeployment() const;
@@ -50,7 +54,7 @@ class CODEMAPPING_API FunctionMapping : public vn::mi::Handle {
 
  private:
   std::u16string entryPointName_;
-  CppModelMapping* parent_ = nullptr;
+  vn::mi::WeakRef<CppModelMapping> parent_;
   TimedDeployment deployment_;
 };
 

@@ -42,17 +42,24 @@ std::string VantorFunctionMapping::getFullyQualifiedObexTypeName() const {
 
 void VantorFunctionMapping::setMappedTo(FunctionPrototype* prototype) {
   if (prototype == mappedTo_.get()) return;
+  // A prototype that another C++ owner holds raises here, before anything changes.
+  if (prototype) prototype->takeOverFromM();
   mappedTo_.reset();
   // shared_ptr deletes `prototype` itself when it cannot allocate its count.
   mappedTo_.reset(prototype);
-  if (prototype) prototype->takeOverFromM();
+}
+
+GXL_CORE::CImplementation* VantorFunctionMapping::getCImpl() const {
+  return cImplAlive_.expired() ? nullptr : cImpl_;
 }
 
 void VantorFunctionMapping::setCImpl(GXL_CORE::CImplementation* impl) {
-  if (impl == cImpl_) return;
-  if (cImpl_) cImpl_->getCOSI().release(this);
+  GXL_CORE::CImplementation* current = getCImpl();
+  if (impl == current) return;
+  if (current) current->getCOSI().release(this);
   cImpl_ = impl;
-  if (cImpl_) cImpl_->getCOSI().attach(this);
+  cImplAlive_ = impl ? impl->lifetime() : std::weak_ptr<const void>();
+  if (impl) impl->getCOSI().attach(this);
 }
 
 void VantorFunctionMapping::map(const std::string& prototypeText) {

@@ -31,10 +31,12 @@ class CODEMAPPING_API VantorFunctionMapping : public FunctionMapping {
   static vn::mi::HandleClass& getObexClass();
 
   FunctionPrototype* getMappedTo() const { return mappedTo_.get(); }
-  // Takes ownership of `prototype` from whoever held it, the scripting side included.
+  // Takes ownership of `prototype` from the scripting side or from no owner; a prototype that
+  // C++ holds elsewhere raises an internal error and changes nothing.
   void setMappedTo(FunctionPrototype* prototype);
 
-  GXL_CORE::CImplementation* getCImpl() const { return cImpl_; }
+  // Null once the implementation is deleted.
+  GXL_CORE::CImplementation* getCImpl() const;
   // Tells the implementation given up that this mapping no longer refers to it, and the new
   // one that it does.
   void setCImpl(GXL_CORE::CImplementation* impl);
@@ -66,6 +68,7 @@ class CODEMAPPING_API VantorFunctionMapping : public FunctionMapping {
 
   std::shared_ptr<FunctionPrototype> mappedTo_;
   GXL_CORE::CImplementation* cImpl_ = nullptr;
+  std::weak_ptr<const void> cImplAlive_;  // expires with the implementation
 };
 
 }  // namespace codemapping_cpp

@@ -24,13 +24,15 @@ bool BlockMapping::requiresGXLBuild() const {
   return block_ && VNRootBDAPI::isCppClassGeneration(block_->getRootBD());
 }
 
-vn::ModelMapping* BlockMapping::getParentMapping() const {
-  return parentControl_ && parentControl_->object ? parent_ : nullptr;
-}
+vn::ModelMapping* BlockMapping::getParentMapping() const { return parent_.get(); }
 
-void BlockMapping::setParentModelMapping(vn::ModelMapping* parent) {
-  parent_ = parent;
-  parentControl_ = parent ? parent->control() : nullptr;
+void BlockMapping::setParentModelMapping(vn::ModelMapping* parent) { parent_.reset(parent); }
+
+void BlockMapping::destroy() {
+  if (registry_)
+    registry_->deleteBlockMapping(this);
+  else
+    releaseToM();
 }
 
 }  // namespace mds

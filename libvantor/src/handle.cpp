@@ -86,7 +86,22 @@ qvArray Handle::constructInM(Handle* created) {
   return created->toM();
 }
 
-void Handle::takeOverFromM() { control_->owner = Owner::Cpp; }
+void Handle::checkCanBeTakenOver() const {
+  if (control_->owner == Owner::Cpp) {
+    gxlcg_assertion_failed("libvantor/handle", __LINE__,
+                           "An object that C++ already owns cannot be taken over again: " +
+                               getFullyQualifiedObexTypeName());
+  }
+}
+
+void Handle::takeOverFromM() {
+  checkCanBeTakenOver();
+  control_->owner = Owner::Cpp;
+}
+
+void Handle::disownFromCpp() {
+  if (control_->owner == Owner::Cpp) control_->owner = Owner::None;
+}
 
 void Handle::releaseToM() {
   // The local share keeps the control block alive across the object's deletion.

@@ -89,6 +89,7 @@ ModelMapping& MappingManager::createModelMapping(const std::string& key) {
     vnsvThrowIExceptionFromDiagnostic(
         Diagnostic::create("vantor:mapping", "FactoryGaveNoMapping", {key}));
   }
+  created->takeOverFromM();
   created->setParentMappingMgrCallback(this);
   ModelMapping& mapping = *created;
   // The one before is deleted once the new one is in place, with its block mappings.
@@ -134,10 +135,13 @@ void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
   }
   // One entry per mapping and per block and key: a mapping entered elsewhere moves here, and a
   // mapping entered here before goes, as the table owns what it holds.
-  if (mapping->registry_) mapping->registry_->removeBlockMapping(mapping);
+  // A table that holds it already owns it: moving it between tables keeps one owner.
+  if (mapping->registry_)
+    mapping->registry_->removeBlockMapping(mapping);
+  else
+    mapping->takeOverFromM();
   const BlockEntry replaced{block, key};
   deleteBlockMappings([&replaced](const BlockEntry& entry) { return entry == replaced; });
-  mapping->takeOverFromM();
   BlockEntry entry{block, key};
   entryOf_.emplace(mapping, entry);
   blockMappings_.emplace(std::move(entry), mapping);
@@ -158,6 +162,14 @@ void MappingManager::removeBlockMapping(VNBlock* block, std::string_view key) {
 void MappingManager::removeBlockMapping(const mds::BlockMapping* mapping) {
   const auto found = entryOf_.find(mapping);
   if (found != entryOf_.end()) eraseEntry(blockMappings_.find(found->second));
+}
+
+void MappingManager::deleteBlockMapping(const mds::BlockMapping* mapping) {
+  const auto found = entryOf_.find(mapping);
+  if (found == entryOf_.end()) return;
+  mds::BlockMapping* owned = blockMappings_.find(found->second)->second;
+  eraseEntry(blockMappings_.find(found->second));
+  delete owned;
 }
 
 mds::BlockMapping* MappingManager::getActiveBlockMapping(const VNBlock* block,

@@ -26,6 +26,9 @@ constexpr CatalogEntry kMappingMessages[] = {
      "Expected one object of class \"{0}\", got a {1}-by-{2} value of class \"{3}\"."},
     {"tessaldictionary:mapping:ObjectHeldElsewhere",
      "This {0} object is already held elsewhere in C++ and cannot be taken over."},
+    {"tessaldictionary:mapping:ParentFixedByList",
+     "This {0} object is listed by its model mapping, so its ParentMapping cannot change while "
+     "it is listed."},
     {"tessaldictionary:mapping:ListElementSkipped",
      "Element {0} was not added to the list of {1}: {2}."},
     {"tessaldictionary:mapping:InvalidPriorityValue",

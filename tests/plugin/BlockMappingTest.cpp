@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <vantor/classsystem.hpp>
 #include <vantor/model.hpp>
 
@@ -80,7 +82,7 @@ TEST_F(BlockMappingTest, MovingIntoADiagramWithoutTheParentDestroysTheMapping) {
   mapped.getMappingManager().createModelMapping(CppModelMapping::getKey());
   for (VNRootBD* diagram : {&bare, &mapped}) {
     MessagePortMapping<Inport>& port = attach(*in);
-    mapping->getInportVecMutable().push_back(&port);
+    mapping->getInportVecMutable().append(&port);
     const qvArray script = port.toM();
 
     port.moveToBlockDiagram(diagram, in);
@@ -101,11 +103,17 @@ TEST_F(BlockMappingTest, MovingIntoTheParentsDiagramKeepsTheMapping) {
   EXPECT_EQ(port.getParentMapping(), mapping);
 }
 
+// Nothing in C++ owns an unregistered mapping: it goes to the scripting side, which deletes it
+// with its last script value.
 TEST_F(BlockMappingTest, AMappingWithoutParentIsDestroyedWhereverItMoves) {
   auto* orphan = new MessagePortMapping<Inport>();
-  const qvArray script = orphan->toM();
+  const vn::mi::WeakRef<MessagePortMapping<Inport>> alive(orphan);
+  std::optional<qvArray> script = orphan->toM();
   orphan->moveToBlockDiagram(model.get(), in);
-  EXPECT_TRUE(script.objectRef(0).isDeleted());
+  ASSERT_TRUE(alive) << "a script still refers to it";
+  EXPECT_EQ(orphan->owner(), vn::mi::Owner::Script);
+  script.reset();
+  EXPECT_FALSE(alive);
 }
 
 TEST_F(BlockMappingTest, ScriptsReadAndSetTheParentMapping) {

@@ -20,7 +20,7 @@ class DDSMappingTest : public PortFixture {
     writer->setReaderWriterQOS("Reliable");
     auto& posix = attach<Outport>(model->addBlock(portSpec(VN_BLOCK_OUTPORT, u"Out2", 2)));
     posix.assignMessageCustomizationKind(MessageCustomizationKind_POSIX);
-    mapping->getOutportVecMutable().push_back(&posix);
+    mapping->getOutportVecMutable().append(&posix);
   }
 
   template <class P>
@@ -28,7 +28,7 @@ class DDSMappingTest : public PortFixture {
     MessagePortMapping<P>& port = attach<P>(block);
     port.assignMessageCustomizationKind(MessageCustomizationKind_DDS);
     (std::is_same_v<P, Inport> ? mapping->getInportVecMutable() : mapping->getOutportVecMutable())
-        .push_back(&port);
+        .append(&port);
     DDSMessage& dds = *ddsOf(port);
     dds.setTopic(topic);
     return dds;

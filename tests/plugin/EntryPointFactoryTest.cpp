@@ -88,14 +88,14 @@ TEST_F(EntryPointFactoryTest, OnlyTheSingleOutputFunctionIsInherited) {
   load(modelText());
   auto* first = new PeriodicFunctionMapping(u"Step0");
   first->setCodeFunctionName(u"y = run(u)");
-  mapping->getOutputFcnsVecMutable().push_back(first);
+  mapping->getOutputFcnsVecMutable().append(first);
   EXPECT_EQ(own(factory.makeOutputFcn(mapping, 1, false, true))->getCodeFunctionName(),
             u"y = run(u)");
   EXPECT_EQ(own(factory.makeStepFcn(mapping, 1, false, true))->getCodeFunctionName(),
             u"y = run(u)");
   EXPECT_EQ(own(factory.makeStepFcn(mapping, 1, false, false))->getCodeFunctionName(), u"");
 
-  mapping->getOutputFcnsVecMutable().push_back(new PeriodicFunctionMapping(u"Step1"));
+  mapping->getOutputFcnsVecMutable().append(new PeriodicFunctionMapping(u"Step1"));
   EXPECT_EQ(own(factory.makeOutputFcn(mapping, 2, false, true))->getCodeFunctionName(), u"");
 }
 
@@ -156,11 +156,11 @@ TEST_F(EntryPointFactoryTest, OneShotEntriesAreCreatedUntilAppended) {
   EXPECT_EQ(log.entries[1].source, "Initialize");
 
   EntryPointMapping* terminate = mapping->createOrGetTerminateFunctionMapping(created);
-  mapping->getTerminateFcnsVecMutable().push_back(terminate);
+  mapping->getTerminateFcnsVecMutable().append(terminate);
   created = false;
   EXPECT_EQ(mapping->createOrGetTerminateFunctionMapping(created), terminate);
   EXPECT_FALSE(created);
-  EXPECT_EQ(mapping->getTerminateFcnsVec(), CppModelMapping::EntryPointList{terminate});
+  EXPECT_EQ(mapping->getTerminateFcnsVec(), std::vector<EntryPointMapping*>{terminate});
   EXPECT_TRUE(mapping->getInitFcnsVec().empty());
 }
 
@@ -168,7 +168,7 @@ TEST_F(EntryPointFactoryTest, ClearingTheTerminateEntryHandsItToTheScripts) {
   load(modelText());
   bool created = false;
   EntryPointMapping* terminate = mapping->createOrGetTerminateFunctionMapping(created);
-  mapping->getTerminateFcnsVecMutable().push_back(terminate);
+  mapping->getTerminateFcnsVecMutable().append(terminate);
   const qvArray kept = terminate->toM();
   log.entries.clear();
 
@@ -187,7 +187,7 @@ TEST_F(EntryPointFactoryTest, AStepPrototypeIsATextWithParenthesesOrAnAssignment
   load(modelText());
   EXPECT_FALSE(mapping->isStepFcnPrototypePresent());
   auto* step = new PeriodicFunctionMapping(u"Step");
-  mapping->getOutputFcnsVecMutable().push_back(step);
+  mapping->getOutputFcnsVecMutable().append(step);
   const std::pair<std::u16string, bool> cases[] = {
       {u"", false}, {u"step_fcn", false}, {u"step()", true}, {u"y = step", true}, {u"f)", true}};
   for (const auto& [text, present] : cases) {
@@ -221,7 +221,7 @@ TEST_F(EntryPointFactoryTest, FunctionBlocksGetTheirFunctionAndDefaultPrototype)
   EXPECT_EQ(made->getMappedTo()->getPrototype(), "sum = add(a, b)");
   EXPECT_EQ(made->getParentMapping(), mapping);
   EXPECT_TRUE(mapping->getVnFcnsVecMutable().empty());
-  mapping->getVnFcnsVecMutable().push_back(made);
+  mapping->getVnFcnsVecMutable().append(made);
   EXPECT_EQ(mapping->createOrGetFunctionMappingFromBlock(adder), made);
   EXPECT_TRUE(log.entries.empty());
 

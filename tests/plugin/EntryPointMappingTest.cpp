@@ -3,6 +3,7 @@
 #include <vantor/script.hpp>
 #include <vantor/text.hpp>
 
+#include "../vantor/test_support.hpp"
 #include "Fixture.hpp"
 #include "mapping/EntryPointMapping.hpp"
 #include "mapping/PeriodicFunctionMapping.hpp"
@@ -33,7 +34,7 @@ class EntryPointMappingTest : public MappingFixture {
     MappingFixture::SetUp();
     entry = new EntryPointMapping(u"Reset1");
     entry->setParentMapping(mapping);
-    mapping->getResetFcnsVecMutable().push_back(entry);
+    mapping->getResetFcnsVecMutable().append(entry);
     log.listen(*entry, kEntryPointEvent);
     model->setDirty(false);
   }
@@ -203,13 +204,18 @@ TEST_F(EntryPointMappingTest, ScriptsSeeTheClassesAndTheirMembers) {
   EXPECT_EQ(vn::mi::getProperty(self, "Prototype").toUtf8(), "y = g(u)");
   EXPECT_EQ(log.entries.size(), 3u);
 
+  // A listed entry keeps the parent that lists it; a free one takes any.
   EXPECT_EQ(&vn::mi::getProperty(self, "ParentMapping").objectAt(0), mapping);
-  vn::mi::setProperty(self, "ParentMapping", qvArray());
-  EXPECT_EQ(entry->getParentMapping(), nullptr);
-  EXPECT_TRUE(vn::mi::getProperty(self, "ParentMapping").isEmpty());
-  EXPECT_THROW(vn::mi::setProperty(self, "ParentMapping", self), vn::IException);
-  vn::mi::setProperty(self, "ParentMapping", mapping->toM());
+  EXPECT_EQ(vantor_test::raisedId([&] { vn::mi::setProperty(self, "ParentMapping", qvArray()); }),
+            "tessaldictionary:mapping:ParentFixedByList");
+  vn::mi::setProperty(self, "ParentMapping", mapping->toM());  // the same parent: nothing
   EXPECT_EQ(entry->getParentMapping(), mapping);
+  const qvArray free = vn::mi::construct("Vantor.CppModelMapping.EntryPointMapping");
+  vn::mi::setProperty(free, "ParentMapping", mapping->toM());
+  EXPECT_EQ(&vn::mi::getProperty(free, "ParentMapping").objectAt(0), mapping);
+  vn::mi::setProperty(free, "ParentMapping", qvArray());
+  EXPECT_TRUE(vn::mi::getProperty(free, "ParentMapping").isEmpty());
+  EXPECT_THROW(vn::mi::setProperty(free, "ParentMapping", self), vn::IException);
 
   const qvArray made = vn::mi::construct("Vantor.CppModelMapping.EntryPointMapping");
   EXPECT_EQ(vn::mi::getProperty(made, "Prototype").toUtf8(), "");
@@ -225,7 +231,7 @@ class PeriodicFunctionMappingTest : public MappingFixture {
     MappingFixture::SetUp();
     step = new PeriodicFunctionMapping(u"Step");
     step->setParentMapping(mapping);
-    mapping->getOutputFcnsVecMutable().push_back(step);
+    mapping->getOutputFcnsVecMutable().append(step);
     log.listen(*step, kEntryPointEvent);
     log.listen(*step, kPeriodicEvent);
   }

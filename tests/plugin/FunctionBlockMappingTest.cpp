@@ -38,7 +38,7 @@ class FunctionBlockMappingTest : public ::testing::Test {
         model->getMappingManager().createModelMapping(CppModelMapping::getKey()));
     function = new VantorFunctionMapping(u"add");
     function->setParentMapping(mapping);
-    mapping->getVnFcnsVecMutable().push_back(function);
+    mapping->getVnFcnsVecMutable().append(function);
     log.listen(*function, kVnFcnEvent);
     model->setDirty(false);
   }
@@ -76,8 +76,7 @@ TEST_F(FunctionBlockMappingTest, TheImplementationKnowsWhoRefersToIt) {
   function->setCImpl(&second);
   EXPECT_FALSE(first.getCOSI().isReferredToBy(function));
   EXPECT_TRUE(second.getCOSI().isReferredToBy(function));
-  mapping->getVnFcnsVecMutable().clear();
-  delete function;
+  mapping->getVnFcnsVecMutable().destroy(function);
   EXPECT_EQ(second.getCOSI().referrers(), 0u) << "released when the mapping goes";
 }
 
@@ -167,8 +166,7 @@ TEST_F(FunctionBlockMappingTest, AKeptPrototypeValueOutlivesItsPrototypeSafely) 
   EXPECT_EQ(raisedId([&] { vn::mi::getProperty(kept, "Prototype"); }), "vantor:mi:InvalidObject");
 
   const qvArray live = vn::mi::getProperty(mappingValue, "MappedTo");
-  mapping->getVnFcnsVecMutable().clear();
-  delete function;
+  mapping->getVnFcnsVecMutable().destroy(function);
   EXPECT_TRUE(live.objectRef(0).isDeleted());
   EXPECT_EQ(raisedId([&] { vn::mi::getProperty(live, "Prototype"); }), "vantor:mi:InvalidObject");
   EXPECT_EQ(raisedId([&] { vn::mi::getProperty(mappingValue, "MappedTo"); }),

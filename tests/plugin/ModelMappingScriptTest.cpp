@@ -114,7 +114,7 @@ TEST_F(ModelMappingScriptTest, CreateOrGetBlockMappingByBlockType) {
 TEST_F(ModelMappingScriptTest, ABlockMappingOutlivingItsParentReadsNoParent) {
   VNBlock& out = model->addBlock(port(VN_BLOCK_OUTPORT, u"Out1", 1));
   BlockMapping* kept = mapping->createOrGetBlockMapping(&out);
-  mapping->getOutportVecMutable().push_back(kept);
+  mapping->getOutportVecMutable().append(kept);
   model->getMappingManager().removeBlockMapping(kept);  // the table no longer owns it
   model->getMappingManager().destroyModelMapping(CppModelMapping::getKey());
   EXPECT_EQ(kept->getParentMapping(), nullptr);
@@ -126,7 +126,7 @@ TEST_F(ModelMappingScriptTest, UnmapInportsFiresForEveryEntryBeforeDeletingAny) 
   for (int i = 1; i <= 3; ++i) {
     VNBlock& block = model->addBlock(
         port(VN_BLOCK_INPORT, (u"In" + std::u16string(1, char16_t(u'0' + i))).c_str(), i));
-    mapping->getInportVecMutable().push_back(mapping->createOrGetBlockMapping(&block));
+    mapping->getInportVecMutable().append(mapping->createOrGetBlockMapping(&block));
     kept.push_back(mapping->getInportVecMutable().back()->toM());
   }
   int fired = 0;
@@ -149,8 +149,8 @@ TEST_F(ModelMappingScriptTest, UnmapInportsFiresForEveryEntryBeforeDeletingAny) 
 }
 
 TEST_F(ModelMappingScriptTest, UnmapHandsTheEntriesToTheScriptingSide) {
-  mapping->getInitializationFcnsVecMutable().push_back(new EntryPointMapping(u"Initialize"));
-  mapping->getOutputFcnsVecMutable().push_back(new PeriodicFunctionMapping(u"Step"));
+  mapping->getInitializationFcnsVecMutable().append(new EntryPointMapping(u"Initialize"));
+  mapping->getOutputFcnsVecMutable().append(new PeriodicFunctionMapping(u"Step"));
   const qvArray heldByScript = mapping->getInitializationFcnsVecMutable().front()->toM();
   // Watching the control block does not count as a script reference.
   const std::shared_ptr<vn::mi::HandleControl> unreferenced =
@@ -240,7 +240,7 @@ TEST_F(ModelMappingScriptTest, FunctionCallInportsGetBlockFunctionMappings) {
   VNBlock& block = model->addBlock(tick);
   BlockMapping* created = mapping->createOrGetBlockMapping(&block);
   ASSERT_NE(dynamic_cast<BlockFcnMapping*>(created), nullptr);
-  mapping->getFcnCallsVecMutable().push_back(created);
+  mapping->getFcnCallsVecMutable().append(created);
   const qvArray kept = created->toM();
   int fired = 0;
   vn::mi::addListener(*created, "BlockBcnMappingEntityDeleted",

@@ -35,7 +35,7 @@ TEST_F(ModelMappingTest, CopyKeepsNothingOfTheSource) {
   mapping->setDummyName("dummy");
   mapping->setSoftwareArtifactName("artifact");
   mapping->setDeploymentTypeFromString("Component");
-  mapping->getInitializationFcnsVecMutable().push_back(new EntryPointMapping(u"Initialize"));
+  mapping->getInitializationFcnsVecMutable().append(new EntryPointMapping(u"Initialize"));
 
   CppModelMapping copy(*mapping);
   EXPECT_TRUE(copy.getDummyName().empty());
@@ -48,10 +48,10 @@ TEST_F(ModelMappingTest, DestructionDeletesOwnedFunctionMappings) {
   auto* init = new EntryPointMapping(u"Initialize");
   auto* step = new PeriodicFunctionMapping(u"Step");
   auto* fcn = new VantorFunctionMapping(u"f");
-  mapping->getInitializationFcnsVecMutable().push_back(init);
-  mapping->getOutputFcnsVecMutable().push_back(step);
-  mapping->getVnFcnsVecMutable().push_back(fcn);
-  mapping->getResetFcnsVecMutable().push_back(nullptr);  // skipped, not a crash
+  mapping->getInitializationFcnsVecMutable().append(init);
+  mapping->getOutputFcnsVecMutable().append(step);
+  mapping->getVnFcnsVecMutable().append(fcn);
+  mapping->getResetFcnsVecMutable().append(nullptr);  // skipped, not a crash
   const std::vector<qvArray> kept = {init->toM(), step->toM(), fcn->toM()};
 
   model->getMappingManager().destroyModelMapping("CppModelMapping");
@@ -59,18 +59,18 @@ TEST_F(ModelMappingTest, DestructionDeletesOwnedFunctionMappings) {
   for (const qvArray& value : kept) EXPECT_TRUE(value.objectRef(0).isDeleted());
 }
 
-TEST_F(ModelMappingTest, ReloadReparentsEveryFunctionMapping) {
+TEST_F(ModelMappingTest, ListsAndReloadLinkEveryFunctionMapping) {
   std::vector<FunctionMapping*> children = {
       new EntryPointMapping(u"Initialize"), new PeriodicFunctionMapping(u"Step"),
       new PeriodicFunctionMapping(u"Update"), new EntryPointMapping(u"Reset"),
       new VantorFunctionMapping(u"f")};
-  mapping->getInitializationFcnsVecMutable().push_back(
+  mapping->getInitializationFcnsVecMutable().append(
       static_cast<EntryPointMapping*>(children[0]));
-  mapping->getOutputFcnsVecMutable().push_back(static_cast<PeriodicFunctionMapping*>(children[1]));
-  mapping->getUpdateFcnsVecMutable().push_back(static_cast<PeriodicFunctionMapping*>(children[2]));
-  mapping->getResetFcnsVecMutable().push_back(static_cast<EntryPointMapping*>(children[3]));
-  mapping->getVnFcnsVecMutable().push_back(static_cast<VantorFunctionMapping*>(children[4]));
-  for (FunctionMapping* child : children) EXPECT_EQ(child->getParentMapping(), nullptr);
+  mapping->getOutputFcnsVecMutable().append(static_cast<PeriodicFunctionMapping*>(children[1]));
+  mapping->getUpdateFcnsVecMutable().append(static_cast<PeriodicFunctionMapping*>(children[2]));
+  mapping->getResetFcnsVecMutable().append(static_cast<EntryPointMapping*>(children[3]));
+  mapping->getVnFcnsVecMutable().append(static_cast<VantorFunctionMapping*>(children[4]));
+  for (FunctionMapping* child : children) EXPECT_EQ(child->getParentMapping(), mapping);
 
   mapping->postLoadFromMDLFile();
 

@@ -138,12 +138,12 @@ TEST(HandleLifetime, DeletingAnObjectReleasesWhatItsValuesOwn) {
   EXPECT_TRUE(*inner.deleted);
 }
 
-TEST(HandleCopy, ACopyIsANewObjectOwnedByCpp) {
+TEST(HandleCopy, ACopyIsANewObjectWithoutOwner) {
   Tracked original;
   const qvArray value = vn::mi::Handle::constructInM(original.object);
   TestObject copy(*original.object);
   EXPECT_NE(copy.control(), original.object->control());
-  EXPECT_EQ(copy.owner(), vn::mi::Owner::Cpp);
+  EXPECT_EQ(copy.owner(), vn::mi::Owner::None);
   EXPECT_EQ(copy.scriptReferences(), 0u);
   EXPECT_EQ(&value.objectAt(0), original.object);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "vantor/export.hpp"
@@ -46,6 +45,9 @@ class VANTOR_API BlockMapping : public vn::mi::Handle {
   VNBlock* getBlock() const { return block_; }
   // The mapping manager whose per-block table holds this mapping, or nullptr.
   vn::MappingManager* getRegistry() const { return registry_; }
+  // Has the mapping's owner destroy it: the per-block table it is registered in, else the
+  // scripting side (now, if no script value refers to it). The caller must not touch it after.
+  void destroy();
 
  protected:
   void setParentModelMapping(vn::ModelMapping* parent);
@@ -53,9 +55,7 @@ class VANTOR_API BlockMapping : public vn::mi::Handle {
  private:
   friend class vn::MappingManager;
   VNBlock* block_ = nullptr;
-  vn::ModelMapping* parent_ = nullptr;
-  // The parent's control block: the link reads as empty once the parent is deleted.
-  std::shared_ptr<vn::mi::HandleControl> parentControl_;
+  vn::mi::WeakRef<vn::ModelMapping> parent_;
   vn::MappingManager* registry_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -41,11 +42,18 @@ class VANTOR_API ImplementationCOSI {
 // The host's description of a generated function.
 class VANTOR_API Implementation {
  public:
+  Implementation() = default;
+  // A copy is another implementation, with no referrers and a lifetime of its own.
+  Implementation(const Implementation&) {}
+  Implementation& operator=(const Implementation&) { return *this; }
   virtual ~Implementation() = default;
   ImplementationCOSI& getCOSI() { return cosi_; }
+  // Expires when the implementation is deleted, so that referrers never reach a dead one.
+  std::weak_ptr<const void> lifetime() const { return alive_; }
 
  private:
   ImplementationCOSI cosi_;
+  std::shared_ptr<const void> alive_ = std::make_shared<char>();
 };
 
 // A generated C function: its name and prototype text.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,17 +12,18 @@ namespace vn::mi {
 
 class HandleClass;
 
-// Who deletes an object: C++ code (the default for objects C++ creates) or the scripting side
-// (objects made by a script constructor, or released by C++), which deletes it when its last
+// Who deletes an object. A new object has no owner yet: whoever made it holds it until an owner
+// takes it over. C++ owners (a list, a table, a shared owner) take it over once; the scripting
+// side (objects made by a script constructor, or released by C++) deletes it when its last
 // script reference goes.
-enum class Owner { Cpp, Script };
+enum class Owner : std::uint8_t { None, Cpp, Script };
 
 struct ListenerTable;
 
 // Shared by an object and every script value that refers to it; outlives the object.
 struct HandleControl {
   Handle* object = nullptr;  // null once the object is deleted
-  Owner owner = Owner::Cpp;
+  Owner owner = Owner::None;
   std::size_t scriptRefs = 0;
   bool deleting = false;  // set while the scripting side deletes the object, against re-entry
   std::shared_ptr<ListenerTable> listeners;  // the object's event listeners; go with the object
@@ -31,7 +33,7 @@ struct HandleControl {
 class VANTOR_API Handle {
  public:
   Handle();
-  // A copy is a new object: it gets its own control block, owned by C++.
+  // A copy is a new object: it gets its own control block and no owner yet.
   Handle(const Handle& other);
   Handle& operator=(const Handle&) { return *this; }
   virtual ~Handle();
@@ -55,8 +57,14 @@ class VANTOR_API Handle {
   // Binds a newly constructed object to the scripting side, which owns it from now on.
   static qvArray constructInM(Handle* created);
 
-  // Hands ownership to C++ (the scripting side only refers to the object from now on).
+  // Hands ownership to C++ (the scripting side only refers to the object from now on). An object
+  // that C++ owns already raises an internal error: two owners would delete it twice.
   void takeOverFromM();
+  // Raises the internal error of takeOverFromM without taking anything over.
+  void checkCanBeTakenOver() const;
+  // A C++ owner lets the object go without deleting it: it has no owner until the next one
+  // takes it over.
+  void disownFromCpp();
   // C++ drops the object without deleting it: it is deleted now if no script value refers to
   // it, otherwise when the last one goes. `this` may be gone when this returns.
   void releaseToM();
@@ -75,5 +83,24 @@ class VANTOR_API Handle {
 
 // Deletes `object` now or hands it to the scripting side, as Handle::releaseToM says.
 VANTOR_API void releaseToM(Handle* object);
+
+// A non-owning link to an object that reads as null once the object is deleted: what children
+// hold of their parents, and what loops hold of entries while events fire.
+template <class T>
+class WeakRef {
+ public:
+  WeakRef() = default;
+  WeakRef(T* object)  // NOLINT(google-explicit-constructor): a link is made from a pointer
+      : object_(object), control_(object ? object->control() : nullptr) {}
+
+  T* get() const { return control_ && control_->object ? object_ : nullptr; }
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  void reset(T* object = nullptr) { *this = WeakRef(object); }
+
+ private:
+  T* object_ = nullptr;
+  std::shared_ptr<HandleControl> control_;  // the object's; outlives it
+};
 
 }  // namespace vn::mi

@@ -76,6 +76,8 @@ class VANTOR_API MappingManager {
   void removeBlockMapping(VNBlock* block, std::string_view key);
   // Removes whatever entry holds this mapping.
   void removeBlockMapping(const mds::BlockMapping* mapping);
+  // Takes the mapping out of the table and deletes it, as the table's owner.
+  void deleteBlockMapping(const mds::BlockMapping* mapping);
   mds::BlockMapping* getActiveBlockMapping(const VNBlock* block, std::string_view key) const;
   std::size_t blockMappingCount() const { return blockMappings_.size(); }
   // Deletes the mappings of a block that is going away.

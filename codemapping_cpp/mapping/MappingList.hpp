@@ -1,0 +1,307 @@
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <vantor/diagnostic.hpp>
+#include <vantor/handle.hpp>
+
+namespace codemapping_cpp {
+
+class CppModelMapping;
+
+// Whether a list owns its entries (function mappings: the list deletes them) or only refers to
+// them (block mappings: the host's per-block table owns them).
+enum class ListOwnership : std::uint8_t { Owns, RefersTo };
+
+// What becomes of entries that a list drops.
+enum class Dropped : std::uint8_t { Destroyed, Released };
+
+template <class T>
+concept NamedEntry = requires(const T& entry) {
+  { entry.getVantorEntryPointFunctionName() } -> std::convertible_to<std::u16string>;
+};
+
+// One of the model mapping's lists. It keeps its entries in order, sets their parent link to the
+// mapping that holds it, and disposes of what it drops by one rule: an owning list deletes or
+// releases its entries to the scripting side, a referring list has their owner destroy them.
+//
+// Every operation costs O(log N) or amortised O(1): a dropped entry leaves a hole that a later
+// compaction closes, a count tree gives positions, and named entries are indexed by name with
+// the first in list order winning.
+template <class T>
+class MappingList {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = T* const*;
+    using reference = T* const&;
+
+    const_iterator() = default;
+    const_iterator(const std::vector<T*>* slots, std::size_t at) : slots_(slots), at_(at) {
+      skipHoles();
+    }
+    reference operator*() const { return (*slots_)[at_]; }
+    const_iterator& operator++() {
+      ++at_;
+      skipHoles();
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+   private:
+    void skipHoles() {
+      while (slots_ && at_ < slots_->size() && !(*slots_)[at_]) ++at_;
+    }
+    const std::vector<T*>* slots_ = nullptr;
+    std::size_t at_ = 0;
+  };
+
+  // `holder` is the mapping whose entries these are; null for a working list that only gathers
+  // entries (it sets no parent links).
+  MappingList(CppModelMapping* holder, ListOwnership ownership)
+      : holder_(holder), ownership_(ownership) {}
+  MappingList(const MappingList&) = delete;
+  MappingList& operator=(const MappingList&) = delete;
+  // An owning list destroys its entries, last to first; a referring one leaves them alone.
+  ~MappingList() { clear(owns() ? Dropped::Destroyed : Dropped::Released); }
+
+  bool owns() const { return ownership_ == ListOwnership::Owns; }
+  std::size_t size() const { return live_; }
+  bool empty() const { return live_ == 0; }
+  const_iterator begin() const { return {&slots_, 0}; }
+  const_iterator end() const { return {&slots_, slots_.size()}; }
+
+  // The entry at a 0-based position, or null.
+  T* at(std::size_t index) const {
+    return index < live_ ? slots_[slotOfRank(index + 1)] : nullptr;
+  }
+  T* operator[](std::size_t index) const { return at(index); }
+  T* front() const { return at(0); }
+  T* back() const { return live_ ? at(live_ - 1) : nullptr; }
+  bool contains(const T* entry) const { return entry && slotOf_.contains(key(entry)); }
+  bool containsHandle(const vn::mi::Handle* entry) const { return slotOf_.contains(entry); }
+  // The entry's position counted from 1, or 0 when it is not listed.
+  std::size_t position(const T* entry) const {
+    const auto found = entry ? slotOf_.find(key(entry)) : slotOf_.end();
+    return found == slotOf_.end() ? 0 : liveUpTo(found->second + 1);
+  }
+  // The entries in order, as a plain copy.
+  std::vector<T*> entries() const { return {begin(), end()}; }
+  // Links to the entries in order that read as null once an entry is deleted: loops that fire
+  // events iterate this, as listeners may change the list.
+  std::vector<vn::mi::WeakRef<T>> snapshot() const { return {begin(), end()}; }
+
+  // The first entry of that name in list order, or null.
+  T* findByName(const std::u16string& name) const
+    requires NamedEntry<T>
+  {
+    const auto found = byName_.find(name);
+    if (found == byName_.end()) return nullptr;
+    // Entries that went away unannounced leave their slot empty until the next compaction.
+    for (const std::size_t slot : found->second)
+      if (slots_[slot]) return slots_[slot];
+    return nullptr;
+  }
+
+  // Appends an entry that this list does not hold yet (null and listed entries are ignored):
+  // its parent becomes the holder, and an owning list takes it over from whoever held it. What
+  // raises (a second C++ owner, a parent that lists it already) leaves everything as it was.
+  void append(T* entry) {
+    if (!entry || contains(entry)) return;
+    if (owns()) entry->checkCanBeTakenOver();
+    if (holder_) entry->setParentMapping(holder_);
+    if (owns()) entry->takeOverFromM();
+    addSlot(entry);
+  }
+  void append(std::unique_ptr<T> entry) { append(entry.release()); }
+
+  // Takes an entry out of an owning list: the caller owns it from now on.
+  std::unique_ptr<T> takeOut(T* entry) {
+    if (!owns())
+      gxlcg_assertion_failed("mapping/MappingList", __LINE__, "A referring list owns nothing");
+    if (!unlist(entry)) return nullptr;
+    entry->disownFromCpp();
+    return std::unique_ptr<T>(entry);
+  }
+  // Drops an entry without deleting it. An owning list hands it to the scripting side (deleted
+  // now if no script value refers to it); a referring list leaves it with its owner.
+  void release(T* entry) {
+    if (unlist(entry) && owns()) vn::mi::releaseToM(entry);
+  }
+  // Drops an entry and has it destroyed by whoever owns it.
+  void destroy(T* entry) {
+    if (unlist(entry)) dispose(entry, Dropped::Destroyed);
+  }
+  // Drops every entry, last to first.
+  void clear(Dropped how) {
+    while (T* last = back()) {
+      unlist(last);
+      dispose(last, how);
+    }
+  }
+  // The list holds `kept` from now on, in that order; the entries it held that are not kept are
+  // destroyed or released, in their order.
+  void rebuild(const std::vector<T*>& kept, Dropped notKept) {
+    const std::unordered_set<const T*> keep(kept.begin(), kept.end());
+    for (T* entry : entries())
+      if (!keep.contains(entry)) {
+        unlist(entry);
+        dispose(entry, notKept);
+      }
+    const std::vector<T*> listed = entries();
+    const std::unordered_set<const T*> wasListed(listed.begin(), listed.end());
+    resetSlots();
+    for (T* entry : kept) {
+      if (!entry || contains(entry)) continue;
+      if (wasListed.contains(entry))
+        addSlot(entry);  // held already: its parent and owner stand
+      else
+        append(entry);
+    }
+  }
+
+  // Takes out an entry that is being destroyed elsewhere, without calling into it.
+  void forget(const vn::mi::Handle* entry) {
+    const auto found = slotOf_.find(entry);
+    if (found != slotOf_.end()) emptySlot(found);
+  }
+  // Keeps the name index right when a listed entry is renamed.
+  void renamed(const vn::mi::Handle* entry, const std::u16string& oldName,
+               const std::u16string& newName)
+    requires NamedEntry<T>
+  {
+    const auto found = slotOf_.find(entry);
+    if (found == slotOf_.end()) return;
+    unindexName(oldName, found->second);
+    byName_[newName].insert(found->second);
+  }
+
+ private:
+  using SlotTable = std::unordered_map<const vn::mi::Handle*, std::size_t>;
+
+  static const vn::mi::Handle* key(const T* entry) { return entry; }
+
+  bool unlist(T* entry) {
+    const auto found = entry ? slotOf_.find(key(entry)) : slotOf_.end();
+    if (found == slotOf_.end()) return false;
+    if constexpr (NamedEntry<T>) unindexName(entry->getVantorEntryPointFunctionName(), found->second);
+    emptySlot(found);
+    return true;
+  }
+
+  void emptySlot(typename SlotTable::iterator found) {
+    const std::size_t slot = found->second;
+    slotOf_.erase(found);
+    slots_[slot] = nullptr;
+    addCount(slot + 1, -1);
+    --live_;
+    if (holes() > live_ + kSlack) compact();
+  }
+
+  void dispose(T* entry, Dropped how) {
+    if (!owns()) {
+      if constexpr (requires { entry->destroy(); })
+        if (how == Dropped::Destroyed) entry->destroy();
+      return;
+    }
+    if (how == Dropped::Released)
+      vn::mi::releaseToM(entry);
+    else
+      delete entry;
+  }
+
+  void unindexName(const std::u16string& name, std::size_t slot)
+    requires NamedEntry<T>
+  {
+    const auto named = byName_.find(name);
+    if (named == byName_.end()) return;
+    named->second.erase(slot);
+    if (named->second.empty()) byName_.erase(named);
+  }
+
+  std::size_t holes() const { return slots_.size() - live_; }
+
+  void addSlot(T* entry) {
+    slotOf_.emplace(key(entry), slots_.size());
+    if constexpr (NamedEntry<T>)
+      byName_[entry->getVantorEntryPointFunctionName()].insert(slots_.size());
+    slots_.push_back(entry);
+    growCounts();
+    ++live_;
+  }
+
+  void resetSlots() {
+    slots_.clear();
+    counts_.clear();
+    slotOf_.clear();
+    if constexpr (NamedEntry<T>) byName_.clear();
+    live_ = 0;
+  }
+
+  // Closes the holes: entries keep their order; every index is rebuilt.
+  void compact() {
+    const std::vector<T*> live = entries();
+    resetSlots();
+    for (T* entry : live) addSlot(entry);
+  }
+
+  // ---- A count tree over the slots (1-based): counts_[i - 1] holds the live entries of the
+  // slots (i - lowbit(i), i].
+  static std::size_t lowbit(std::size_t i) { return i & (~i + 1); }
+
+  std::size_t liveUpTo(std::size_t slots) const {
+    std::size_t sum = 0;
+    for (std::size_t i = slots; i > 0; i -= lowbit(i)) sum += counts_[i - 1];
+    return sum;
+  }
+  void addCount(std::size_t slot, int delta) {
+    for (std::size_t i = slot; i <= counts_.size(); i += lowbit(i))
+      counts_[i - 1] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(counts_[i - 1]) + delta);
+  }
+  // Appends the count of a new, live last slot.
+  void growCounts() {
+    const std::size_t i = counts_.size() + 1;
+    counts_.push_back(1 + liveUpTo(i - 1) - liveUpTo(i - lowbit(i)));
+  }
+  // The 0-based slot of the live entry of that rank (from 1).
+  std::size_t slotOfRank(std::size_t rank) const {
+    std::size_t at = 0;
+    std::size_t step = 1;
+    while (step * 2 <= counts_.size()) step *= 2;
+    for (; step > 0; step /= 2)
+      if (at + step <= counts_.size() && counts_[at + step - 1] < rank) {
+        at += step;
+        rank -= counts_[at - 1];
+      }
+    return at;
+  }
+
+  static constexpr std::size_t kSlack = 16;
+
+  CppModelMapping* holder_;
+  ListOwnership ownership_;
+  std::vector<T*> slots_;  // in list order; null where an entry was dropped
+  std::vector<std::size_t> counts_;
+  SlotTable slotOf_;
+  std::unordered_map<std::u16string, std::set<std::size_t>> byName_;  // named entries only
+  std::size_t live_ = 0;
+};
+
+}  // namespace codemapping_cpp
