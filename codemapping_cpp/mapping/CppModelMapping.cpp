@@ -6,8 +6,8 @@
 #include <vantor/text.hpp>
 
 #include "host/ScriptObjects.hpp"
-#include "mapping/CppClassReference.hpp"
 #include "mapping/BlockMapping.hpp"
+#include "mapping/CppClassReference.hpp"
 #include "mapping/DataDefaults.hpp"
 #include "mapping/EntryPointMapping.hpp"
 #include "mapping/MappingUtils.hpp"
@@ -150,8 +150,7 @@ void CppModelMapping::updateMsgMapping() {
   if (deploymentType_ != CodeSpecifications::DeploymentType_Component) return;
   VNRootBD* diagram = getModel();
   MappingUtils::updateDDSMapping<MessagePortMapping<Inport>>(diagram, inports_.entries(), true);
-  MappingUtils::updateDDSMapping<MessagePortMapping<Outport>>(diagram, outports_.entries(),
-                                                              false);
+  MappingUtils::updateDDSMapping<MessagePortMapping<Outport>>(diagram, outports_.entries(), false);
 }
 
 bool CppModelMapping::lists(const FunctionMapping& entry) const {

@@ -89,9 +89,7 @@ class MappingList {
   const_iterator end() const { return {&slots_, slots_.size()}; }
 
   // The entry at a 0-based position, or null.
-  T* at(std::size_t index) const {
-    return index < live_ ? slots_[slotOfRank(index + 1)] : nullptr;
-  }
+  T* at(std::size_t index) const { return index < live_ ? slots_[slotOfRank(index + 1)] : nullptr; }
   T* operator[](std::size_t index) const { return at(index); }
   T* front() const { return at(0); }
   T* back() const { return live_ ? at(live_ - 1) : nullptr; }
@@ -109,9 +107,7 @@ class MappingList {
   std::vector<vn::mi::WeakRef<T>> snapshot() const { return {begin(), end()}; }
 
   // The first entry of that name in list order, or null.
-  T* findByName(const std::u16string& name) const
-    requires NamedEntry<T>
-  {
+  T* findByName(const std::u16string& name) const requires NamedEntry<T> {
     const auto found = byName_.find(name);
     if (found == byName_.end()) return nullptr;
     // Entries that went away unannounced leave their slot empty until the next compaction.
@@ -184,9 +180,7 @@ class MappingList {
   }
   // Keeps the name index right when a listed entry is renamed.
   void renamed(const vn::mi::Handle* entry, const std::u16string& oldName,
-               const std::u16string& newName)
-    requires NamedEntry<T>
-  {
+               const std::u16string& newName) requires NamedEntry<T> {
     const auto found = slotOf_.find(entry);
     if (found == slotOf_.end()) return;
     unindexName(oldName, found->second);
@@ -201,7 +195,8 @@ class MappingList {
   bool unlist(T* entry) {
     const auto found = entry ? slotOf_.find(key(entry)) : slotOf_.end();
     if (found == slotOf_.end()) return false;
-    if constexpr (NamedEntry<T>) unindexName(entry->getVantorEntryPointFunctionName(), found->second);
+    if constexpr (NamedEntry<T>)
+      unindexName(entry->getVantorEntryPointFunctionName(), found->second);
     emptySlot(found);
     return true;
   }
@@ -227,9 +222,7 @@ class MappingList {
       delete entry;
   }
 
-  void unindexName(const std::u16string& name, std::size_t slot)
-    requires NamedEntry<T>
-  {
+  void unindexName(const std::u16string& name, std::size_t slot) requires NamedEntry<T> {
     const auto named = byName_.find(name);
     if (named == byName_.end()) return;
     named->second.erase(slot);
@@ -273,7 +266,8 @@ class MappingList {
   }
   void addCount(std::size_t slot, int delta) {
     for (std::size_t i = slot; i <= counts_.size(); i += lowbit(i))
-      counts_[i - 1] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(counts_[i - 1]) + delta);
+      counts_[i - 1] =
+          static_cast<std::size_t>(static_cast<std::ptrdiff_t>(counts_[i - 1]) + delta);
   }
   // Appends the count of a new, live last slot.
   void growCounts() {

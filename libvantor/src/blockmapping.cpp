@@ -11,7 +11,7 @@ BlockMapping::BlockMapping() = default;
 BlockMapping::BlockMapping(const BlockMapping& other) : vn::mi::Handle(other) {}
 
 BlockMapping::~BlockMapping() {
-  if (registry_) registry_->removeBlockMapping(this);
+  if (registry_) registry_->leaveTable(this);
 }
 
 void BlockMapping::setBlock(VNBlock* block) { block_ = block; }

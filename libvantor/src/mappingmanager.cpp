@@ -137,7 +137,7 @@ void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
   // mapping entered here before goes, as the table owns what it holds.
   // A table that holds it already owns it: moving it between tables keeps one owner.
   if (mapping->registry_)
-    mapping->registry_->removeBlockMapping(mapping);
+    mapping->registry_->leaveTable(mapping);
   else
     mapping->takeOverFromM();
   const BlockEntry replaced{block, key};
@@ -154,14 +154,26 @@ MappingManager::BlockTable::iterator MappingManager::eraseEntry(BlockTable::iter
   return blockMappings_.erase(entry);
 }
 
-void MappingManager::removeBlockMapping(VNBlock* block, std::string_view key) {
+std::unique_ptr<mds::BlockMapping> MappingManager::removeBlockMapping(const VNBlock* block,
+                                                                      std::string_view key) {
   const auto found = blockMappings_.find(BlockEntry{block, std::string(key)});
-  if (found != blockMappings_.end()) eraseEntry(found);
+  if (found == blockMappings_.end()) return nullptr;
+  std::unique_ptr<mds::BlockMapping> taken(found->second);
+  eraseEntry(found);
+  taken->disownFromCpp();
+  return taken;
 }
 
-void MappingManager::removeBlockMapping(const mds::BlockMapping* mapping) {
+void MappingManager::leaveTable(const mds::BlockMapping* mapping) {
   const auto found = entryOf_.find(mapping);
   if (found != entryOf_.end()) eraseEntry(blockMappings_.find(found->second));
+}
+
+std::unique_ptr<mds::BlockMapping> MappingManager::removeBlockMapping(
+    const mds::BlockMapping* mapping) {
+  const auto found = entryOf_.find(mapping);
+  if (found == entryOf_.end()) return nullptr;
+  return removeBlockMapping(found->second.first, found->second.second);
 }
 
 void MappingManager::deleteBlockMapping(const mds::BlockMapping* mapping) {

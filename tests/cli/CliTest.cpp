@@ -201,12 +201,18 @@ TEST(CliTest, ExitCodesTellUsageFromDiagnostics) {
       {"call " + example("basic.model.json") + " allowedDeploymentTypes extra", 1,
        "takes 0 argument"},
       {"save " + example("basic.model.json"), 2, "output"},
+      {"set " + example("controller.model.json") + " 'Inports(1).ParentMapping' '' -o " +
+           (std::filesystem::temp_directory_path() / "vantor_cli_unparented.json").string(),
+       1, "cannot change while it is listed"},
   };
   for (const auto& c : cases) {
     const CliRun run = vantor(c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.out;
     EXPECT_NE(run.out.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.out;
   }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() /
+                                       "vantor_cli_unparented.json"))
+      << "a refused edit writes nothing";
 }
 
 }  // namespace

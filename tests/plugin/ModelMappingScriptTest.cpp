@@ -115,10 +115,10 @@ TEST_F(ModelMappingScriptTest, ABlockMappingOutlivingItsParentReadsNoParent) {
   VNBlock& out = model->addBlock(port(VN_BLOCK_OUTPORT, u"Out1", 1));
   BlockMapping* kept = mapping->createOrGetBlockMapping(&out);
   mapping->getOutportVecMutable().append(kept);
-  model->getMappingManager().removeBlockMapping(kept);  // the table no longer owns it
+  std::unique_ptr<mds::BlockMapping> taken = model->getMappingManager().removeBlockMapping(kept);
   model->getMappingManager().destroyModelMapping(CppModelMapping::getKey());
   EXPECT_EQ(kept->getParentMapping(), nullptr);
-  delete kept;  // leaves no list of a deleted mapping
+  taken.reset();  // leaves no list of a deleted mapping
 }
 
 TEST_F(ModelMappingScriptTest, UnmapInportsFiresForEveryEntryBeforeDeletingAny) {

@@ -160,15 +160,17 @@ TEST_F(BlockTableTest, EntriesByBlockAndKey) {
   EXPECT_EQ(manager.getActiveBlockMapping(&out, "B"), nullptr);
 
   // Removing an entry hands the mapping back to the caller.
-  manager.removeBlockMapping(&in, "A");
-  manager.removeBlockMapping(mapping(2));
-  manager.removeBlockMapping(mapping(2));  // no longer entered: nothing happens
+  std::unique_ptr<mds::BlockMapping> first = manager.removeBlockMapping(&in, "A");
+  std::unique_ptr<mds::BlockMapping> third = manager.removeBlockMapping(mapping(2));
+  EXPECT_EQ(manager.removeBlockMapping(mapping(2)), nullptr) << "no longer entered";
+  EXPECT_EQ(first.get(), mapping(0));
+  EXPECT_EQ(third.get(), mapping(2));
   EXPECT_EQ(manager.getActiveBlockMapping(&in, "A"), nullptr);
   EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), nullptr);
   EXPECT_EQ(manager.blockMappingCount(), 1u);
   EXPECT_TRUE(alive(0));
-  delete mapping(0);
-  delete mapping(2);
+  first.reset();
+  EXPECT_FALSE(alive(0));
 }
 
 TEST_F(BlockTableTest, OneEntryPerMappingAndPerPlace) {

@@ -73,9 +73,10 @@ class VANTOR_API MappingManager {
   // block, with the model mapping of its key, with the manager, and when another mapping takes
   // its entry; a mapping deleted elsewhere leaves the table.
   void addBlockMapping(VNBlock* block, const std::string& key, mds::BlockMapping* mapping);
-  void removeBlockMapping(VNBlock* block, std::string_view key);
-  // Removes whatever entry holds this mapping.
-  void removeBlockMapping(const mds::BlockMapping* mapping);
+  // Takes the block's mapping of a key out of the table: the caller owns it from now on.
+  std::unique_ptr<mds::BlockMapping> removeBlockMapping(const VNBlock* block, std::string_view key);
+  // Takes this mapping out of whatever entry holds it: the caller owns it from now on.
+  std::unique_ptr<mds::BlockMapping> removeBlockMapping(const mds::BlockMapping* mapping);
   // Takes the mapping out of the table and deletes it, as the table's owner.
   void deleteBlockMapping(const mds::BlockMapping* mapping);
   mds::BlockMapping* getActiveBlockMapping(const VNBlock* block, std::string_view key) const;
@@ -88,10 +89,13 @@ class VANTOR_API MappingManager {
   void setDirty();
 
  private:
+  friend class mds::BlockMapping;
   using ActiveTable = std::map<std::string, std::unique_ptr<ModelMapping>, std::less<>>;
   using BlockEntry = std::pair<const VNBlock*, std::string>;
   using BlockTable = std::map<BlockEntry, mds::BlockMapping*>;
   BlockTable::iterator eraseEntry(BlockTable::iterator entry);
+  // A mapping being deleted leaves its entry.
+  void leaveTable(const mds::BlockMapping* mapping);
   // Deletes a model mapping taken out of the table, then its block mappings.
   void deleteModelMapping(ActiveTable::node_type node);
   void deleteBlockMappings(const std::function<bool(const BlockEntry&)>& which);
