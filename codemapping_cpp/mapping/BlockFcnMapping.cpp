@@ -29,8 +29,7 @@ void BlockFcnMapping::copyToBlock(VNBlock* block) {
   if (!block) return;
   std::unique_ptr<BlockMapping> copy(Copy());
   copy->setBlock(block);
-  BlockToTargetMapInfo::addMapping(block, copy.get());
-  copy.release();  // the block's mapping now
+  BlockToTargetMapInfo::addMapping(block, std::move(copy));
 }
 
 void BlockFcnMapping::setMappedTo(const std::u16string& name) {

@@ -71,8 +71,7 @@ BlockMapping* CppModelMapping::createOrGetBlockMapping(VNBlock* block) {
   if (!created) return nullptr;
   created->setParentMapping(this);
   created->setBlock(block);
-  BlockToTargetMapInfo::addMapping(block, created.get());
-  return created.release();  // the per-block table's now
+  return BlockToTargetMapInfo::addMapping(block, std::move(created));
 }
 
 bool CppModelMapping::isRelevantBlockType(const VNBlock* block) {

@@ -116,8 +116,7 @@ void MessagePortMapping<P>::copyToBlock(VNBlock* block) {
   if (!block) return;
   std::unique_ptr<MessagePortMapping> copy(Copy());
   copy->setBlock(block);
-  BlockToTargetMapInfo::addMapping(block, copy.get());
-  copy.release();  // the block's mapping now
+  BlockToTargetMapInfo::addMapping(block, std::move(copy));
 }
 
 template <class P>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "vantor/export.hpp"
@@ -68,4 +69,11 @@ class VANTOR_API BlockToTargetMapInfo {
   // the block's model; a mapping registered there before under that key is no longer. A
   // mapping without parent has no key and raises an internal error.
   static void addMapping(VNBlock* block, mds::BlockMapping* mapping);
+  // The same for a mapping that nothing owns yet: the table takes it, and the caller keeps only
+  // the returned link. What raises leaves the mapping deleted and the table as it was.
+  template <class M>
+  static M* addMapping(VNBlock* block, std::unique_ptr<M> mapping) {
+    addMapping(block, static_cast<mds::BlockMapping*>(mapping.get()));
+    return mapping.release();  // the table's from now on
+  }
 };
