@@ -47,8 +47,7 @@ template <class T>
 void replaceChild(std::shared_ptr<T>& child, const qvArray& value, const std::string& className) {
   T& object = takeableFromM<T>(value, className, child.get());
   if (&object == child.get()) return;
-  object.takeOverFromM();
-  child = std::shared_ptr<T>(&object);
+  child = vn::mi::adoptCppOwned(&object);
 }
 
 qvArray toMOrEmpty(const vn::mi::Handle* object) { return object ? object->toM() : qvArray(); }
@@ -56,8 +55,8 @@ qvArray toMOrEmpty(const vn::mi::Handle* object) { return object ? object->toM()
 }  // namespace
 
 CppModelMapping::CppModelMapping()
-    : dataDefaults_(std::make_shared<DataDefaults>()),
-      classReference_(std::make_shared<CppClassReference>()) {
+    : dataDefaults_(vn::mi::makeCppOwned<DataDefaults>()),
+      classReference_(vn::mi::makeCppOwned<CppClassReference>()) {
   dataDefaults_->setParentMapping(this);
   classReference_->setParentMapping(this);
 }
@@ -65,8 +64,8 @@ CppModelMapping::CppModelMapping()
 // The copy's children are new and unlinked until first handed out or reloaded.
 CppModelMapping::CppModelMapping(const CppModelMapping& other)
     : vn::ModelMapping(other),
-      dataDefaults_(std::make_shared<DataDefaults>()),
-      classReference_(std::make_shared<CppClassReference>()) {}
+      dataDefaults_(vn::mi::makeCppOwned<DataDefaults>()),
+      classReference_(vn::mi::makeCppOwned<CppClassReference>()) {}
 
 CppModelMapping::~CppModelMapping() {
   oneShotFcns_.clear(Dropped::Destroyed);

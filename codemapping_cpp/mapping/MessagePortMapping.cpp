@@ -20,9 +20,9 @@ namespace {
 std::shared_ptr<MessageCustomization> defaultCustomization(MessageCustomizationKind kind) {
   switch (kind) {
     case MessageCustomizationKind_POSIX:
-      return std::make_shared<PosixMessage>();
+      return vn::mi::makeCppOwned<PosixMessage>();
     case MessageCustomizationKind_DDS:
-      return std::make_shared<DDSMessage>();
+      return vn::mi::makeCppOwned<DDSMessage>();
     default:
       return nullptr;
   }
@@ -93,7 +93,7 @@ const Field* fieldNamed(const Field (&fields)[N], const std::string& name) {
 template <class P>
 MessagePortMapping<P>::MessagePortMapping(const MessagePortMapping& other)
     : BlockMapping(other), kind_(other.kind_) {
-  if (other.customization_) customization_.reset(other.customization_->Copy());
+  if (other.customization_) customization_ = vn::mi::adoptCppOwned(other.customization_->Copy());
 }
 
 template <class P>
@@ -151,7 +151,7 @@ void MessagePortMapping<P>::setMessageCustomization(const qvArray& value) {
   const auto* given = dynamic_cast<const MessageCustomization*>(
       vn::mi::Handle::fromM(value, "Vantor.CppModelMapping.MessageCustomization"));
   // The copy is made before the held object goes, which may be the given one.
-  if (given) customization_.reset(given->Copy());
+  if (given) customization_ = vn::mi::adoptCppOwned(given->Copy());
 }
 
 template <class P>

@@ -28,8 +28,8 @@ void appendTexts(const qvArray& list, std::vector<std::string>& texts) {
 
 VantorFunctionMapping::VantorFunctionMapping(const VantorFunctionMapping& other)
     : FunctionMapping(other),
-      mappedTo_(other.mappedTo_ ? std::make_shared<FunctionPrototype>(*other.mappedTo_) : nullptr) {
-}
+      mappedTo_(other.mappedTo_ ? vn::mi::makeCppOwned<FunctionPrototype>(*other.mappedTo_)
+                                : nullptr) {}
 
 VantorFunctionMapping::~VantorFunctionMapping() {
   setMappedTo(nullptr);
@@ -43,10 +43,7 @@ std::string VantorFunctionMapping::getFullyQualifiedObexTypeName() const {
 void VantorFunctionMapping::setMappedTo(FunctionPrototype* prototype) {
   if (prototype == mappedTo_.get()) return;
   // A prototype that another C++ owner holds raises here, before anything changes.
-  if (prototype) prototype->takeOverFromM();
-  mappedTo_.reset();
-  // shared_ptr deletes `prototype` itself when it cannot allocate its count.
-  mappedTo_.reset(prototype);
+  mappedTo_ = vn::mi::adoptCppOwned(prototype);
 }
 
 GXL_CORE::CImplementation* VantorFunctionMapping::getCImpl() const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "vantor/export.hpp"
 #include "vantor/qvarray.hpp"
@@ -83,6 +84,21 @@ class VANTOR_API Handle {
 
 // Deletes `object` now or hands it to the scripting side, as Handle::releaseToM says.
 VANTOR_API void releaseToM(Handle* object);
+
+// A shared C++ owner of a new object, or of one taken over from the scripting side or from no
+// owner (an object C++ owns already raises, as in takeOverFromM).
+template <class T, class... Args>
+std::shared_ptr<T> makeCppOwned(Args&&... args) {
+  auto made = std::make_shared<T>(std::forward<Args>(args)...);
+  made->takeOverFromM();
+  return made;
+}
+template <class T>
+std::shared_ptr<T> adoptCppOwned(T* object) {
+  if (!object) return nullptr;
+  object->takeOverFromM();
+  return std::shared_ptr<T>(object);
+}
 
 // A non-owning link to an object that reads as null once the object is deleted: what children
 // hold of their parents, and what loops hold of entries while events fire.
