@@ -74,7 +74,8 @@ class MappingList {
   };
 
   // `holder` is the mapping whose entries these are; null for a working list that only gathers
-  // entries (it sets no parent links).
+  // entries (it sets no parent links, and its name index does not follow later renames, which
+  // reach only the lists of an entry's parent).
   MappingList(CppModelMapping* holder, ListOwnership ownership)
       : holder_(holder), ownership_(ownership) {}
   MappingList(const MappingList&) = delete;
