@@ -1,9 +1,9 @@
-#include "host/Registration.hpp"
+#include "frame/Registration.hpp"
 
 #include <vantor/mappingmanager.hpp>
 #include <vantor/package.hpp>
 
-#include "host/COSPkgInfo.hpp"
+#include "frame/COSPkgInfo.hpp"
 #include "mapping/CppModelMapping.hpp"
 
 namespace codemapping_cpp {
