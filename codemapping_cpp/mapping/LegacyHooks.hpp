@@ -10,8 +10,9 @@ namespace codemapping_cpp {
 
 class CppModelMapping;
 
-// What mapping classes ask of the legacy layer (legacy/), which implements it and installs it
-// through HigherLayers. Each member does the work of the mapping member of the same name.
+// What mapping/ asks of the legacy layer (legacy/), which implements it and installs it through
+// HigherLayers. Each member does the work of the member of the same name of CppModelMapping or
+// MappingUtils.
 class LegacyHooks {
  public:
   virtual std::u16string populateStepPrototypeFromFPC(const CppModelMapping& mapping) = 0;

@@ -8,8 +8,9 @@ namespace codemapping_cpp {
 
 class CppModelMapping;
 
-// What mapping classes ask of the validation layer (validation/), which implements it and
-// installs it through HigherLayers. Each member does the work of the member of the same name.
+// What mapping/ asks of the validation layer (validation/), which implements it and installs it
+// through HigherLayers. Each member does the work of the member of the same name of
+// MappingUtils.
 class ValidationHooks {
  public:
   virtual std::vector<CppModelMapping*> getCppMappings(VNRootBD* model) = 0;
