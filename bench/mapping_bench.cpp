@@ -8,7 +8,7 @@
 #include <vantor/model.hpp>
 #include <vantor/modelfile.hpp>
 
-#include "host/Registration.hpp"
+#include "frame/Registration.hpp"
 #include "mapping/BlockMapping.hpp"
 #include "mapping/CppModelMapping.hpp"
 

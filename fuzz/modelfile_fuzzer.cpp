@@ -8,7 +8,7 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/modelfile.hpp>
 
-#include "host/Registration.hpp"
+#include "frame/Registration.hpp"
 
 namespace {
 

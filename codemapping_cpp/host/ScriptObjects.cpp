@@ -2,8 +2,6 @@
 
 #include <vantor/diagnostic.hpp>
 
-#include "mapping/CppModelMapping.hpp"
-
 namespace codemapping_cpp {
 
 vn::mi::Handle& handleFromM(const qvArray& value, const std::string& className) {
@@ -25,20 +23,6 @@ vn::mi::Handle& takeableHandleFromM(const qvArray& value, const std::string& cla
         vn::Diagnostic::create("tessaldictionary:mapping", "ObjectHeldElsewhere", {className}));
   }
   return object;
-}
-
-void raiseParentFixedByList(const std::string& className) {
-  vnsvThrowIExceptionFromDiagnostic(
-      vn::Diagnostic::create("tessaldictionary:mapping", "ParentFixedByList", {className}));
-}
-
-qvArray parentMappingToM(const CppModelMapping* parent) {
-  return parent ? parent->toM() : qvArray::objects(kModelMappingClassName, 0, 0);
-}
-
-CppModelMapping* parentMappingFromM(const qvArray& value) {
-  if (value.isEmpty()) return nullptr;
-  return &objectFromM<CppModelMapping>(value, kModelMappingClassName);
 }
 
 }  // namespace codemapping_cpp

@@ -2,17 +2,12 @@
 
 #include <string>
 
-#include <vantor/classsystem.hpp>
 #include <vantor/handle.hpp>
 #include <vantor/qvarray.hpp>
 
 #include "host/Export.hpp"
 
 namespace codemapping_cpp {
-
-class CppModelMapping;
-
-inline constexpr const char* kModelMappingClassName = "Vantor.CppModelMapping.ModelMapping";
 
 // The object behind a 1-by-1 script value of class `className` (or a class derived from it);
 // any other value raises "tessaldictionary:mapping:WrongObjectClass".
@@ -33,33 +28,6 @@ CODEMAPPING_API vn::mi::Handle& takeableHandleFromM(const qvArray& value,
 template <class T>
 T& takeableFromM(const qvArray& value, const std::string& className, const T* current) {
   return dynamic_cast<T&>(takeableHandleFromM(value, className, current));
-}
-
-// Raises "tessaldictionary:mapping:ParentFixedByList": a listed object keeps the parent that
-// lists it.
-[[noreturn]] CODEMAPPING_API void raiseParentFixedByList(const std::string& className);
-
-// A parent mapping as a script value (a 0-by-0 model-mapping array when there is none) and
-// back (an empty value clears the link).
-CODEMAPPING_API qvArray parentMappingToM(const CppModelMapping* parent);
-CODEMAPPING_API CppModelMapping* parentMappingFromM(const qvArray& value);
-
-// The property "ParentMapping" of a child class C of the model mapping.
-template <class C>
-vn::mi::PropInfo parentMappingProperty(int flags = 3) {
-  return {.name = "ParentMapping",
-          .type = "",
-          .getter =
-              [](const vn::mi::Handle& h) {
-                return parentMappingToM(dynamic_cast<const C&>(h).getParentMapping());
-              },
-          .getterType = kModelMappingClassName,
-          .setter =
-              [](vn::mi::Handle& h, const qvArray& value) {
-                dynamic_cast<C&>(h).setParentMapping(parentMappingFromM(value));
-              },
-          .setterType = kModelMappingClassName,
-          .flags = flags};
 }
 
 }  // namespace codemapping_cpp

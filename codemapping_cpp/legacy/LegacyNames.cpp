@@ -1,12 +1,11 @@
-// Names that entry points created while a legacy function-prototype control object is still
-// attached to the model read from that object.
+#include "legacy/LegacyNames.hpp"
+
 #include <vantor/model.hpp>
 #include <vantor/script.hpp>
 #include <vantor/text.hpp>
 
 #include "host/ScriptCalls.hpp"
 #include "mapping/CppModelMapping.hpp"
-#include "mapping/MappingUtils.hpp"
 
 namespace codemapping_cpp {
 
@@ -25,14 +24,14 @@ const VNRootBD* modelWithPrototypeControl(const CppModelMapping& mapping) {
 
 }  // namespace
 
-void MappingUtils::getPrototypefromLegacy(double modelHandle, std::string& prototype) {
+void LegacyNames::getPrototypefromLegacy(double modelHandle, std::string& prototype) {
   const qvArray result =
       ScriptCalls::callForOne(kPrototypeFromLegacy, {qvArray::scalar(modelHandle)});
   prototype = ScriptCalls::textResult(result);
 }
 
-std::optional<vn::Diagnostic> MappingUtils::getInitilzerNameFromGXLFcnClass(double modelHandle,
-                                                                            qvArray* result) {
+std::optional<vn::Diagnostic> LegacyNames::getInitilzerNameFromGXLFcnClass(double modelHandle,
+                                                                           qvArray* result) {
   std::vector<qvArray> outputs(1);
   std::optional<vn::Diagnostic> error =
       vnsvFEVAL_NoThrow(kInitializeNameFromLegacy, 1, outputs, {qvArray::scalar(modelHandle)});
@@ -40,19 +39,19 @@ std::optional<vn::Diagnostic> MappingUtils::getInitilzerNameFromGXLFcnClass(doub
   return error;
 }
 
-std::u16string CppModelMapping::populateStepPrototypeFromFPC() const {
-  const VNRootBD* model = modelWithPrototypeControl(*this);
+std::u16string LegacyNames::populateStepPrototypeFromFPC(const CppModelMapping& mapping) {
+  const VNRootBD* model = modelWithPrototypeControl(mapping);
   if (!model) return {};
   std::string prototype;
-  MappingUtils::getPrototypefromLegacy(model->getHandle(), prototype);
+  getPrototypefromLegacy(model->getHandle(), prototype);
   return vn::utf8ToUtf16(prototype);
 }
 
-std::u16string CppModelMapping::populateInitializeNameFromFPC() const {
-  const VNRootBD* model = modelWithPrototypeControl(*this);
+std::u16string LegacyNames::populateInitializeNameFromFPC(const CppModelMapping& mapping) {
+  const VNRootBD* model = modelWithPrototypeControl(mapping);
   if (!model) return {};
   qvArray name;
-  if (MappingUtils::getInitilzerNameFromGXLFcnClass(model->getHandle(), &name)) return {};
+  if (getInitilzerNameFromGXLFcnClass(model->getHandle(), &name)) return {};
   return ScriptCalls::wideTextResult(name);
 }
 

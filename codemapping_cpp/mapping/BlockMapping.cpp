@@ -7,8 +7,8 @@
 #include <vantor/model.hpp>
 #include <vantor/sidservice.hpp>
 
-#include "host/ScriptObjects.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/ParentMappingProperty.hpp"
 
 namespace codemapping_cpp {
 

@@ -2,9 +2,9 @@
 #include <vantor/classsystem.hpp>
 
 #include "host/ClassDefinition.hpp"
-#include "host/ScriptObjects.hpp"
 #include "mapping/CppClassReference.hpp"
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/ParentMappingProperty.hpp"
 
 namespace codemapping_cpp {
 

@@ -189,7 +189,7 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   void entryRenamed(const FunctionMapping& entry, const std::u16string& oldName);
 
   // ---- Entry-point collections (CppModelMappingCollections.cpp) and their legacy names
-  // (legacy/LegacyNames.cpp)
+  // (forwarded to the legacy layer, CppModelMappingHigherLayers.cpp)
   // The first one-shot entry of that name, else a new one (not appended) announced by
   // "EPFMappingEntityAdded"; `created` tells which.
   EntryPointMapping* createOrGetInitializeFunctionMapping(bool& created);

@@ -3,9 +3,9 @@
 
 #include "host/ClassDefinition.hpp"
 #include "host/EnumScripting.hpp"
-#include "host/ScriptObjects.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/DataDefaults.hpp"
+#include "mapping/ParentMappingProperty.hpp"
 
 namespace codemapping_cpp {
 

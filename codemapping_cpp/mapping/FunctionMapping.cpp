@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "host/ScriptObjects.hpp"
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/ParentMappingProperty.hpp"
 
 namespace codemapping_cpp {
 

@@ -2,9 +2,9 @@
 // function mapping's class.
 #include <vantor/classsystem.hpp>
 
-#include "host/ScriptObjects.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/FunctionMapping.hpp"
+#include "mapping/ParentMappingProperty.hpp"
 
 namespace codemapping_cpp {
 

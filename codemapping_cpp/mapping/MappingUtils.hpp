@@ -9,6 +9,13 @@
 #include <vantor/handle.hpp>
 
 #include "host/Export.hpp"
+#include "mapping/DDSUtils.hpp"
+#include "mapping/FunctionNames.hpp"
+#include "mapping/HigherLayers.hpp"
+#include "mapping/LegacyHooks.hpp"
+#include "mapping/MappingEvents.hpp"
+#include "mapping/StepFunctionQueries.hpp"
+#include "mapping/ValidationHooks.hpp"
 
 class VNRootBD;
 
@@ -18,61 +25,79 @@ class BlockMapping;
 class CppModelMapping;
 class CachedArgSpecs;
 
-// Static operations shared by the mapping classes.
+// The shared static operations under the names callers know them by. Each subsystem declares
+// and documents its own; every member here forwards to one of them, and operations of the
+// layers above mapping/ go through the interfaces those layers install (HigherLayers).
 class CODEMAPPING_API MappingUtils {
  public:
-  // Fires an event with the plain event data through the script function "notify"; an error
-  // of a listener or of the call never reaches the caller.
-  static void fireEvent(const vn::mi::Handle* object, const std::string& eventName);
-  // Fires an event with mapping event data ("EventName" and "Source"). The flag and the second
-  // object are accepted for callers' sake and not used.
+  // ---- Events (MappingEvents)
+  static void fireEvent(const vn::mi::Handle* object, const std::string& eventName) {
+    MappingEvents::fireEvent(object, eventName);
+  }
   static void fireEvent(const vn::mi::Handle* object, const std::string& eventName,
-                        const std::u16string& sourceText, bool flag, const vn::mi::Handle* other);
+                        const std::u16string& sourceText, bool flag, const vn::mi::Handle* other) {
+    MappingEvents::fireEvent(object, eventName, sourceText, flag, other);
+  }
+  static void fireEventClearCache(CachedArgSpecs& cache) {
+    MappingEvents::fireEventClearCache(cache);
+  }
 
-  // The model's active mapping under each key of this library (one key, so one entry, null
-  // when the model has no such mapping).
-  static std::vector<CppModelMapping*> getCppMappings(VNRootBD* model);
-
-  // Derives the reader/writer path of every DDS port of `mappings` (message-port mappings of
-  // type P) that is given by topic and profile. A failing script call raises its error; the
-  // paths stored before it stay.
+  // ---- DDS reader and writer paths (DDSUtils)
   template <class P>
   static void updateDDSMapping(VNRootBD* diagram, const std::vector<BlockMapping*>& mappings,
-                               bool isInport);
-  // Empties the step argument cache; fires nothing.
-  static void fireEventClearCache(CachedArgSpecs& cache);
+                               bool isInport) {
+    DDSUtils::updateDDSMapping<P>(diagram, mappings, isInport);
+  }
 
-  // The function name inside a prototype by the rule (\s*\w*\s*=)?\s*(\$?\w*)\s*\(.*\)\s*
-  // (group 2 of a search), "" when the text does not match.
-  static std::string extractFunctionName(const std::string& text);
-  // The text with the function name replaced where the rule finds it; unchanged when the text
-  // names no function.
-  static std::string updateFunctionName(const std::string& text, const std::string& newName);
-  // Keeps "_" and ASCII letters and digits, drops every other byte.
-  static std::string NormalizedName(const std::string& name);
+  // ---- Function names in prototype texts (FunctionNames)
+  static std::string extractFunctionName(const std::string& text) {
+    return FunctionNames::extractFunctionName(text);
+  }
+  static std::string updateFunctionName(const std::string& text, const std::string& newName) {
+    return FunctionNames::updateFunctionName(text, newName);
+  }
+  static std::string NormalizedName(const std::string& name) {
+    return FunctionNames::NormalizedName(name);
+  }
 
-  // Questions about argument `index` (from 1) of a prototype text, asked of the host's
-  // step-function scripts; each writes its answer to `out`.
+  // ---- Step-function argument queries on a prototype text (StepFunctionQueries)
   static void getStepFunctionArgName(const std::string& prototype, std::int32_t index,
-                                     std::string& out);
+                                     std::string& out) {
+    StepFunctionQueries::getStepFunctionArgName(prototype, index, out);
+  }
   static void getStepFunctionQualifier(const std::string& prototype, std::int32_t index,
-                                       std::string& out);
+                                       std::string& out) {
+    StepFunctionQueries::getStepFunctionQualifier(prototype, index, out);
+  }
   static void getStepFunctionArgCategory(const std::string& prototype, std::int32_t index,
-                                         std::string& out);
+                                         std::string& out) {
+    StepFunctionQueries::getStepFunctionArgCategory(prototype, index, out);
+  }
   static void getStepFunctionVNObjectType(double modelHandle, const std::string& prototype,
-                                          std::int32_t index, std::string& out);
+                                          std::int32_t index, std::string& out) {
+    StepFunctionQueries::getStepFunctionVNObjectType(modelHandle, prototype, index, out);
+  }
   static void getStepFunctionPortNum(double modelHandle, const std::string& prototype,
-                                     std::int32_t index, std::int32_t& out);
-  static void getStepFunctionNumArgs(const std::string& prototype, std::int32_t& out);
+                                     std::int32_t index, std::int32_t& out) {
+    StepFunctionQueries::getStepFunctionPortNum(modelHandle, prototype, index, out);
+  }
+  static void getStepFunctionNumArgs(const std::string& prototype, std::int32_t& out) {
+    StepFunctionQueries::getStepFunctionNumArgs(prototype, out);
+  }
 
-  // ---- Names of the legacy function-prototype control object (legacy/LegacyNames.cpp)
-  // The legacy step prototype of the model of `modelHandle`; a script error raises.
-  static void getPrototypefromLegacy(double modelHandle, std::string& prototype);
-  // The legacy initializer name as the script returns it; the script's error is returned, not
-  // raised.
+  // ---- Validation (validation/MappingLookup)
+  static std::vector<CppModelMapping*> getCppMappings(VNRootBD* model) {
+    return HigherLayers::validation().getCppMappings(model);
+  }
+
+  // ---- Names of the legacy function-prototype control object (legacy/LegacyNames)
+  static void getPrototypefromLegacy(double modelHandle, std::string& prototype) {
+    HigherLayers::legacy().getPrototypefromLegacy(modelHandle, prototype);
+  }
   static std::optional<vn::Diagnostic> getInitilzerNameFromGXLFcnClass(double modelHandle,
-                                                                       qvArray* result);
-  // ---- end of the legacy names
+                                                                       qvArray* result) {
+    return HigherLayers::legacy().getInitilzerNameFromGXLFcnClass(modelHandle, result);
+  }
 };
 
 }  // namespace codemapping_cpp

@@ -9,8 +9,8 @@
 #include <vantor/text.hpp>
 
 #include "host/Features.hpp"
-#include "host/MessagePortClasses.hpp"
 #include "mapping/DDSMessage.hpp"
+#include "mapping/MessagePortClasses.hpp"
 #include "mapping/PosixMessage.hpp"
 
 namespace codemapping_cpp {

@@ -11,7 +11,7 @@
 #include <vantor/mappingmanager.hpp>
 #include <vantor/model.hpp>
 
-#include "host/Registration.hpp"
+#include "frame/Registration.hpp"
 #include "mapping/CppModelMapping.hpp"
 
 namespace codemapping_cpp::testing {

@@ -6,8 +6,8 @@
 #include <vantor/mappingmanager.hpp>
 #include <vantor/package.hpp>
 
+#include "frame/Registration.hpp"
 #include "host/Features.hpp"
-#include "host/Registration.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/MessagePortMapping.hpp"
 

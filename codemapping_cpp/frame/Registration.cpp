@@ -1,10 +1,13 @@
-#include "host/Registration.hpp"
+#include "frame/Registration.hpp"
 
 #include <vantor/mappingmanager.hpp>
 #include <vantor/package.hpp>
 
-#include "host/COSPkgInfo.hpp"
+#include "frame/COSPkgInfo.hpp"
+#include "legacy/LegacyLayer.hpp"
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/HigherLayers.hpp"
+#include "validation/ValidationLayer.hpp"
 
 namespace codemapping_cpp {
 
@@ -28,6 +31,12 @@ void registerPackage() {
     root->registerSubPackage(&info);
 }
 
+// Mapping members that forward to these layers work from here on.
+void installHigherLayers() {
+  HigherLayers::installValidation(&ValidationLayer::instance());
+  HigherLayers::installLegacy(&LegacyLayer::instance());
+}
+
 }  // namespace
 
 const tessalmapping_core::EnumTypeList& registeredEnumTypes() {
@@ -40,6 +49,7 @@ extern "C" void QNInitialize_codemapping_cpp(void* /*unused*/) {
   using namespace codemapping_cpp;
   if (initialised) return;
   initialised = true;
+  installHigherLayers();
   registerPackage();
   vn::MappingManager::registerModelMapping(CppModelMapping::getKey(),
                                            &CppModelMapping::createMapping);

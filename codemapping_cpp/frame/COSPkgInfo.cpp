@@ -1,4 +1,4 @@
-#include "host/COSPkgInfo.hpp"
+#include "frame/COSPkgInfo.hpp"
 
 #include <vantor/blockdiagramset.hpp>
 #include <vantor/codespecifications.hpp>

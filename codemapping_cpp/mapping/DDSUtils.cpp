@@ -3,14 +3,14 @@
 #include <vantor/script.hpp>
 
 #include "mapping/DDSMessage.hpp"
-#include "mapping/MappingUtils.hpp"
+#include "mapping/DDSUtils.hpp"
 #include "mapping/MessagePortMapping.hpp"
 
 namespace codemapping_cpp {
 
 template <class P>
-void MappingUtils::updateDDSMapping(VNRootBD* diagram, const std::vector<BlockMapping*>& mappings,
-                                    bool isInport) {
+void DDSUtils::updateDDSMapping(VNRootBD* diagram, const std::vector<BlockMapping*>& mappings,
+                                bool isInport) {
   if (!diagram) return;
   for (BlockMapping* entry : mappings) {
     const auto* port = dynamic_cast<const P*>(entry);
@@ -30,9 +30,9 @@ void MappingUtils::updateDDSMapping(VNRootBD* diagram, const std::vector<BlockMa
   }
 }
 
-template void MappingUtils::updateDDSMapping<MessagePortMapping<Inport>>(
+template void DDSUtils::updateDDSMapping<MessagePortMapping<Inport>>(
     VNRootBD*, const std::vector<BlockMapping*>&, bool);
-template void MappingUtils::updateDDSMapping<MessagePortMapping<Outport>>(
+template void DDSUtils::updateDDSMapping<MessagePortMapping<Outport>>(
     VNRootBD*, const std::vector<BlockMapping*>&, bool);
 
 }  // namespace codemapping_cpp

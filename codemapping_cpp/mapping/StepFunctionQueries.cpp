@@ -1,7 +1,7 @@
 // Step-function argument queries on a prototype text.
+#include "mapping/StepFunctionQueries.hpp"
+
 #include "host/ScriptCalls.hpp"
-#include "mapping/StepArgumentCache.hpp"
-#include "mapping/MappingUtils.hpp"
 
 namespace codemapping_cpp {
 
@@ -15,41 +15,40 @@ qvArray ask(const std::string& query, const std::vector<qvArray>& inputs) {
 
 }  // namespace
 
-void MappingUtils::fireEventClearCache(CachedArgSpecs& cache) { cache.clear(); }
-
-void MappingUtils::getStepFunctionArgName(const std::string& prototype, std::int32_t index,
-                                          std::string& out) {
+void StepFunctionQueries::getStepFunctionArgName(const std::string& prototype, std::int32_t index,
+                                                 std::string& out) {
   out =
       ScriptCalls::textResult(ask("getArgName", {qvArray::text(prototype), qvArray::int32(index)}));
 }
 
-void MappingUtils::getStepFunctionQualifier(const std::string& prototype, std::int32_t index,
-                                            std::string& out) {
+void StepFunctionQueries::getStepFunctionQualifier(const std::string& prototype, std::int32_t index,
+                                                   std::string& out) {
   out = ScriptCalls::textResult(
       ask("getQualifier", {qvArray::text(prototype), qvArray::int32(index)}));
 }
 
-void MappingUtils::getStepFunctionArgCategory(const std::string& prototype, std::int32_t index,
-                                              std::string& out) {
+void StepFunctionQueries::getStepFunctionArgCategory(const std::string& prototype,
+                                                     std::int32_t index, std::string& out) {
   out = ScriptCalls::textResult(
       ask("getCategory", {qvArray::text(prototype), qvArray::int32(index)}));
 }
 
-void MappingUtils::getStepFunctionVNObjectType(double modelHandle, const std::string& prototype,
-                                               std::int32_t index, std::string& out) {
+void StepFunctionQueries::getStepFunctionVNObjectType(double modelHandle,
+                                                      const std::string& prototype,
+                                                      std::int32_t index, std::string& out) {
   out = ScriptCalls::textResult(
       ask("getVNObjectType",
           {qvArray::scalar(modelHandle), qvArray::text(prototype), qvArray::int32(index)}));
 }
 
-void MappingUtils::getStepFunctionPortNum(double modelHandle, const std::string& prototype,
-                                          std::int32_t index, std::int32_t& out) {
+void StepFunctionQueries::getStepFunctionPortNum(double modelHandle, const std::string& prototype,
+                                                 std::int32_t index, std::int32_t& out) {
   out = ScriptCalls::int32Result(
       ask("getCppPortNum",
           {qvArray::scalar(modelHandle), qvArray::text(prototype), qvArray::int32(index)}));
 }
 
-void MappingUtils::getStepFunctionNumArgs(const std::string& prototype, std::int32_t& out) {
+void StepFunctionQueries::getStepFunctionNumArgs(const std::string& prototype, std::int32_t& out) {
   out = ScriptCalls::int32Result(ask("getNumArgs", {qvArray::text(prototype)}));
 }
 

@@ -1,4 +1,4 @@
-#include "host/MessagePortClasses.hpp"
+#include "mapping/MessagePortClasses.hpp"
 
 #include "mapping/MessagePortMapping.hpp"
 

@@ -1,0 +1,29 @@
+#include "legacy/LegacyLayer.hpp"
+
+#include "legacy/LegacyNames.hpp"
+
+namespace codemapping_cpp {
+
+LegacyLayer& LegacyLayer::instance() {
+  static LegacyLayer layer;
+  return layer;
+}
+
+std::u16string LegacyLayer::populateStepPrototypeFromFPC(const CppModelMapping& mapping) {
+  return LegacyNames::populateStepPrototypeFromFPC(mapping);
+}
+
+std::u16string LegacyLayer::populateInitializeNameFromFPC(const CppModelMapping& mapping) {
+  return LegacyNames::populateInitializeNameFromFPC(mapping);
+}
+
+void LegacyLayer::getPrototypefromLegacy(double modelHandle, std::string& prototype) {
+  LegacyNames::getPrototypefromLegacy(modelHandle, prototype);
+}
+
+std::optional<vn::Diagnostic> LegacyLayer::getInitilzerNameFromGXLFcnClass(double modelHandle,
+                                                                           qvArray* result) {
+  return LegacyNames::getInitilzerNameFromGXLFcnClass(modelHandle, result);
+}
+
+}  // namespace codemapping_cpp

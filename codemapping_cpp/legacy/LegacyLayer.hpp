@@ -1,0 +1,20 @@
+#pragma once
+
+#include "mapping/LegacyHooks.hpp"
+
+namespace codemapping_cpp {
+
+// The legacy layer's work that mapping classes reach through HigherLayers.
+class LegacyLayer final : public LegacyHooks {
+ public:
+  // The one instance, installed when the library initialises.
+  static LegacyLayer& instance();
+
+  std::u16string populateStepPrototypeFromFPC(const CppModelMapping& mapping) override;
+  std::u16string populateInitializeNameFromFPC(const CppModelMapping& mapping) override;
+  void getPrototypefromLegacy(double modelHandle, std::string& prototype) override;
+  std::optional<vn::Diagnostic> getInitilzerNameFromGXLFcnClass(double modelHandle,
+                                                                qvArray* result) override;
+};
+
+}  // namespace codemapping_cpp

@@ -1,0 +1,47 @@
+# Runs CheckLayers.cmake on a small tree that breaks each rule (violations/) and expects exactly
+# the violations listed here: each one caught, and nothing reported that breaks no rule (a
+# libvantor header beside a plug-in header of the same path, same-folder and commented
+# includes).
+set(fixture ${CMAKE_CURRENT_LIST_DIR}/violations)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -DPLUGIN_DIR=${fixture}/codemapping_cpp -DHOST_DIR=${fixture}/libvantor
+          -DLINKS_FILE=${fixture}/links.cmake -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+
+set(expected
+  "codemapping_mapping links codemapping_legacy, which is not below mapping"
+  "codemapping_sync links codemapping_validation, which is not below sync"
+  "codemapping_validation links the shared plug-in codemapping_cpp"
+  "codemapping_legacy links codemapping_frame, which is not below legacy"
+  "libvantor (vantor) links the plug-in's codemapping_host"
+  "libvantor (vantor) has the plug-in's folder <fixture>/codemapping_cpp on its include path"
+  "stray/ is not a layer of Layers.cmake"
+  "Loose.hpp is outside every layer folder"
+  "frame/ has sources but no library codemapping_frame"
+  "host/View.hpp includes ../mapping/Model.hpp of mapping, which is not below host"
+  "legacy/Reads.cpp includes sync/Steps.hpp of sync, which codemapping_legacy does not link"
+  "mapping/Up.cpp includes legacy/Names.hpp of legacy, which is not below mapping"
+  "mapping/Up.cpp includes frame/Entry.hpp of frame, which is not below mapping"
+  "validation/Check.cpp includes sync/Steps.hpp of sync, which is not below validation"
+  "libvantor/src/bridge.cpp includes the plug-in's ../../codemapping_cpp/mapping/Model.hpp"
+  "libvantor/src/bridge.cpp includes the plug-in's mapping/Model.hpp")
+
+string(REPLACE "${fixture}" "<fixture>" output "${output}")
+string(REPLACE "\n" ";" lines "${output}")
+set(reported "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^layer violation: (.*)$")
+    list(APPEND reported "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+
+set(missing ${expected})
+list(REMOVE_ITEM missing ${reported})
+set(unexpected ${reported})
+list(REMOVE_ITEM unexpected ${expected})
+if(result EQUAL 0 OR missing OR unexpected)
+  list(JOIN missing "\n  " missing)
+  list(JOIN unexpected "\n  " unexpected)
+  message(FATAL_ERROR "The layer check exited with ${result}.\nMissed:\n  ${missing}\n"
+                      "Reported without cause:\n  ${unexpected}\nIts output:\n${output}")
+endif()

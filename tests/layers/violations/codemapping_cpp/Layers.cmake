@@ -1,0 +1,1 @@
+set(CODEMAPPING_LAYERS host mapping "sync,validation" legacy frame)

@@ -1,0 +1,3 @@
+#include "Names.hpp"
+#include "mapping/Model.hpp"
+#include "sync/Steps.hpp"

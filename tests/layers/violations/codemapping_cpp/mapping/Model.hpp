@@ -1,0 +1,4 @@
+#pragma once
+#include <vantor/model.hpp>
+
+#include "host/View.hpp"
