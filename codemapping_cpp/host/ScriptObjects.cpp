@@ -27,13 +27,8 @@ vn::mi::Handle& takeableHandleFromM(const qvArray& value, const std::string& cla
   return object;
 }
 
-qvArray parentMappingToM(const CppModelMapping* parent) {
-  return parent ? parent->toM() : qvArray::objects(kModelMappingClassName, 0, 0);
-}
-
 CppModelMapping* parentMappingFromM(const qvArray& value) {
-  if (value.isEmpty()) return nullptr;
-  return &objectFromM<CppModelMapping>(value, kModelMappingClassName);
+  return vn::mi::ScriptValue<CppModelMapping*>::fromM(value);
 }
 
 }  // namespace codemapping_cpp

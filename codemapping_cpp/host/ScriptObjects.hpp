@@ -1,18 +1,20 @@
 #pragma once
 
+#include <concepts>
 #include <string>
 
 #include <vantor/classsystem.hpp>
+#include <vantor/functiondeployment.hpp>
 #include <vantor/handle.hpp>
 #include <vantor/qvarray.hpp>
+#include <vantor/typedproperty.hpp>
 
 #include "host/Export.hpp"
+#include "host/PackageNames.hpp"
 
 namespace codemapping_cpp {
 
 class CppModelMapping;
-
-inline constexpr const char* kModelMappingClassName = "Vantor.CppModelMapping.ModelMapping";
 
 // The object behind a 1-by-1 script value of class `className` (or a class derived from it);
 // any other value raises "tessaldictionary:mapping:WrongObjectClass".
@@ -35,27 +37,38 @@ T& takeableFromM(const qvArray& value, const std::string& className, const T* cu
   return dynamic_cast<T&>(takeableHandleFromM(value, className, current));
 }
 
-// A parent mapping as a script value (a 0-by-0 model-mapping array when there is none) and
-// back (an empty value clears the link).
-CODEMAPPING_API qvArray parentMappingToM(const CppModelMapping* parent);
+// The parent mapping a script value names (an empty value clears the link).
 CODEMAPPING_API CppModelMapping* parentMappingFromM(const qvArray& value);
 
-// The property "ParentMapping" of a child class C of the model mapping.
+// The property "ParentMapping" of a child class C of the model mapping. Setting it goes
+// through parentMappingFromM, which decides what a script may link a child to.
 template <class C>
 vn::mi::PropInfo parentMappingProperty(int flags = 3) {
-  return {.name = "ParentMapping",
-          .type = "",
-          .getter =
-              [](const vn::mi::Handle& h) {
-                return parentMappingToM(dynamic_cast<const C&>(h).getParentMapping());
-              },
-          .getterType = kModelMappingClassName,
-          .setter =
-              [](vn::mi::Handle& h, const qvArray& value) {
-                dynamic_cast<C&>(h).setParentMapping(parentMappingFromM(value));
-              },
-          .setterType = kModelMappingClassName,
-          .flags = flags};
+  return vn::mi::property(
+      "ParentMapping", &C::getParentMapping,
+      [](C& child, const qvArray& value) { child.setParentMapping(parentMappingFromM(value)); },
+      {.flags = flags});
 }
 
 }  // namespace codemapping_cpp
+
+namespace vn::mi {
+
+// Properties carry the package's classes, and the host's function deployments, as objects that
+// a value of another class cannot stand in for.
+template <codemapping_cpp::PackageClass T>
+requires std::derived_from<T, Handle>
+struct ScriptObjectType<T> {
+  static constexpr const char* name = codemapping_cpp::scriptClassName<T>;
+  static T& fromM(const qvArray& value) { return codemapping_cpp::objectFromM<T>(value, name); }
+};
+
+template <>
+struct ScriptObjectType<FunctionDeployment> {
+  static constexpr const char* name = FunctionDeployment::kClassName;
+  static FunctionDeployment& fromM(const qvArray& value) {
+    return codemapping_cpp::objectFromM<FunctionDeployment>(value, name);
+  }
+};
+
+}  // namespace vn::mi

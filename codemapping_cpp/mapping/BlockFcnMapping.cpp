@@ -4,6 +4,7 @@
 
 #include <vantor/mappingmanager.hpp>
 
+#include "host/PackageNames.hpp"
 #include "mapping/MappingUtils.hpp"
 
 namespace codemapping_cpp {
@@ -20,7 +21,7 @@ BlockFcnMapping::BlockFcnMapping(const BlockFcnMapping& other)
 BlockFcnMapping::~BlockFcnMapping() = default;
 
 std::string BlockFcnMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.BlockFcnMapping";
+  return scriptClassName<BlockFcnMapping>;
 }
 
 BlockFcnMapping* BlockFcnMapping::Copy() const { return new BlockFcnMapping(*this); }

@@ -1,5 +1,6 @@
 #include "mapping/CppClassReference.hpp"
 
+#include "host/PackageNames.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/MappingUtils.hpp"
 
@@ -19,7 +20,7 @@ CppClassReference& CppClassReference::operator=(const CppClassReference& other) 
 }
 
 std::string CppClassReference::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.CppClassReference";
+  return scriptClassName<CppClassReference>;
 }
 
 void CppClassReference::setClassname(const std::u16string& name) { storeName(className_, name); }

@@ -5,6 +5,7 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/text.hpp>
 
+#include "host/PackageNames.hpp"
 #include "host/ScriptObjects.hpp"
 #include "mapping/CppClassReference.hpp"
 #include "mapping/DataDefaults.hpp"
@@ -91,7 +92,7 @@ const std::string& CppModelMapping::getKey() {
 }
 
 std::string CppModelMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.ModelMapping";
+  return scriptClassName<CppModelMapping>;
 }
 
 std::string CppModelMapping::getMappingKey() const { return getKey(); }
@@ -117,7 +118,7 @@ DataDefaults* CppModelMapping::getDataDefaults() { return linkedDataDefaults(); 
 qvArray CppModelMapping::getDataDefault() const { return toMOrEmpty(linkedDataDefaults()); }
 
 void CppModelMapping::setDataDefault(const qvArray& value) {
-  replaceChild(dataDefaults_, value, "Vantor.CppModelMapping.DataDefaults");
+  replaceChild(dataDefaults_, value, scriptClassName<DataDefaults>);
 }
 
 qvArray CppModelMapping::getOBEXCppClassReference() const {
@@ -125,7 +126,7 @@ qvArray CppModelMapping::getOBEXCppClassReference() const {
 }
 
 void CppModelMapping::setCppClassReference(const qvArray& value) {
-  replaceChild(classReference_, value, "Vantor.CppModelMapping.CppClassReference");
+  replaceChild(classReference_, value, scriptClassName<CppClassReference>);
 }
 
 VNRootBD* CppModelMapping::getModel() const {

@@ -6,6 +6,7 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/text.hpp>
 
+#include "host/PackageNames.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/MappingUtils.hpp"
 
@@ -55,7 +56,7 @@ DataDefaults::DataDefaults(const DataDefaults& other)
     : vn::mi::Handle(other), references_(other.references_) {}
 
 std::string DataDefaults::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.DataDefaults";
+  return scriptClassName<DataDefaults>;
 }
 
 // Field accessors.

@@ -2,6 +2,7 @@
 
 #include <vantor/text.hpp>
 
+#include "host/PackageNames.hpp"
 #include "host/ScriptCalls.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/PrototypeUtils.hpp"
@@ -28,7 +29,7 @@ EntryPointMapping::EntryPointMapping(const EntryPointMapping& other)
 EntryPointMapping::~EntryPointMapping() = default;
 
 std::string EntryPointMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.EntryPointMapping";
+  return scriptClassName<EntryPointMapping>;
 }
 
 std::string EntryPointMapping::getName() const {

@@ -2,6 +2,7 @@
 
 #include <vantor/mappingmanager.hpp>
 
+#include "host/PackageNames.hpp"
 #include "mapping/CppModelMapping.hpp"
 
 namespace codemapping_cpp {
@@ -19,7 +20,7 @@ FunctionMapping::FunctionMapping(const FunctionMapping& other)
 FunctionMapping::~FunctionMapping() { parent_ = nullptr; }
 
 std::string FunctionMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.FunctionMapping";
+  return scriptClassName<FunctionMapping>;
 }
 
 vn::FunctionDeployment* FunctionMapping::getFunctionDeployment() const { return deployment_.get(); }

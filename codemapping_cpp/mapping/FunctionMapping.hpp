@@ -31,6 +31,7 @@ class CODEMAPPING_API FunctionMapping : public vn::mi::Handle {
   ~FunctionMapping() override = 0;
 
   std::string getFullyQualifiedObexTypeName() const override;
+  static constexpr char kScriptName[] = "FunctionMapping";
   static vn::mi::HandleClass& getObexClass();
 
   std::u16string getVantorEntryPointFunctionName() const { return entryPointName_; }

@@ -8,8 +8,8 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/text.hpp>
 
+#include "host/ClassDefinition.hpp"
 #include "host/Features.hpp"
-#include "host/MessagePortClasses.hpp"
 #include "mapping/DDSMessage.hpp"
 #include "mapping/PosixMessage.hpp"
 
@@ -98,12 +98,12 @@ MessagePortMapping<P>::MessagePortMapping(const MessagePortMapping& other)
 
 template <class P>
 vn::mi::HandleClass& MessagePortMapping<P>::getObexClass() {
-  return messagePortClass<P>();
+  return classObject<MessagePortMapping>(&MessagePortMapping::defineClass);
 }
 
 template <class P>
 std::string MessagePortMapping<P>::getFullyQualifiedObexTypeName() const {
-  return std::string("Vantor.CppModelMapping.") + MessagePortTraits<P>::kShortName;
+  return scriptClassName<MessagePortMapping>;
 }
 
 template <class P>
@@ -150,7 +150,7 @@ SharedQv MessagePortMapping<P>::getMessageCustomization() const {
 template <class P>
 void MessagePortMapping<P>::setMessageCustomization(const qvArray& value) {
   const auto* given = dynamic_cast<const MessageCustomization*>(
-      vn::mi::Handle::fromM(value, "Vantor.CppModelMapping.MessageCustomization"));
+      vn::mi::Handle::fromM(value, scriptClassName<MessageCustomization>));
   // The copy is made before the held object goes, which may be the given one.
   if (given) customization_.reset(given->Copy());
 }

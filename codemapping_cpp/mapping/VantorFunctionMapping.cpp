@@ -7,6 +7,7 @@
 #include <vantor/sidservice.hpp>
 #include <vantor/text.hpp>
 
+#include "host/PackageNames.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/CppModelMappingFactory.hpp"
 #include "mapping/FunctionPrototype.hpp"
@@ -37,7 +38,7 @@ VantorFunctionMapping::~VantorFunctionMapping() {
 }
 
 std::string VantorFunctionMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.VantorFunctionMapping";
+  return scriptClassName<VantorFunctionMapping>;
 }
 
 void VantorFunctionMapping::setMappedTo(FunctionPrototype* prototype) {

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "vantor/export.hpp"
@@ -200,15 +199,5 @@ VANTOR_API qvArray uint32ToM(const std::uint32_t& value);
 VANTOR_API std::uint32_t uint32FromM(const qvArray& value);
 // "int32 scalar": a whole number in the int32 range; anything else raises "vantor:qv:WrongType".
 VANTOR_API std::int32_t int32FromM(const qvArray& value);
-
-// Accessor helpers: wrap member functions of class C as property accessors.
-template <class C, class R>
-Getter memberGetter(R (C::*get)() const, qvArray (*convert)(const std::decay_t<R>&)) {
-  return [get, convert](const Handle& h) { return convert((dynamic_cast<const C&>(h).*get)()); };
-}
-template <class C, class A>
-Setter memberSetter(void (C::*set)(A), std::decay_t<A> (*convert)(const qvArray&)) {
-  return [set, convert](Handle& h, const qvArray& v) { (dynamic_cast<C&>(h).*set)(convert(v)); };
-}
 
 }  // namespace vn::mi
