@@ -5,7 +5,7 @@
 #include <vantor/mappingmanager.hpp>
 
 #include "host/PackageNames.hpp"
-#include "mapping/MappingUtils.hpp"
+#include "mapping/ModelChange.hpp"
 
 namespace codemapping_cpp {
 
@@ -35,11 +35,7 @@ void BlockFcnMapping::copyToBlock(VNBlock* block) {
 }
 
 void BlockFcnMapping::setMappedTo(const std::u16string& name) {
-  if (name == mappedTo_) return;
-  mappedTo_ = name;
-  if (CppModelMapping* parent = getParentMapping())
-    if (vn::MappingManager* manager = parent->getMappingManager()) manager->setDirty();
-  MappingUtils::fireEvent(this, blockFcnMappingEntityUpdatedMsg);
+  assignChange(*this, mappedTo_, name, blockFcnMappingEntityUpdatedMsg);
 }
 
 void BlockFcnMapping::setRegisteredCodeFunctionName(const std::u16string& name) {

@@ -37,8 +37,6 @@ class CODEMAPPING_API CppClassReference : public vn::mi::Handle {
   void setParentMapping(CppModelMapping* parent) { parent_.set(parent); }
 
  private:
-  void storeName(std::u16string& field, const std::u16string& name);
-
   ParentLink parent_;
   std::u16string className_;
   std::u16string classNamespace_;

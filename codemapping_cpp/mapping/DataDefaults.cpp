@@ -9,6 +9,7 @@
 #include "host/PackageNames.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/ModelChange.hpp"
 
 namespace codemapping_cpp {
 
@@ -320,11 +321,9 @@ void DataDefaults::setMappingDirectlyFromCS(const std::u16string& key,
   }
 }
 
+// The category operations tell listeners only of defaults that belong to a model.
 void DataDefaults::notifyChanged(CppModelElementType type) {
-  CppModelMapping* parent = getParentMapping();
-  vn::MappingManager* manager = parent ? parent->getMappingManager() : nullptr;
-  if (!manager) return;
-  manager->setDirty();
+  if (!markModelChanged(getParentMapping())) return;
   MappingUtils::fireEvent(this, CppModelMapping::defaultsMappingEntityUpdatedMsg,
                           vn::utf8ToUtf16(CppCodeMappingHelper::getDisplayText(type)), true,
                           nullptr);

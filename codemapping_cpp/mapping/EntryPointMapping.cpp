@@ -5,6 +5,7 @@
 #include "host/PackageNames.hpp"
 #include "host/ScriptCalls.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/ModelChange.hpp"
 #include "mapping/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
@@ -41,11 +42,8 @@ void EntryPointMapping::setName(const std::string& name) {
 }
 
 void EntryPointMapping::setCodeFunctionName(const std::u16string& text) {
-  if (text == codeFunctionText_) return;
   vn::utf16ToUtf8(text);  // rejects invalid UTF-16 before anything changes
-  codeFunctionText_ = text;
-  markModelChanged();
-  MappingUtils::fireEvent(this, entryPointFcnMappingEntityUpdatedMsg);
+  assignChange(*this, codeFunctionText_, text, entryPointFcnMappingEntityUpdatedMsg);
 }
 
 std::u16string EntryPointMapping::nameFromText() const {

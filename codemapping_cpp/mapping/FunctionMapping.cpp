@@ -1,7 +1,5 @@
 #include "mapping/FunctionMapping.hpp"
 
-#include <vantor/mappingmanager.hpp>
-
 #include "host/PackageNames.hpp"
 #include "mapping/CppModelMapping.hpp"
 
@@ -27,11 +25,6 @@ vn::FunctionDeployment* FunctionMapping::getFunctionDeployment() const { return 
 
 void FunctionMapping::setFunctionDeployment(vn::FunctionDeployment* source) {
   deployment_.set(source);
-}
-
-void FunctionMapping::markModelChanged() const {
-  if (!parent_) return;
-  if (vn::MappingManager* manager = parent_->getMappingManager()) manager->setDirty();
 }
 
 }  // namespace codemapping_cpp

@@ -45,10 +45,6 @@ class CODEMAPPING_API FunctionMapping : public vn::mi::Handle {
   // switch is off.
   void setFunctionDeployment(vn::FunctionDeployment* source);
 
- protected:
-  // Marks the model changed, when the mapping has a parent attached to a mapping manager.
-  void markModelChanged() const;
-
  private:
   std::u16string entryPointName_;
   CppModelMapping* parent_ = nullptr;

@@ -11,6 +11,7 @@
 #include "host/ClassDefinition.hpp"
 #include "host/Features.hpp"
 #include "mapping/DDSMessage.hpp"
+#include "mapping/ModelChange.hpp"
 #include "mapping/PosixMessage.hpp"
 
 namespace codemapping_cpp {
@@ -139,7 +140,7 @@ template <class P>
 void MessagePortMapping<P>::setMessageCustomizationKind(MessageCustomizationKind kind) {
   if (kind == kind_) return;
   assignMessageCustomizationKind(kind);
-  markChanged();
+  markModelChanged(getParentMapping());
 }
 
 template <class P>
@@ -168,7 +169,7 @@ void MessagePortMapping<P>::setMsgCustomizationProperty(const std::string& name,
     const DDSField* field = fieldNamed(kDDSFields, name);
     if (!dds || !field || value == (dds->*field->get)()) return;
     (dds->*field->set)(value);
-    markChanged();
+    markModelChanged(getParentMapping());
   }
 }
 
@@ -176,13 +177,6 @@ template <class P>
 void MessagePortMapping<P>::resetCustomization(MessageCustomizationKind kind) {
   kind_ = kind;
   customization_ = defaultCustomization(kind);
-}
-
-template <class P>
-void MessagePortMapping<P>::markChanged() const {
-  const CppModelMapping* parent = getParentMapping();
-  if (vn::MappingManager* manager = parent ? parent->getMappingManager() : nullptr)
-    manager->setDirty();
 }
 
 template class MessagePortMapping<Inport>;

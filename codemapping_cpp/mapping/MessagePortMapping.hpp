@@ -69,7 +69,6 @@ class CODEMAPPING_API MessagePortMapping : public BlockMapping {
 
  private:
   void resetCustomization(MessageCustomizationKind kind);
-  void markChanged() const;
 
   std::shared_ptr<MessageCustomization> customization_;
   MessageCustomizationKind kind_ = MessageCustomizationKind_NONE;

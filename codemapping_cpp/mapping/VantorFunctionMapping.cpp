@@ -12,6 +12,7 @@
 #include "mapping/CppModelMappingFactory.hpp"
 #include "mapping/FunctionPrototype.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/ModelChange.hpp"
 #include "mapping/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
@@ -89,8 +90,7 @@ void VantorFunctionMapping::setCodeFunctionName(const std::u16string& name) {
   if (!mappedTo_) return;
   if (name == codeFunctionName()) return;
   mappedTo_->setCodeFunctionName(vn::utf16ToUtf8(name));
-  markModelChanged();
-  MappingUtils::fireEvent(this, CppModelMapping::vnFcnMappingEntityUpdatedMsg);
+  announceChange(*this, CppModelMapping::vnFcnMappingEntityUpdatedMsg);
 }
 
 void VantorFunctionMapping::getCodeInputOutputArguments(const VNRootBD* root,
