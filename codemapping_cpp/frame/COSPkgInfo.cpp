@@ -4,6 +4,7 @@
 #include <vantor/codespecifications.hpp>
 #include <vantor/diagnostic.hpp>
 
+#include "host/EnumScripting.hpp"
 #include "mapping/BlockFcnMapping.hpp"
 #include "mapping/BlockMapping.hpp"
 #include "mapping/CppClassReference.hpp"
@@ -55,18 +56,24 @@ struct PackageEnumType {
   const EnumMsgIds& table;
 };
 
+template <class E>
+PackageEnumType enumType(const EnumMsgIds& table) {
+  return {vn::mi::ScriptEnumType<E>::name, table};
+}
+
 void addClasses(obex::COSPackage& package) {
   for (ClassGetter getClass : kPackageClasses) package.addClass(getClass(), kClassRegistrationFlag);
 }
 
 void registerEnumTypes() {
+  using namespace CodeSpecifications;
   const PackageEnumType types[] = {
-      {"Vantor.CppModelMapping.CppModelElementType", CppModelElementType_EnumStr},
-      {"Vantor.CppModelMapping.CppMemberVisibility", CppMemberVisibility_EnumStr},
-      {"Vantor.CppModelMapping.CppAccessMethods", CppAccessMethods_EnumStr},
-      {"Vantor.CppModelMapping.CppDataPropertyKind", CppDataPropertyKind_EnumStr},
-      {"Vantor.CppModelMapping.MessageCustomizationKind", MessageCustomizationKind_EnumStr},
-      {"Vantor.CppModelMapping.DDSConfigurationMode", DDSConfigurationMode_EnumStr},
+      enumType<CppModelElementType>(CppModelElementType_EnumStr),
+      enumType<CppMemberVisibility>(CppMemberVisibility_EnumStr),
+      enumType<CppAccessMethods>(CppAccessMethods_EnumStr),
+      enumType<CppDataPropertyKind>(CppDataPropertyKind_EnumStr),
+      enumType<MessageCustomizationKind>(MessageCustomizationKind_EnumStr),
+      enumType<DDSConfigurationMode>(DDSConfigurationMode_EnumStr),
   };
   for (const PackageEnumType& type : types)
     tessalmapping_core::RegisterObexEnumType(type.name, type.table, mutableRegisteredEnumTypes());

@@ -1,22 +1,38 @@
 #pragma once
 
-#include <string>
-#include <type_traits>
 #include <vector>
 
 #include <vantor/classsystem.hpp>
 #include <vantor/handle.hpp>
+#include <vantor/typedproperty.hpp>
+
+#include "host/PackageNames.hpp"
+#include "host/ScriptObjects.hpp"
 
 namespace codemapping_cpp {
 
+// The process-wide class object of the package class T, created on first call; `define`
+// declares its members when the class system first needs them.
+template <PackageClass T>
+vn::mi::HandleClass& classObject(void (*define)(vn::mi::HandleClass&)) {
+  static vn::mi::HandleClass handleClass(T::kScriptName, "", define);
+  return handleClass;
+}
+
+// The object a method of class T is called on: its first input.
+template <class T>
+T& self(const std::vector<qvArray>& inputs) {
+  return dynamic_cast<T&>(inputs.at(0).objectAt(0));
+}
+
 // The constructor of a scripting class: no inputs; it binds a default-constructed T to the new
 // script object, which the scripting side owns.
-template <class T>
-vn::mi::MethodInfo defaultConstructor(const std::string& className, int attributes) {
-  return {.name = className,
+template <PackageClass T>
+vn::mi::MethodInfo defaultConstructor(int attributes) {
+  return {.name = scriptClassName<T>,
           .attributes = attributes,
           .inputs = {},
-          .outputs = {className},
+          .outputs = {scriptClassName<T>},
           .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
             return {vn::mi::Handle::constructInM(new T())};
           }};
@@ -24,28 +40,10 @@ vn::mi::MethodInfo defaultConstructor(const std::string& className, int attribut
 
 // The constructor, then the host's private "delete" method, as every constructible class
 // registers them.
-template <class T>
-void addConstructorAndPrivateDelete(vn::mi::HandleClass& cls, const std::string& className,
-                                    int attributes) {
-  cls.addConstructor(defaultConstructor<T>(className, attributes));
+template <PackageClass T>
+void addConstructorAndPrivateDelete(vn::mi::HandleClass& cls, int attributes) {
+  cls.addConstructor(defaultConstructor<T>(attributes));
   cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
-}
-
-// A property read and set through member functions of C, converted by `toM` and `fromM`; both
-// accessors report `type`.
-template <class C, class R, class A>
-vn::mi::PropInfo accessorProperty(const char* name, const char* type, R (C::*get)() const,
-                                  qvArray (*toM)(const std::decay_t<R>&), void (C::*set)(A),
-                                  std::decay_t<A> (*fromM)(const qvArray&), int flags,
-                                  VnFeature* feature = nullptr) {
-  return {.name = name,
-          .type = "",
-          .getter = vn::mi::memberGetter(get, toM),
-          .getterType = type,
-          .setter = vn::mi::memberSetter(set, fromM),
-          .setterType = type,
-          .flags = flags,
-          .feature = feature};
 }
 
 }  // namespace codemapping_cpp

@@ -2,6 +2,7 @@
 
 #include <vantor/diagnostic.hpp>
 
+
 namespace codemapping_cpp {
 
 vn::mi::Handle& handleFromM(const qvArray& value, const std::string& className) {

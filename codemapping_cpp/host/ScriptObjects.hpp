@@ -1,11 +1,16 @@
 #pragma once
 
+#include <concepts>
 #include <string>
 
+#include <vantor/classsystem.hpp>
+#include <vantor/functiondeployment.hpp>
 #include <vantor/handle.hpp>
 #include <vantor/qvarray.hpp>
+#include <vantor/typedproperty.hpp>
 
 #include "host/Export.hpp"
+#include "host/PackageNames.hpp"
 
 namespace codemapping_cpp {
 
@@ -31,3 +36,24 @@ T& takeableFromM(const qvArray& value, const std::string& className, const T* cu
 }
 
 }  // namespace codemapping_cpp
+
+namespace vn::mi {
+
+// Properties carry the package's classes, and the host's function deployments, as objects that
+// a value of another class cannot stand in for.
+template <codemapping_cpp::PackageClass T>
+requires std::derived_from<T, Handle>
+struct ScriptObjectType<T> {
+  static constexpr const char* name = codemapping_cpp::scriptClassName<T>;
+  static T& fromM(const qvArray& value) { return codemapping_cpp::objectFromM<T>(value, name); }
+};
+
+template <>
+struct ScriptObjectType<FunctionDeployment> {
+  static constexpr const char* name = FunctionDeployment::kClassName;
+  static FunctionDeployment& fromM(const qvArray& value) {
+    return codemapping_cpp::objectFromM<FunctionDeployment>(value, name);
+  }
+};
+
+}  // namespace vn::mi

@@ -4,7 +4,8 @@
 
 #include <vantor/mappingmanager.hpp>
 
-#include "mapping/MappingUtils.hpp"
+#include "host/PackageNames.hpp"
+#include "mapping/ModelChange.hpp"
 
 namespace codemapping_cpp {
 
@@ -20,7 +21,7 @@ BlockFcnMapping::BlockFcnMapping(const BlockFcnMapping& other)
 BlockFcnMapping::~BlockFcnMapping() = default;
 
 std::string BlockFcnMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.BlockFcnMapping";
+  return scriptClassName<BlockFcnMapping>;
 }
 
 BlockFcnMapping* BlockFcnMapping::Copy() const { return new BlockFcnMapping(*this); }
@@ -33,11 +34,7 @@ void BlockFcnMapping::copyToBlock(VNBlock* block) {
 }
 
 void BlockFcnMapping::setMappedTo(const std::u16string& name) {
-  if (name == mappedTo_) return;
-  mappedTo_ = name;
-  if (CppModelMapping* parent = getParentMapping())
-    if (vn::MappingManager* manager = parent->getMappingManager()) manager->setDirty();
-  MappingUtils::fireEvent(this, blockFcnMappingEntityUpdatedMsg);
+  assignChange(*this, mappedTo_, name, blockFcnMappingEntityUpdatedMsg);
 }
 
 void BlockFcnMapping::setRegisteredCodeFunctionName(const std::u16string& name) {

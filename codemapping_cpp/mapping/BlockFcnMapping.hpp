@@ -23,6 +23,7 @@ class CODEMAPPING_API BlockFcnMapping : public BlockMapping {
   ~BlockFcnMapping() override;
 
   std::string getFullyQualifiedObexTypeName() const override;
+  static constexpr char kScriptName[] = "BlockFcnMapping";
   static vn::mi::HandleClass& getObexClass();
 
   BlockFcnMapping* Copy() const override;

@@ -7,6 +7,7 @@
 #include <vantor/model.hpp>
 #include <vantor/sidservice.hpp>
 
+#include "host/ClassDefinition.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/ParentMappingProperty.hpp"
 
@@ -24,7 +25,7 @@ BlockMapping::~BlockMapping() {
 }
 
 std::string BlockMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.BlockMapping";
+  return scriptClassName<BlockMapping>;
 }
 
 void BlockMapping::setBlock(VNBlock* block) {
@@ -76,9 +77,6 @@ void define(vn::mi::HandleClass& cls) {
 
 }  // namespace
 
-vn::mi::HandleClass& BlockMapping::getObexClass() {
-  static vn::mi::HandleClass handleClass("BlockMapping", "", &define);
-  return handleClass;
-}
+vn::mi::HandleClass& BlockMapping::getObexClass() { return classObject<BlockMapping>(&define); }
 
 }  // namespace codemapping_cpp

@@ -25,6 +25,7 @@ class CODEMAPPING_API BlockMapping : public mds::BlockMapping {
   BlockMapping(const BlockMapping& other);
   ~BlockMapping() override;
 
+  static constexpr char kScriptName[] = "BlockMapping";
   static vn::mi::HandleClass& getObexClass();
   std::string getFullyQualifiedObexTypeName() const override;
 

@@ -1,7 +1,8 @@
 #include "mapping/CppClassReference.hpp"
 
+#include "host/PackageNames.hpp"
 #include "mapping/CppModelMapping.hpp"
-#include "mapping/MappingUtils.hpp"
+#include "mapping/ModelChange.hpp"
 
 namespace codemapping_cpp {
 
@@ -19,23 +20,15 @@ CppClassReference& CppClassReference::operator=(const CppClassReference& other) 
 }
 
 std::string CppClassReference::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.CppClassReference";
+  return scriptClassName<CppClassReference>;
 }
 
-void CppClassReference::setClassname(const std::u16string& name) { storeName(className_, name); }
+void CppClassReference::setClassname(const std::u16string& name) {
+  assignChange(*this, className_, name, CppModelMapping::CppClassReferenceUpdatedMsg);
+}
 
 void CppClassReference::setClassNamespace(const std::u16string& name) {
-  storeName(classNamespace_, name);
-}
-
-void CppClassReference::storeName(std::u16string& field, const std::u16string& name) {
-  if (field == name) return;
-  field = name;
-  if (CppModelMapping* parent = getParentMapping()) {
-    if (vn::MappingManager* manager = parent->getMappingManager()) manager->setDirty();
-  }
-  // Listeners hear of the change also on an object without parent.
-  MappingUtils::fireEvent(this, CppModelMapping::CppClassReferenceUpdatedMsg);
+  assignChange(*this, classNamespace_, name, CppModelMapping::CppClassReferenceUpdatedMsg);
 }
 
 void CppClassReference::setParentMapping(CppModelMapping* parent) { parent_.reset(parent); }

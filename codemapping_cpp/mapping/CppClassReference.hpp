@@ -22,6 +22,7 @@ class CODEMAPPING_API CppClassReference : public vn::mi::Handle {
   CppClassReference& operator=(const CppClassReference& other);
   ~CppClassReference() override = default;
 
+  static constexpr char kScriptName[] = "CppClassReference";
   static vn::mi::HandleClass& getObexClass();
   std::string getFullyQualifiedObexTypeName() const override;
 

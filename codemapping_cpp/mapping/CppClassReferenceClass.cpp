@@ -1,5 +1,6 @@
 // The scripting class "Vantor.CppModelMapping.CppClassReference".
 #include <vantor/classsystem.hpp>
+#include <vantor/typedproperty.hpp>
 
 #include "host/ClassDefinition.hpp"
 #include "mapping/CppClassReference.hpp"
@@ -12,26 +13,22 @@ namespace {
 
 using vn::mi::HandleClass;
 
-constexpr const char* kClassName = "Vantor.CppModelMapping.CppClassReference";
-
 void define(HandleClass& cls) {
+  using R = CppClassReference;
   cls.addSuperclass("pelmo.mixin.Heterogeneous", 0, 0, 0);
-  addConstructorAndPrivateDelete<CppClassReference>(cls, kClassName, 0);
-  cls.addProperty(accessorProperty("ClassName", vn::mi::kTypeString,
-                                   &CppClassReference::getClassname, &vn::mi::wideToM,
-                                   &CppClassReference::setClassname, &vn::mi::wideFromM, 0));
-  cls.addProperty(accessorProperty("ClassNamespace", vn::mi::kTypeString,
-                                   &CppClassReference::getClassNamespace, &vn::mi::wideToM,
-                                   &CppClassReference::setClassNamespace, &vn::mi::wideFromM, 0));
-  cls.addProperty(parentMappingProperty<CppClassReference>());
+  addConstructorAndPrivateDelete<R>(cls, 0);
+  cls.addProperty(vn::mi::property("ClassName", &R::getClassname, &R::setClassname,
+                                   {.changeEvent = CppModelMapping::CppClassReferenceUpdatedMsg}));
+  cls.addProperty(vn::mi::property("ClassNamespace", &R::getClassNamespace, &R::setClassNamespace,
+                                   {.changeEvent = CppModelMapping::CppClassReferenceUpdatedMsg}));
+  cls.addProperty(parentMappingProperty<R>());
   cls.addEvent(CppModelMapping::CppClassReferenceUpdatedMsg, "event.EventData");
 }
 
 }  // namespace
 
 vn::mi::HandleClass& CppClassReference::getObexClass() {
-  static HandleClass handleClass("CppClassReference", "", &define);
-  return handleClass;
+  return classObject<CppClassReference>(&define);
 }
 
 }  // namespace codemapping_cpp

@@ -5,6 +5,7 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/text.hpp>
 
+#include "host/PackageNames.hpp"
 #include "host/ScriptObjects.hpp"
 #include "mapping/BlockMapping.hpp"
 #include "mapping/CppClassReference.hpp"
@@ -84,7 +85,7 @@ const std::string& CppModelMapping::getKey() {
 }
 
 std::string CppModelMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.ModelMapping";
+  return scriptClassName<CppModelMapping>;
 }
 
 std::string CppModelMapping::getMappingKey() const { return getKey(); }
@@ -110,7 +111,7 @@ DataDefaults* CppModelMapping::getDataDefaults() { return linkedDataDefaults(); 
 qvArray CppModelMapping::getDataDefault() const { return toMOrEmpty(linkedDataDefaults()); }
 
 void CppModelMapping::setDataDefault(const qvArray& value) {
-  replaceChild(dataDefaults_, value, "Vantor.CppModelMapping.DataDefaults");
+  replaceChild(dataDefaults_, value, scriptClassName<DataDefaults>);
 }
 
 qvArray CppModelMapping::getOBEXCppClassReference() const {
@@ -118,7 +119,7 @@ qvArray CppModelMapping::getOBEXCppClassReference() const {
 }
 
 void CppModelMapping::setCppClassReference(const qvArray& value) {
-  replaceChild(classReference_, value, "Vantor.CppModelMapping.CppClassReference");
+  replaceChild(classReference_, value, scriptClassName<CppClassReference>);
 }
 
 VNRootBD* CppModelMapping::getModel() const {

@@ -62,6 +62,7 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
 
   static vn::ModelMapping* createMapping();
   static const std::string& getKey();
+  static constexpr char kScriptName[] = "ModelMapping";
   static vn::mi::HandleClass& getObexClass();
 
   std::string getFullyQualifiedObexTypeName() const override;

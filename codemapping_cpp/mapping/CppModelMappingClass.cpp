@@ -1,6 +1,7 @@
 // The scripting class "Vantor.CppModelMapping.ModelMapping".
 #include <vantor/classsystem.hpp>
 #include <vantor/handle.hpp>
+#include <vantor/typedproperty.hpp>
 
 #include "host/ClassDefinition.hpp"
 #include "host/EnumScripting.hpp"
@@ -16,80 +17,39 @@ namespace {
 
 using vn::mi::HandleClass;
 using vn::mi::MethodInfo;
-using vn::mi::PropInfo;
 
-constexpr const char* kClassName = "Vantor.CppModelMapping.ModelMapping";
-
-CppModelMapping& self(const qvArray& value) {
-  return dynamic_cast<CppModelMapping&>(value.objectAt(0));
-}
-
-// A property holding a child object, replaced as a whole when set.
-void addChildProperty(HandleClass& cls, const char* name, qvArray (CppModelMapping::*get)() const,
-                      void (CppModelMapping::*set)(const qvArray&)) {
-  cls.addProperty(
-      {.name = name,
-       .type = "",
-       .getter =
-           [get](const vn::mi::Handle& h) {
-             return (dynamic_cast<const CppModelMapping&>(h).*get)();
-           },
-       .getterType = vn::mi::kTypeAny,
-       .setter = [set](vn::mi::Handle& h,
-                       const qvArray& value) { (dynamic_cast<CppModelMapping&>(h).*set)(value); },
-       .setterType = vn::mi::kTypeAny,
-       .flags = 2,
-       .feature = VNFEAT_CppCodeInterfaceCustomization});
-}
-
-// A property showing one of the mapping's lists; setting it appends.
-void addListProperty(HandleClass& cls, const char* name, SharedQv (CppModelMapping::*get)() const,
-                     void (CppModelMapping::*set)(const SharedQv&)) {
-  cls.addProperty({.name = name,
-                   .type = "",
-                   .getter =
-                       [get](const vn::mi::Handle& h) {
-                         return *(dynamic_cast<const CppModelMapping&>(h).*get)();
-                       },
-                   .getterType = vn::mi::kTypeAny,
-                   .setter =
-                       [set](vn::mi::Handle& h, const qvArray& value) {
-                         (dynamic_cast<CppModelMapping&>(h).*set)(makeSharedQv(value));
-                       },
-                   .setterType = vn::mi::kTypeAny,
-                   .flags = 2,
-                   .feature = VNFEAT_CppCodeInterfaceCustomization});
-}
+constexpr const char* kClassName = scriptClassName<CppModelMapping>;
 
 void addProperties(HandleClass& cls) {
   using M = CppModelMapping;
-  cls.addProperty(accessorProperty("DummyName", vn::mi::kTypeChar, &M::getDummyName,
-                                   &vn::mi::narrowToM, &M::setDummyName, &vn::mi::narrowFromM, 3,
-                                   VNFEAT_CppCodeInterfaceCustomization));
-  addListProperty(cls, "Inports", &M::getInports, &M::setInports);
-  addListProperty(cls, "Outports", &M::getOutports, &M::setOutports);
-  addListProperty(cls, "FcnCallInports", &M::getFcnCalls, &M::setFcnCalls);
-  addChildProperty(cls, "DefaultsMapping", &M::getDataDefault, &M::setDataDefault);
-  addListProperty(cls, "OneShotFunctionMappings", &M::getOneShotFunctions, &M::setOneShotFunctions);
-  addListProperty(cls, "OutputFunctionMappings", &M::getOutputFunctions, &M::setOutputFunctions);
-  addListProperty(cls, "VantorFunctionCallerMappings", &M::getVantorFunctions,
-                  &M::setVantorFunctions);
-  addListProperty(cls, "UpdateFunctionMappings", &M::getUpdateFunctions, &M::setUpdateFunctions);
-  addListProperty(cls, "ResetFunctions", &M::getResetFcns, &M::setResetFcns);
-  addChildProperty(cls, "CppClassReference", &M::getOBEXCppClassReference,
-                   &M::setCppClassReference);
+  VnFeature* const customization = VNFEAT_CppCodeInterfaceCustomization;
+  VnFeature* const io = VNFEAT_CppIOCustomization;
+  // Setting a list appends to it; setting "DefaultsMapping" or "CppClassReference" replaces
+  // the child as a whole.
+  const vn::mi::PropertyOptions contents{.flags = 2, .feature = customization};
+  cls.addProperty(vn::mi::property("DummyName", &M::getDummyName, &M::setDummyName,
+                                   {.flags = 3, .feature = customization}));
+  cls.addProperty(vn::mi::property("Inports", &M::getInports, &M::setInports, contents));
+  cls.addProperty(vn::mi::property("Outports", &M::getOutports, &M::setOutports, contents));
+  cls.addProperty(vn::mi::property("FcnCallInports", &M::getFcnCalls, &M::setFcnCalls, contents));
   cls.addProperty(
-      {.name = "DeploymentType",
-       .type = "",
-       .getter = vn::mi::memberGetter(&M::getDeploymentTypeAsString, &vn::mi::wideToM),
-       .getterType = vn::mi::kTypeString,
-       .setter = vn::mi::memberSetter(&M::setDeploymentTypeFromString, &vn::mi::narrowFromM),
-       .setterType = vn::mi::kTypeChar,
-       .flags = 1,
-       .feature = VNFEAT_CppIOCustomization});
-  cls.addProperty(accessorProperty(
-      "SoftwareArtifactName", vn::mi::kTypeChar, &M::getSoftwareArtifactName, &vn::mi::narrowToM,
-      &M::setSoftwareArtifactName, &vn::mi::narrowFromM, 1, VNFEAT_CppIOCustomization));
+      vn::mi::property("DefaultsMapping", &M::getDataDefault, &M::setDataDefault, contents));
+  cls.addProperty(vn::mi::property("OneShotFunctionMappings", &M::getOneShotFunctions,
+                                   &M::setOneShotFunctions, contents));
+  cls.addProperty(vn::mi::property("OutputFunctionMappings", &M::getOutputFunctions,
+                                   &M::setOutputFunctions, contents));
+  cls.addProperty(vn::mi::property("VantorFunctionCallerMappings", &M::getVantorFunctions,
+                                   &M::setVantorFunctions, contents));
+  cls.addProperty(vn::mi::property("UpdateFunctionMappings", &M::getUpdateFunctions,
+                                   &M::setUpdateFunctions, contents));
+  cls.addProperty(vn::mi::property("ResetFunctions", &M::getResetFcns, &M::setResetFcns, contents));
+  cls.addProperty(vn::mi::property("CppClassReference", &M::getOBEXCppClassReference,
+                                   &M::setCppClassReference, contents));
+  cls.addProperty(vn::mi::property(
+      "DeploymentType", &M::getDeploymentTypeAsString, &M::setDeploymentTypeFromString,
+      {.flags = 1, .feature = io, .changeEvent = CppModelMapping::DeploymentTypeUpdatedMsg}));
+  cls.addProperty(vn::mi::property("SoftwareArtifactName", &M::getSoftwareArtifactName,
+                                   &M::setSoftwareArtifactName, {.flags = 1, .feature = io}));
 }
 
 // A method of the mapping with no inputs after it and no outputs.
@@ -99,21 +59,20 @@ MethodInfo action(const char* name, void (CppModelMapping::*run)()) {
           .inputs = {kClassName},
           .outputs = {vn::mi::kTypeVoid},
           .impl = [run](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-            (self(in.at(0)).*run)();
+            (self<CppModelMapping>(in).*run)();
             return {};
           }};
 }
 
-constexpr const char* kPrototypeClass = "Vantor.CppModelMapping.FunctionPrototype";
-constexpr const char* kVantorFunctionClass = "Vantor.CppModelMapping.VantorFunctionMapping";
+constexpr const char* kPrototypeClass = scriptClassName<FunctionPrototype>;
 
 MethodInfo addVantorFunctionMethod() {
   return {.name = "addVantorFunctionMapping",
           .attributes = 0,
           .inputs = {kClassName, vn::mi::kTypeString, kPrototypeClass},
-          .outputs = {kVantorFunctionClass},
+          .outputs = {scriptClassName<VantorFunctionMapping>},
           .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-            CppModelMapping& mapping = self(in.at(0));
+            CppModelMapping& mapping = self<CppModelMapping>(in);
             auto& prototype = takeableFromM<FunctionPrototype>(in.at(2), kPrototypeClass, nullptr);
             return {mapping.addVantorFunctionMapping(in.at(1).toUtf16(), &prototype)->toM()};
           }};
@@ -125,7 +84,7 @@ MethodInfo removeVantorFunctionMethod() {
           .inputs = {kClassName, vn::mi::kTypeString},
           .outputs = {vn::mi::kTypeVoid},
           .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-            self(in.at(0)).removeVantorFunctionMapping(in.at(1).toUtf16());
+            self<CppModelMapping>(in).removeVantorFunctionMapping(in.at(1).toUtf16());
             return {};
           }};
 }
@@ -145,19 +104,19 @@ void addMethods(HandleClass& cls) {
                  .inputs = {kClassName},
                  .outputs = {vn::mi::kTypeStringVector},
                  .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   (void)self(in.at(0));
+                   (void)self<CppModelMapping>(in);
                    return {qvArray::textVector(CppModelMapping::getAllowedDeploymentTypes())};
                  }});
-  cls.addMethod(
-      {.name = "allowedPropertyValues",
-       .attributes = 0,
-       .inputs = {kClassName, "Vantor.CppModelMapping.CppModelElementType", vn::mi::kTypeString},
-       .outputs = {vn::mi::kTypeStringVector},
-       .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-         const auto type = enumValueFromM<CodeSpecifications::CppModelElementType>(in.at(1));
-         return {qvArray::textVector(
-             self(in.at(0)).getAllowedMAPIPropertyValues(type, in.at(2).toUtf16()))};
-       }});
+  using ElementType = vn::mi::ScriptValue<CodeSpecifications::CppModelElementType>;
+  cls.addMethod({.name = "allowedPropertyValues",
+                 .attributes = 0,
+                 .inputs = {kClassName, ElementType::typeText, vn::mi::kTypeString},
+                 .outputs = {vn::mi::kTypeStringVector},
+                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
+                   return {
+                       qvArray::textVector(self<CppModelMapping>(in).getAllowedMAPIPropertyValues(
+                           ElementType::fromM(in.at(1)), in.at(2).toUtf16()))};
+                 }});
 }
 
 void addEvents(HandleClass& cls) {
@@ -171,7 +130,7 @@ void addEvents(HandleClass& cls) {
 
 void define(HandleClass& cls) {
   cls.addSuperclass("Vantor.ModelMapping", 1, 0, 1);
-  addConstructorAndPrivateDelete<CppModelMapping>(cls, kClassName, 2);
+  addConstructorAndPrivateDelete<CppModelMapping>(cls, 2);
   addProperties(cls);
   addMethods(cls);
   addEvents(cls);
@@ -180,8 +139,7 @@ void define(HandleClass& cls) {
 }  // namespace
 
 vn::mi::HandleClass& CppModelMapping::getObexClass() {
-  static HandleClass handleClass("ModelMapping", "", &define);
-  return handleClass;
+  return classObject<CppModelMapping>(&define);
 }
 
 }  // namespace codemapping_cpp

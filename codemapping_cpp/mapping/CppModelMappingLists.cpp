@@ -2,6 +2,7 @@
 #include <vantor/classsystem.hpp>
 #include <vantor/diagnostic.hpp>
 
+#include "host/PackageNames.hpp"
 #include "mapping/BlockMapping.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/EntryPointMapping.hpp"
@@ -12,10 +13,10 @@ namespace codemapping_cpp {
 
 namespace {
 
-constexpr const char* kBlockMappingClass = "Vantor.CppModelMapping.BlockMapping";
-constexpr const char* kEntryPointClass = "Vantor.CppModelMapping.EntryPointMapping";
-constexpr const char* kPeriodicClass = "Vantor.CppModelMapping.PeriodicFunctionMapping";
-constexpr const char* kVantorFunctionClass = "Vantor.CppModelMapping.VantorFunctionMapping";
+constexpr const char* kBlockMappingClass = scriptClassName<BlockMapping>;
+constexpr const char* kEntryPointClass = scriptClassName<EntryPointMapping>;
+constexpr const char* kPeriodicClass = scriptClassName<PeriodicFunctionMapping>;
+constexpr const char* kVantorFunctionClass = scriptClassName<VantorFunctionMapping>;
 constexpr const char* kHeterogeneous = "pelmo.mixin.Heterogeneous";
 
 template <class T>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <vantor/package.hpp>
+#include <vantor/typedproperty.hpp>
 
 #include "host/ClassDefinition.hpp"
 #include "host/Features.hpp"
@@ -24,7 +24,7 @@ constexpr ModeText kModeTable[] = {
 }  // namespace
 
 std::string DDSMessage::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.DDSMessage";
+  return scriptClassName<DDSMessage>;
 }
 
 DDSMessage* DDSMessage::Copy() const { return new DDSMessage(*this); }
@@ -77,44 +77,22 @@ namespace {
 
 using vn::mi::HandleClass;
 
-constexpr const char* kClassName = "Vantor.CppModelMapping.DDSMessage";
-constexpr const char* kModeType = "Vantor.CppModelMapping.DDSConfigurationMode";
-
 void define(HandleClass& cls) {
-  cls.addSuperclass("Vantor.CppModelMapping.MessageCustomization", 1, 0, 1);
-  addConstructorAndPrivateDelete<DDSMessage>(cls, kClassName, 2);
-  cls.addProperty({.name = "ConfigurationMode",
-                   .type = "",
-                   .getter =
-                       [](const vn::mi::Handle& h) {
-                         return obex::enumToM(kModeType,
-                                              dynamic_cast<const DDSMessage&>(h).getMode());
-                       },
-                   .getterType = kModeType,
-                   .setter =
-                       [](vn::mi::Handle& h, const qvArray& value) {
-                         dynamic_cast<DDSMessage&>(h).setMode(
-                             static_cast<DDSConfigurationMode>(obex::enumFromM(kModeType, value)));
-                       },
-                   .setterType = kModeType,
-                   .flags = 0,
-                   .feature = VNFEAT_CppIOCustomization});
-  cls.addProperty(accessorProperty(
-      "ReaderWriterPath", vn::mi::kTypeChar, &DDSMessage::getReaderWriterPath, &vn::mi::narrowToM,
-      &DDSMessage::setReaderWriterPath, &vn::mi::narrowFromM, 0, VNFEAT_CppIOCustomization));
-  cls.addProperty(accessorProperty("Topic", vn::mi::kTypeChar, &DDSMessage::getTopic,
-                                   &vn::mi::narrowToM, &DDSMessage::setTopic, &vn::mi::narrowFromM,
-                                   0, VNFEAT_CppIOCustomization));
-  cls.addProperty(accessorProperty(
-      "ReaderWriterQOS", vn::mi::kTypeChar, &DDSMessage::getReaderWriterQOS, &vn::mi::narrowToM,
-      &DDSMessage::setReaderWriterQOS, &vn::mi::narrowFromM, 0, VNFEAT_CppIOCustomization));
+  using M = DDSMessage;
+  using vn::mi::property;
+  const vn::mi::PropertyOptions field{.feature = VNFEAT_CppIOCustomization};
+  cls.addSuperclass(scriptClassName<MessageCustomization>, 1, 0, 1);
+  addConstructorAndPrivateDelete<M>(cls, 2);
+  cls.addProperty(property("ConfigurationMode", &M::getMode, &M::setMode, field));
+  cls.addProperty(
+      property("ReaderWriterPath", &M::getReaderWriterPath, &M::setReaderWriterPath, field));
+  cls.addProperty(property("Topic", &M::getTopic, &M::setTopic, field));
+  cls.addProperty(
+      property("ReaderWriterQOS", &M::getReaderWriterQOS, &M::setReaderWriterQOS, field));
 }
 
 }  // namespace
 
-vn::mi::HandleClass& DDSMessage::getObexClass() {
-  static HandleClass handleClass("DDSMessage", "", &define);
-  return handleClass;
-}
+vn::mi::HandleClass& DDSMessage::getObexClass() { return classObject<DDSMessage>(&define); }
 
 }  // namespace codemapping_cpp

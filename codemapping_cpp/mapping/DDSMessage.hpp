@@ -16,6 +16,7 @@ class CODEMAPPING_API DDSMessage : public MessageCustomization {
   DDSMessage() = default;
   DDSMessage(const DDSMessage& other) = default;
 
+  static constexpr char kScriptName[] = "DDSMessage";
   static vn::mi::HandleClass& getObexClass();
   std::string getFullyQualifiedObexTypeName() const override;
   DDSMessage* Copy() const override;

@@ -6,8 +6,10 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/text.hpp>
 
+#include "host/PackageNames.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/ModelChange.hpp"
 
 namespace codemapping_cpp {
 
@@ -55,7 +57,7 @@ DataDefaults::DataDefaults(const DataDefaults& other)
     : vn::mi::Handle(other), references_(other.references_) {}
 
 std::string DataDefaults::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.DataDefaults";
+  return scriptClassName<DataDefaults>;
 }
 
 // Field accessors.
@@ -319,11 +321,9 @@ void DataDefaults::setMappingDirectlyFromCS(const std::u16string& key,
   }
 }
 
+// The category operations tell listeners only of defaults that belong to a model.
 void DataDefaults::notifyChanged(CppModelElementType type) {
-  CppModelMapping* parent = getParentMapping();
-  vn::MappingManager* manager = parent ? parent->getMappingManager() : nullptr;
-  if (!manager) return;
-  manager->setDirty();
+  if (!markModelChanged(getParentMapping())) return;
   MappingUtils::fireEvent(this, CppModelMapping::defaultsMappingEntityUpdatedMsg,
                           vn::utf8ToUtf16(CppCodeMappingHelper::getDisplayText(type)), true,
                           nullptr);

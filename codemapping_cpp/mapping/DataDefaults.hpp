@@ -32,6 +32,7 @@ class CODEMAPPING_API DataDefaults : public vn::mi::Handle {
   DataDefaults& operator=(const DataDefaults&) = delete;
   ~DataDefaults() override = default;
 
+  static constexpr char kScriptName[] = "DataDefaults";
   static vn::mi::HandleClass& getObexClass();
   std::string getFullyQualifiedObexTypeName() const override;
 

@@ -1,5 +1,6 @@
 // The scripting class "Vantor.CppModelMapping.DataDefaults".
 #include <vantor/classsystem.hpp>
+#include <vantor/typedproperty.hpp>
 
 #include "host/ClassDefinition.hpp"
 #include "host/EnumScripting.hpp"
@@ -15,69 +16,70 @@ using namespace CodeSpecifications;
 using vn::mi::HandleClass;
 using vn::mi::MethodInfo;
 
-constexpr const char* kClassName = "Vantor.CppModelMapping.DataDefaults";
-constexpr int kPropertyFlags = 2;
+constexpr const char* kClassName = scriptClassName<DataDefaults>;
 using Inputs = std::vector<qvArray>;
 using Outputs = std::vector<qvArray>;
+using ElementType = vn::mi::ScriptValue<CppModelElementType>;
 
-DataDefaults& self(const Inputs& in) { return dynamic_cast<DataDefaults&>(in.at(0).objectAt(0)); }
+CppModelElementType elementType(const Inputs& in) { return ElementType::fromM(in.at(1)); }
 
-CppModelElementType elementType(const Inputs& in) {
-  return enumValueFromM<CppModelElementType>(in.at(1));
-}
-
+// The fields as stored: a property set neither marks the model changed nor fires an event.
 void addProperties(HandleClass& cls) {
   using D = DataDefaults;
-  addEnumProperty(cls, "GenerateExternalInportsAccessMethods",
-                  &D::getGenerateExternalInportsAccessMethods,
-                  &D::setGenerateExternalInportsAccessMethodsObex, kPropertyFlags);
-  addEnumProperty(cls, "GenerateExternalOutportsAccessMethods",
-                  &D::getGenerateExternalOutportsAccessMethods,
-                  &D::setGenerateExternalOutportsAccessMethodsObex, kPropertyFlags);
-  addEnumProperty(cls, "GenerateParameterAccessMethods", &D::getGenerateParameterAccessMethods,
-                  &D::setGenerateParameterAccessMethods, kPropertyFlags);
-  addEnumProperty(cls, "ModelParameterArgumentsAccessMethods",
-                  &D::getGenerateModelParameterArgumentsAccessMethods,
-                  &D::setGenerateModelParameterArgumentsAccessMethods, kPropertyFlags);
-  addEnumProperty(cls, "ExternalInportsMemberVisibility", &D::getExternalInportsMemberVisibility,
-                  &D::setExternalInportsMemberVisibility, kPropertyFlags);
-  addEnumProperty(cls, "ExternalOutportsMemberVisibility", &D::getExternalOutportsMemberVisibility,
-                  &D::setExternalOutportsMemberVisibility, kPropertyFlags);
-  addEnumProperty(cls, "ParameterMemberVisibility", &D::getParameterMemberVisibility,
-                  &D::setParameterMemberVisibility, kPropertyFlags);
-  addEnumProperty(cls, "ModelParameterArgumentsVisibility",
-                  &D::getModelParameterArgumentsMemberVisibility,
-                  &D::setModelParameterArgumentsMemberVisibility, kPropertyFlags);
-  addEnumProperty(cls, "InternalMemberVisibility", &D::getInternalMemberVisibility,
-                  &D::setInternalMemberVisibility, kPropertyFlags);
-  addEnumProperty(cls, "GenerateInternalMemberAccessMethods",
-                  &D::getGenerateInternalMemberAccessMethods,
-                  &D::setGenerateInternalMemberAccessMethods, kPropertyFlags);
+  using vn::mi::property;
+  const vn::mi::PropertyOptions field{.flags = 2};
+  cls.addProperty(property("GenerateExternalInportsAccessMethods",
+                           &D::getGenerateExternalInportsAccessMethods,
+                           &D::setGenerateExternalInportsAccessMethodsObex, field));
+  cls.addProperty(property("GenerateExternalOutportsAccessMethods",
+                           &D::getGenerateExternalOutportsAccessMethods,
+                           &D::setGenerateExternalOutportsAccessMethodsObex, field));
+  cls.addProperty(property("GenerateParameterAccessMethods", &D::getGenerateParameterAccessMethods,
+                           &D::setGenerateParameterAccessMethods, field));
+  cls.addProperty(property("ModelParameterArgumentsAccessMethods",
+                           &D::getGenerateModelParameterArgumentsAccessMethods,
+                           &D::setGenerateModelParameterArgumentsAccessMethods, field));
+  cls.addProperty(property("ExternalInportsMemberVisibility",
+                           &D::getExternalInportsMemberVisibility,
+                           &D::setExternalInportsMemberVisibility, field));
+  cls.addProperty(property("ExternalOutportsMemberVisibility",
+                           &D::getExternalOutportsMemberVisibility,
+                           &D::setExternalOutportsMemberVisibility, field));
+  cls.addProperty(property("ParameterMemberVisibility", &D::getParameterMemberVisibility,
+                           &D::setParameterMemberVisibility, field));
+  cls.addProperty(property("ModelParameterArgumentsVisibility",
+                           &D::getModelParameterArgumentsMemberVisibility,
+                           &D::setModelParameterArgumentsMemberVisibility, field));
+  cls.addProperty(property("InternalMemberVisibility", &D::getInternalMemberVisibility,
+                           &D::setInternalMemberVisibility, field));
+  cls.addProperty(property("GenerateInternalMemberAccessMethods",
+                           &D::getGenerateInternalMemberAccessMethods,
+                           &D::setGenerateInternalMemberAccessMethods, field));
   cls.addProperty(parentMappingProperty<D>());
 }
 
 // A category method taking the category and one enumeration value.
 template <class E>
 MethodInfo categorySetter(const char* name, void (DataDefaults::*set)(CppModelElementType, E)) {
-  return {
-      .name = name,
-      .attributes = 0,
-      .inputs = {kClassName, EnumScriptType<CppModelElementType>::name, EnumScriptType<E>::name},
-      .outputs = {vn::mi::kTypeVoid},
-      .impl = [set](const Inputs& in) -> Outputs {
-        (self(in).*set)(elementType(in), enumValueFromM<E>(in.at(2)));
-        return {};
-      }};
+  using Value = vn::mi::ScriptValue<E>;
+  return {.name = name,
+          .attributes = 0,
+          .inputs = {kClassName, ElementType::typeText, Value::typeText},
+          .outputs = {vn::mi::kTypeVoid},
+          .impl = [set](const Inputs& in) -> Outputs {
+            (self<DataDefaults>(in).*set)(elementType(in), Value::fromM(in.at(2)));
+            return {};
+          }};
 }
 
 void addMethods(HandleClass& cls) {
-  const char* const elementTypeName = EnumScriptType<CppModelElementType>::name;
+  const char* const elementTypeName = ElementType::typeText;
   cls.addMethod({.name = "getPropNameFromType",
                  .attributes = 0,
                  .inputs = {kClassName, elementTypeName},
                  .outputs = {vn::mi::kTypeChar},
                  .impl = [](const Inputs& in) -> Outputs {
-                   (void)self(in);
+                   (void)self<DataDefaults>(in);
                    return {vn::mi::narrowToM(DataDefaults::getPropNameFromType(elementType(in)))};
                  }});
   cls.addMethod(categorySetter("setAccess", &DataDefaults::setAccess));
@@ -88,7 +90,7 @@ void addMethods(HandleClass& cls) {
                  .inputs = {kClassName, elementTypeName, vn::mi::kTypeLogical},
                  .outputs = {vn::mi::kTypeVoid},
                  .impl = [](const Inputs& in) -> Outputs {
-                   self(in).setExternalPointer(elementType(in), in.at(2).toLogical());
+                   self<DataDefaults>(in).setExternalPointer(elementType(in), in.at(2).toLogical());
                    return {};
                  }});
   cls.addMethod({.name = "setMappingByConfigsetKVP",
@@ -96,22 +98,23 @@ void addMethods(HandleClass& cls) {
                  .inputs = {kClassName, vn::mi::kTypeString, vn::mi::kTypeString},
                  .outputs = {vn::mi::kTypeVoid},
                  .impl = [](const Inputs& in) -> Outputs {
-                   self(in).setMappingDirectlyFromCS(vn::mi::wideFromM(in.at(1)),
-                                                     vn::mi::wideFromM(in.at(2)));
+                   self<DataDefaults>(in).setMappingDirectlyFromCS(vn::mi::wideFromM(in.at(1)),
+                                                                   vn::mi::wideFromM(in.at(2)));
                    return {};
                  }});
   cls.addMethod({.name = "getDataProperty",
                  .attributes = 0,
                  .inputs = {kClassName, elementTypeName},
-                 .outputs = {EnumScriptType<CppDataPropertyKind>::name},
+                 .outputs = {vn::mi::ScriptValue<CppDataPropertyKind>::typeText},
                  .impl = [](const Inputs& in) -> Outputs {
-                   return {enumValueToM(self(in).getDataProperty(elementType(in)))};
+                   return {vn::mi::ScriptValue<CppDataPropertyKind>::toM(
+                       self<DataDefaults>(in).getDataProperty(elementType(in)))};
                  }});
 }
 
 void define(HandleClass& cls) {
   cls.addSuperclass("pelmo.mixin.Heterogeneous", 0, 0, 0);
-  addConstructorAndPrivateDelete<DataDefaults>(cls, kClassName, 0);
+  addConstructorAndPrivateDelete<DataDefaults>(cls, 0);
   addProperties(cls);
   addMethods(cls);
   // Fired by the category operations; listeners must be able to hear it.
@@ -120,9 +123,6 @@ void define(HandleClass& cls) {
 
 }  // namespace
 
-vn::mi::HandleClass& DataDefaults::getObexClass() {
-  static HandleClass handleClass("DataDefaults", "", &define);
-  return handleClass;
-}
+vn::mi::HandleClass& DataDefaults::getObexClass() { return classObject<DataDefaults>(&define); }
 
 }  // namespace codemapping_cpp

@@ -1,5 +1,7 @@
 #include "mapping/DataReference.hpp"
 
+#include "host/PackageNames.hpp"
+
 namespace codemapping_cpp {
 
 DataReference::DataReference(CodeSpecifications::CppAccessMethods access,
@@ -8,7 +10,7 @@ DataReference::DataReference(CodeSpecifications::CppAccessMethods access,
     : access_(access), visibility_(visibility), propertyKind_(propertyKind) {}
 
 std::string DataReference::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.DataReference";
+  return scriptClassName<DataReference>;
 }
 
 }  // namespace codemapping_cpp

@@ -23,6 +23,7 @@ class CODEMAPPING_API DataReference : public vn::mi::Handle {
   DataReference& operator=(const DataReference& other) = default;
   ~DataReference() override = default;
 
+  static constexpr char kScriptName[] = "DataReference";
   static vn::mi::HandleClass& getObexClass();
   std::string getFullyQualifiedObexTypeName() const override;
 

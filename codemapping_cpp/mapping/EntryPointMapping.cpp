@@ -2,8 +2,10 @@
 
 #include <vantor/text.hpp>
 
+#include "host/PackageNames.hpp"
 #include "host/ScriptCalls.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/ModelChange.hpp"
 #include "mapping/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
@@ -28,7 +30,7 @@ EntryPointMapping::EntryPointMapping(const EntryPointMapping& other)
 EntryPointMapping::~EntryPointMapping() = default;
 
 std::string EntryPointMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.EntryPointMapping";
+  return scriptClassName<EntryPointMapping>;
 }
 
 std::string EntryPointMapping::getName() const {
@@ -40,11 +42,8 @@ void EntryPointMapping::setName(const std::string& name) {
 }
 
 void EntryPointMapping::setCodeFunctionName(const std::u16string& text) {
-  if (text == codeFunctionText_) return;
   vn::utf16ToUtf8(text);  // rejects invalid UTF-16 before anything changes
-  codeFunctionText_ = text;
-  markModelChanged();
-  MappingUtils::fireEvent(this, entryPointFcnMappingEntityUpdatedMsg);
+  assignChange(*this, codeFunctionText_, text, entryPointFcnMappingEntityUpdatedMsg);
 }
 
 std::u16string EntryPointMapping::nameFromText() const {

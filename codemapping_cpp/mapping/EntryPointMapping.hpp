@@ -17,6 +17,7 @@ class CODEMAPPING_API EntryPointMapping : public FunctionMapping {
   ~EntryPointMapping() override;
 
   std::string getFullyQualifiedObexTypeName() const override;
+  static constexpr char kScriptName[] = "EntryPointMapping";
   static vn::mi::HandleClass& getObexClass();
 
   // The entry-point name as UTF-8; setName raises for text that is not valid UTF-8.

@@ -1,5 +1,6 @@
 // The scripting class "Vantor.CppModelMapping.EntryPointMapping".
 #include <vantor/classsystem.hpp>
+#include <vantor/typedproperty.hpp>
 
 #include "host/ClassDefinition.hpp"
 #include "mapping/EntryPointMapping.hpp"
@@ -10,47 +11,38 @@ namespace {
 
 using vn::mi::HandleClass;
 
-constexpr const char* kClassName = "Vantor.CppModelMapping.EntryPointMapping";
-
-EntryPointMapping& self(const qvArray& value) {
-  return dynamic_cast<EntryPointMapping&>(value.objectAt(0));
-}
+constexpr const char* kClassName = scriptClassName<EntryPointMapping>;
 
 void define(HandleClass& cls) {
-  cls.addSuperclass("Vantor.CppModelMapping.FunctionMapping", 1, 0, 1);
-  addConstructorAndPrivateDelete<EntryPointMapping>(cls, kClassName, 2);
+  using E = EntryPointMapping;
+  cls.addSuperclass(scriptClassName<FunctionMapping>, 1, 0, 1);
+  addConstructorAndPrivateDelete<E>(cls, 2);
   // The property is bound to the entry-point setter, also on derived classes.
-  cls.addProperty(
-      {.name = "Prototype",
-       .type = vn::mi::kTypeString,
-       .getter = vn::mi::memberGetter(&EntryPointMapping::getCodeFunctionName, &vn::mi::wideToM),
-       .getterType = vn::mi::kTypeString,
-       .setter = vn::mi::memberSetter(&EntryPointMapping::setCodeFunctionName, &vn::mi::wideFromM),
-       .setterType = vn::mi::kTypeString,
-       .flags = 0});
+  cls.addProperty(vn::mi::property(
+      "Prototype", &E::getCodeFunctionName, &E::setCodeFunctionName,
+      {.changeEvent = E::entryPointFcnMappingEntityUpdatedMsg, .declaresType = true}));
   cls.addMethod({.name = "getCodeFunctionName",
                  .attributes = 0,
                  .inputs = {kClassName},
                  .outputs = {vn::mi::kTypeString},
                  .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   return {qvArray::text(self(in.at(0)).getOnlyCodeFunctionName())};
+                   return {qvArray::text(self<E>(in).getOnlyCodeFunctionName())};
                  }});
   cls.addMethod({.name = "setCodeFunctionName",
                  .attributes = 0,
                  .inputs = {kClassName, vn::mi::kTypeString},
                  .outputs = {vn::mi::kTypeVoid},
                  .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self(in.at(0)).setOnlyCodeFunctionName(vn::mi::wideFromM(in.at(1)));
+                   self<E>(in).setOnlyCodeFunctionName(vn::mi::wideFromM(in.at(1)));
                    return {};
                  }});
-  cls.addEvent(EntryPointMapping::entryPointFcnMappingEntityUpdatedMsg, "event.EventData");
+  cls.addEvent(E::entryPointFcnMappingEntityUpdatedMsg, "event.EventData");
 }
 
 }  // namespace
 
 vn::mi::HandleClass& EntryPointMapping::getObexClass() {
-  static HandleClass handleClass("EntryPointMapping", "", &define);
-  return handleClass;
+  return classObject<EntryPointMapping>(&define);
 }
 
 }  // namespace codemapping_cpp

@@ -1,9 +1,8 @@
 #include "mapping/FunctionMapping.hpp"
 
-#include <vantor/mappingmanager.hpp>
-
 #include <utility>
 
+#include "host/PackageNames.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/ParentMappingProperty.hpp"
 
@@ -38,19 +37,13 @@ void FunctionMapping::setParentMapping(CppModelMapping* parent) {
 }
 
 std::string FunctionMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.FunctionMapping";
+  return scriptClassName<FunctionMapping>;
 }
 
 vn::FunctionDeployment* FunctionMapping::getFunctionDeployment() const { return deployment_.get(); }
 
 void FunctionMapping::setFunctionDeployment(vn::FunctionDeployment* source) {
   deployment_.set(source);
-}
-
-void FunctionMapping::markModelChanged() const {
-  const CppModelMapping* parent = parent_.get();
-  if (!parent) return;
-  if (vn::MappingManager* manager = parent->getMappingManager()) manager->setDirty();
 }
 
 }  // namespace codemapping_cpp

@@ -31,6 +31,7 @@ class CODEMAPPING_API FunctionMapping : public vn::mi::Handle {
   ~FunctionMapping() override = 0;
 
   std::string getFullyQualifiedObexTypeName() const override;
+  static constexpr char kScriptName[] = "FunctionMapping";
   static vn::mi::HandleClass& getObexClass();
 
   std::u16string getVantorEntryPointFunctionName() const { return entryPointName_; }
@@ -47,10 +48,6 @@ class CODEMAPPING_API FunctionMapping : public vn::mi::Handle {
   // Copies `source` into the owned deployment (made first if needed); nothing while the
   // switch is off.
   void setFunctionDeployment(vn::FunctionDeployment* source);
-
- protected:
-  // Marks the model changed, when the mapping has a parent attached to a mapping manager.
-  void markModelChanged() const;
 
  private:
   std::u16string entryPointName_;

@@ -1,5 +1,6 @@
 #include "mapping/FunctionPrototype.hpp"
 
+#include "host/PackageNames.hpp"
 #include "mapping/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
@@ -7,7 +8,7 @@ namespace codemapping_cpp {
 FunctionPrototype::~FunctionPrototype() = default;
 
 std::string FunctionPrototype::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.FunctionPrototype";
+  return scriptClassName<FunctionPrototype>;
 }
 
 FunctionPrototype* FunctionPrototype::Copy() const { return new FunctionPrototype(*this); }

@@ -22,6 +22,7 @@ class CODEMAPPING_API FunctionPrototype : public vn::mi::Handle {
   ~FunctionPrototype() override;
 
   std::string getFullyQualifiedObexTypeName() const override;
+  static constexpr char kScriptName[] = "FunctionPrototype";
   static vn::mi::HandleClass& getObexClass();
   // A new copy on the heap, owned by the caller.
   virtual FunctionPrototype* Copy() const;

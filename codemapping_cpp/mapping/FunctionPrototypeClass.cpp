@@ -1,5 +1,6 @@
 // The scripting class "Vantor.CppModelMapping.FunctionPrototype".
 #include <vantor/classsystem.hpp>
+#include <vantor/typedproperty.hpp>
 
 #include "host/ClassDefinition.hpp"
 #include "mapping/FunctionPrototype.hpp"
@@ -10,36 +11,28 @@ namespace {
 
 using vn::mi::HandleClass;
 
-constexpr const char* kClassName = "Vantor.CppModelMapping.FunctionPrototype";
-
-FunctionPrototype& self(const qvArray& value) {
-  return dynamic_cast<FunctionPrototype&>(value.objectAt(0));
-}
+constexpr const char* kClassName = scriptClassName<FunctionPrototype>;
 
 void define(HandleClass& cls) {
+  using P = FunctionPrototype;
   cls.addSuperclass("pelmo.mixin.Heterogeneous", 1, 0, 1);
-  cls.addConstructor(defaultConstructor<FunctionPrototype>(kClassName, 2));
+  // The constructor alone: this class registers no private delete method.
+  cls.addConstructor(defaultConstructor<P>(2));
   cls.addProperty(
-      {.name = "Prototype",
-       .type = vn::mi::kTypeChar,
-       .getter = vn::mi::memberGetter(&FunctionPrototype::getPrototype, &vn::mi::narrowToM),
-       .getterType = vn::mi::kTypeChar,
-       .setter = vn::mi::memberSetter(&FunctionPrototype::setPrototype, &vn::mi::narrowFromM),
-       .setterType = vn::mi::kTypeChar,
-       .flags = 0});
+      vn::mi::property("Prototype", &P::getPrototype, &P::setPrototype, {.declaresType = true}));
   cls.addMethod({.name = "getCodeFunctionName",
                  .attributes = 0,
                  .inputs = {kClassName},
                  .outputs = {vn::mi::kTypeChar},
                  .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   return {qvArray::text(self(in.at(0)).getCodeFunctionName())};
+                   return {qvArray::text(self<P>(in).getCodeFunctionName())};
                  }});
   cls.addMethod({.name = "setCodeFunctionName",
                  .attributes = 0,
                  .inputs = {kClassName, vn::mi::kTypeChar},
                  .outputs = {vn::mi::kTypeVoid},
                  .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self(in.at(0)).setCodeFunctionName(vn::mi::narrowFromM(in.at(1)));
+                   self<P>(in).setCodeFunctionName(vn::mi::narrowFromM(in.at(1)));
                    return {};
                  }});
 }
@@ -47,8 +40,7 @@ void define(HandleClass& cls) {
 }  // namespace
 
 vn::mi::HandleClass& FunctionPrototype::getObexClass() {
-  static HandleClass handleClass("FunctionPrototype", "", &define);
-  return handleClass;
+  return classObject<FunctionPrototype>(&define);
 }
 
 }  // namespace codemapping_cpp

@@ -2,17 +2,19 @@
 
 namespace {
 
-EnumMsgIds table(const char* shortName, std::initializer_list<const char*> texts) {
-  const std::string typeName = std::string("Vantor.CppModelMapping.") + shortName;
+template <class E>
+EnumMsgIds table(std::initializer_list<const char*> texts) {
+  using Type = vn::mi::ScriptEnumType<E>;
   std::vector<EnumMsgIdPairs> pairs;
   std::int32_t value = 0;
-  for (const char* text : texts) pairs.push_back({text, value++, 0, typeName, shortName});
+  for (const char* text : texts)
+    pairs.push_back({text, value++, 0, Type::name, std::string(Type::shortName)});
   return EnumMsgIds(std::move(pairs));
 }
 
 }  // namespace
 
 const EnumMsgIds MessageCustomizationKind_EnumStr =
-    table("MessageCustomizationKind", {"NONE", "POSIX Message", "DDS Message"});
+    table<codemapping_cpp::MessageCustomizationKind>({"NONE", "POSIX Message", "DDS Message"});
 const EnumMsgIds DDSConfigurationMode_EnumStr =
-    table("DDSConfigurationMode", {"Use Topic and QoS", "Use XML Tag"});
+    table<codemapping_cpp::DDSConfigurationMode>({"Use Topic and QoS", "Use XML Tag"});

@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include <vantor/codespecifications.hpp>
+#include <vantor/typedproperty.hpp>
 
 #include "host/Export.hpp"
+#include "host/PackageNames.hpp"
 
 namespace codemapping_cpp {
 
@@ -22,6 +24,17 @@ enum DDSConfigurationMode : std::int32_t {
 };
 
 }  // namespace codemapping_cpp
+
+namespace vn::mi {
+
+template <>
+struct ScriptEnumType<codemapping_cpp::MessageCustomizationKind>
+    : codemapping_cpp::PackageEnum<"MessageCustomizationKind"> {};
+template <>
+struct ScriptEnumType<codemapping_cpp::DDSConfigurationMode>
+    : codemapping_cpp::PackageEnum<"DDSConfigurationMode"> {};
+
+}  // namespace vn::mi
 
 // Value tables of the plug-in's enumeration types, built at load time.
 CODEMAPPING_API extern const EnumMsgIds MessageCustomizationKind_EnumStr;

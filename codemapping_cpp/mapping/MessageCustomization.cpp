@@ -2,10 +2,12 @@
 
 #include <vantor/text.hpp>
 
+#include "host/ClassDefinition.hpp"
+
 namespace codemapping_cpp {
 
 std::string MessageCustomization::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.MessageCustomization";
+  return scriptClassName<MessageCustomization>;
 }
 
 std::string MessageCustomization::checkedText(std::string text) {
@@ -15,10 +17,8 @@ std::string MessageCustomization::checkedText(std::string text) {
 
 // The scripting class is abstract: no constructor and no members of its own.
 vn::mi::HandleClass& MessageCustomization::getObexClass() {
-  static vn::mi::HandleClass handleClass("MessageCustomization", "", [](vn::mi::HandleClass& cls) {
-    cls.addSuperclass("pelmo.mixin.Heterogeneous", 1, 0, 1);
-  });
-  return handleClass;
+  return classObject<MessageCustomization>(
+      [](vn::mi::HandleClass& cls) { cls.addSuperclass("pelmo.mixin.Heterogeneous", 1, 0, 1); });
 }
 
 }  // namespace codemapping_cpp

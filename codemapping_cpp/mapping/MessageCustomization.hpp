@@ -17,6 +17,7 @@ class CODEMAPPING_API MessageCustomization : public vn::mi::Handle {
   MessageCustomization(const MessageCustomization& other) = default;
   ~MessageCustomization() override = default;
 
+  static constexpr char kScriptName[] = "MessageCustomization";
   static vn::mi::HandleClass& getObexClass();
   // A heterogeneous array of customisations has no default element.
   static MessageCustomization* getDefaultScalarElement() { return nullptr; }

@@ -8,9 +8,10 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/text.hpp>
 
+#include "host/ClassDefinition.hpp"
 #include "host/Features.hpp"
 #include "mapping/DDSMessage.hpp"
-#include "mapping/MessagePortClasses.hpp"
+#include "mapping/ModelChange.hpp"
 #include "mapping/PosixMessage.hpp"
 
 namespace codemapping_cpp {
@@ -98,12 +99,12 @@ MessagePortMapping<P>::MessagePortMapping(const MessagePortMapping& other)
 
 template <class P>
 vn::mi::HandleClass& MessagePortMapping<P>::getObexClass() {
-  return messagePortClass<P>();
+  return classObject<MessagePortMapping>(&MessagePortMapping::defineClass);
 }
 
 template <class P>
 std::string MessagePortMapping<P>::getFullyQualifiedObexTypeName() const {
-  return std::string("Vantor.CppModelMapping.") + MessagePortTraits<P>::kShortName;
+  return scriptClassName<MessagePortMapping>;
 }
 
 template <class P>
@@ -138,7 +139,7 @@ template <class P>
 void MessagePortMapping<P>::setMessageCustomizationKind(MessageCustomizationKind kind) {
   if (kind == kind_) return;
   assignMessageCustomizationKind(kind);
-  markChanged();
+  markModelChanged(getParentMapping());
 }
 
 template <class P>
@@ -149,7 +150,7 @@ SharedQv MessagePortMapping<P>::getMessageCustomization() const {
 template <class P>
 void MessagePortMapping<P>::setMessageCustomization(const qvArray& value) {
   const auto* given = dynamic_cast<const MessageCustomization*>(
-      vn::mi::Handle::fromM(value, "Vantor.CppModelMapping.MessageCustomization"));
+      vn::mi::Handle::fromM(value, scriptClassName<MessageCustomization>));
   // The copy is made before the held object goes, which may be the given one.
   if (given) customization_ = vn::mi::adoptCppOwned(given->Copy());
 }
@@ -167,7 +168,7 @@ void MessagePortMapping<P>::setMsgCustomizationProperty(const std::string& name,
     const DDSField* field = fieldNamed(kDDSFields, name);
     if (!dds || !field || value == (dds->*field->get)()) return;
     (dds->*field->set)(value);
-    markChanged();
+    markModelChanged(getParentMapping());
   }
 }
 
@@ -175,13 +176,6 @@ template <class P>
 void MessagePortMapping<P>::resetCustomization(MessageCustomizationKind kind) {
   kind_ = kind;
   customization_ = defaultCustomization(kind);
-}
-
-template <class P>
-void MessagePortMapping<P>::markChanged() const {
-  const CppModelMapping* parent = getParentMapping();
-  if (vn::MappingManager* manager = parent ? parent->getMappingManager() : nullptr)
-    manager->setDirty();
 }
 
 template class MessagePortMapping<Inport>;

@@ -21,11 +21,11 @@ template <class P>
 struct MessagePortTraits;
 template <>
 struct MessagePortTraits<Inport> {
-  static constexpr const char* kShortName = "InportsMapping";
+  static constexpr char kScriptName[] = "InportsMapping";
 };
 template <>
 struct MessagePortTraits<Outport> {
-  static constexpr const char* kShortName = "OutportsMapping";
+  static constexpr char kScriptName[] = "OutportsMapping";
 };
 
 // The mapping of a root Inport (that emits no function calls) or a root Outport: whether its
@@ -38,6 +38,7 @@ class CODEMAPPING_API MessagePortMapping : public BlockMapping {
   MessagePortMapping(const MessagePortMapping& other);
   ~MessagePortMapping() override = default;
 
+  static constexpr const auto& kScriptName = MessagePortTraits<P>::kScriptName;
   static vn::mi::HandleClass& getObexClass();
   // Declares the scripting class's members on its handle-class object.
   static void defineClass(vn::mi::HandleClass& cls);
@@ -68,7 +69,6 @@ class CODEMAPPING_API MessagePortMapping : public BlockMapping {
 
  private:
   void resetCustomization(MessageCustomizationKind kind);
-  void markChanged() const;
 
   std::shared_ptr<MessageCustomization> customization_;
   MessageCustomizationKind kind_ = MessageCustomizationKind_NONE;

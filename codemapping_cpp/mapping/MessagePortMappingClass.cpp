@@ -1,7 +1,7 @@
 // The scripting classes "Vantor.CppModelMapping.InportsMapping" and
 // "Vantor.CppModelMapping.OutportsMapping".
 #include <vantor/classsystem.hpp>
-#include <vantor/package.hpp>
+#include <vantor/typedproperty.hpp>
 
 #include "host/ClassDefinition.hpp"
 #include "host/Features.hpp"
@@ -12,63 +12,28 @@ namespace codemapping_cpp {
 namespace {
 
 using vn::mi::HandleClass;
-
-constexpr const char* kKindType = "Vantor.CppModelMapping.MessageCustomizationKind";
-
-template <class P>
-const MessagePortMapping<P>& port(const vn::mi::Handle& handle) {
-  return dynamic_cast<const MessagePortMapping<P>&>(handle);
-}
-
-template <class P>
-MessagePortMapping<P>& port(vn::mi::Handle& handle) {
-  return dynamic_cast<MessagePortMapping<P>&>(handle);
-}
-
-MessageCustomizationKind kindFromM(const qvArray& value) {
-  return static_cast<MessageCustomizationKind>(obex::enumFromM(kKindType, value));
-}
+using KindValue = vn::mi::ScriptValue<MessageCustomizationKind>;
 
 template <class P>
 void addProperties(HandleClass& cls) {
-  cls.addProperty({.name = "MessageCustomizationKind",
-                   .type = "",
-                   .getter =
-                       [](const vn::mi::Handle& h) {
-                         return obex::enumToM(kKindType, port<P>(h).getMessageCustomizationKind());
-                       },
-                   .getterType = kKindType,
-                   .setter =
-                       [](vn::mi::Handle& h, const qvArray& value) {
-                         port<P>(h).assignMessageCustomizationKind(kindFromM(value));
-                       },
-                   .setterType = kKindType,
-                   .flags = 2,
-                   .feature = VNFEAT_CppIOCustomization});
-  cls.addProperty(
-      {.name = "MessageCustomization",
-       .type = "",
-       .getter =
-           [](const vn::mi::Handle& h) {
-             const SharedQv value = port<P>(h).getMessageCustomization();
-             return value ? *value : qvArray();
-           },
-       .getterType = vn::mi::kTypeAny,
-       .setter = [](vn::mi::Handle& h,
-                    const qvArray& value) { port<P>(h).setMessageCustomization(value); },
-       .setterType = vn::mi::kTypeAny,
-       .flags = 2,
-       .feature = VNFEAT_CppIOCustomization});
+  using M = MessagePortMapping<P>;
+  const vn::mi::PropertyOptions customization{.flags = 2, .feature = VNFEAT_CppIOCustomization};
+  cls.addProperty(vn::mi::property("MessageCustomizationKind", &M::getMessageCustomizationKind,
+                                   &M::assignMessageCustomizationKind, customization));
+  cls.addProperty(vn::mi::property("MessageCustomization", &M::getMessageCustomization,
+                                   &M::setMessageCustomization, customization));
 }
 
 template <class P>
-void addMethods(HandleClass& cls, const std::string& className) {
+void addMethods(HandleClass& cls) {
+  using M = MessagePortMapping<P>;
+  constexpr const char* className = scriptClassName<M>;
   cls.addMethod({.name = "setMessageCustomizationKind",
                  .attributes = 0,
-                 .inputs = {className, kKindType},
+                 .inputs = {className, KindValue::typeText},
                  .outputs = {vn::mi::kTypeVoid},
                  .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   port<P>(in.at(0).objectAt(0)).setMessageCustomizationKind(kindFromM(in.at(1)));
+                   self<M>(in).setMessageCustomizationKind(KindValue::fromM(in.at(1)));
                    return {};
                  }});
   cls.addMethod({.name = "setMsgCustomizationProperty",
@@ -76,8 +41,7 @@ void addMethods(HandleClass& cls, const std::string& className) {
                  .inputs = {className, vn::mi::kTypeChar, vn::mi::kTypeChar},
                  .outputs = {vn::mi::kTypeVoid},
                  .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   port<P>(in.at(0).objectAt(0))
-                       .setMsgCustomizationProperty(in.at(1).toUtf8(), in.at(2).toUtf8());
+                   self<M>(in).setMsgCustomizationProperty(in.at(1).toUtf8(), in.at(2).toUtf8());
                    return {};
                  }});
 }
@@ -86,12 +50,10 @@ void addMethods(HandleClass& cls, const std::string& className) {
 
 template <class P>
 void MessagePortMapping<P>::defineClass(HandleClass& cls) {
-  const std::string className =
-      std::string("Vantor.CppModelMapping.") + MessagePortTraits<P>::kShortName;
-  cls.addSuperclass("Vantor.CppModelMapping.BlockMapping", 1, 0, 1);
-  addConstructorAndPrivateDelete<MessagePortMapping<P>>(cls, className, 2);
+  cls.addSuperclass(scriptClassName<BlockMapping>, 1, 0, 1);
+  addConstructorAndPrivateDelete<MessagePortMapping>(cls, 2);
   addProperties<P>(cls);
-  addMethods<P>(cls, className);
+  addMethods<P>(cls);
 }
 
 template void MessagePortMapping<Inport>::defineClass(HandleClass&);

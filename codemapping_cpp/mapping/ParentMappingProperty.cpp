@@ -2,7 +2,6 @@
 
 #include <vantor/diagnostic.hpp>
 
-#include "host/ScriptObjects.hpp"
 #include "mapping/CppModelMapping.hpp"
 
 namespace codemapping_cpp {
@@ -12,13 +11,8 @@ void raiseParentFixedByList(const std::string& className) {
       vn::Diagnostic::create("tessaldictionary:mapping", "ParentFixedByList", {className}));
 }
 
-qvArray parentMappingToM(const CppModelMapping* parent) {
-  return parent ? parent->toM() : qvArray::objects(kModelMappingClassName, 0, 0);
-}
-
 CppModelMapping* parentMappingFromM(const qvArray& value) {
-  if (value.isEmpty()) return nullptr;
-  return &objectFromM<CppModelMapping>(value, kModelMappingClassName);
+  return vn::mi::ScriptValue<CppModelMapping*>::fromM(value);
 }
 
 }  // namespace codemapping_cpp

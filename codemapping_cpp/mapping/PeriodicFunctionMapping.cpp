@@ -2,6 +2,7 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include "host/PackageNames.hpp"
 #include "mapping/MappingUtils.hpp"
 
 namespace codemapping_cpp {
@@ -19,7 +20,7 @@ PeriodicFunctionMapping::PeriodicFunctionMapping(const PeriodicFunctionMapping& 
 PeriodicFunctionMapping::~PeriodicFunctionMapping() { setMappedTo(nullptr); }
 
 std::string PeriodicFunctionMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.PeriodicFunctionMapping";
+  return scriptClassName<PeriodicFunctionMapping>;
 }
 
 void PeriodicFunctionMapping::setMappedTo(StepFunctionPrototype* prototype) {

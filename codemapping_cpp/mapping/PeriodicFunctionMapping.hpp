@@ -20,6 +20,7 @@ class CODEMAPPING_API PeriodicFunctionMapping : public EntryPointMapping {
   ~PeriodicFunctionMapping() override;
 
   std::string getFullyQualifiedObexTypeName() const override;
+  static constexpr char kScriptName[] = "PeriodicFunctionMapping";
   static vn::mi::HandleClass& getObexClass();
 
   double getPeriod() const { return period_; }

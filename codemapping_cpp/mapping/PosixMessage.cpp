@@ -2,13 +2,15 @@
 
 #include <cstdio>
 
+#include <vantor/typedproperty.hpp>
+
 #include "host/ClassDefinition.hpp"
 #include "host/Features.hpp"
 
 namespace codemapping_cpp {
 
 std::string PosixMessage::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.PosixMessage";
+  return scriptClassName<PosixMessage>;
 }
 
 PosixMessage* PosixMessage::Copy() const { return new PosixMessage(*this); }
@@ -30,33 +32,18 @@ namespace {
 
 using vn::mi::HandleClass;
 
-constexpr const char* kClassName = "Vantor.CppModelMapping.PosixMessage";
-
 void define(HandleClass& cls) {
-  cls.addSuperclass("Vantor.CppModelMapping.MessageCustomization", 1, 0, 1);
-  addConstructorAndPrivateDelete<PosixMessage>(cls, kClassName, 2);
-  cls.addProperty(accessorProperty("MaxMsgNum", vn::mi::kTypeUInt32, &PosixMessage::getMaxMsgNum,
-                                   &vn::mi::uint32ToM, &PosixMessage::setMaxMsgNum,
-                                   &vn::mi::uint32FromM, 0, VNFEAT_CppIOCustomization));
-  cls.addProperty(accessorProperty("Priority", vn::mi::kTypeUInt32, &PosixMessage::getPriority,
-                                   &vn::mi::uint32ToM, &PosixMessage::setPriority,
-                                   &vn::mi::uint32FromM, 0, VNFEAT_CppIOCustomization));
-  cls.addProperty(
-      {.name = "QueueName",
-       .type = "",
-       .getter = vn::mi::memberGetter(&PosixMessage::getQueueName, &vn::mi::narrowToM),
-       .getterType = vn::mi::kTypeChar,
-       .setter = vn::mi::memberSetter(&PosixMessage::setQueueName, &vn::mi::narrowFromM),
-       .setterType = vn::mi::kTypeChar,
-       .flags = 0,
-       .feature = VNFEAT_CppIOCustomization});
+  using M = PosixMessage;
+  const vn::mi::PropertyOptions field{.feature = VNFEAT_CppIOCustomization};
+  cls.addSuperclass(scriptClassName<MessageCustomization>, 1, 0, 1);
+  addConstructorAndPrivateDelete<M>(cls, 2);
+  cls.addProperty(vn::mi::property("MaxMsgNum", &M::getMaxMsgNum, &M::setMaxMsgNum, field));
+  cls.addProperty(vn::mi::property("Priority", &M::getPriority, &M::setPriority, field));
+  cls.addProperty(vn::mi::property("QueueName", &M::getQueueName, &M::setQueueName, field));
 }
 
 }  // namespace
 
-vn::mi::HandleClass& PosixMessage::getObexClass() {
-  static HandleClass handleClass("PosixMessage", "", &define);
-  return handleClass;
-}
+vn::mi::HandleClass& PosixMessage::getObexClass() { return classObject<PosixMessage>(&define); }
 
 }  // namespace codemapping_cpp

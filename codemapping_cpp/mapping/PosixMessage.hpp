@@ -14,6 +14,7 @@ class CODEMAPPING_API PosixMessage : public MessageCustomization {
   PosixMessage() = default;
   PosixMessage(const PosixMessage& other) = default;
 
+  static constexpr char kScriptName[] = "PosixMessage";
   static vn::mi::HandleClass& getObexClass();
   std::string getFullyQualifiedObexTypeName() const override;
   PosixMessage* Copy() const override;

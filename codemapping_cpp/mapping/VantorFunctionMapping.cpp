@@ -7,10 +7,12 @@
 #include <vantor/sidservice.hpp>
 #include <vantor/text.hpp>
 
+#include "host/PackageNames.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/CppModelMappingFactory.hpp"
 #include "mapping/FunctionPrototype.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/ModelChange.hpp"
 #include "mapping/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
@@ -37,7 +39,7 @@ VantorFunctionMapping::~VantorFunctionMapping() {
 }
 
 std::string VantorFunctionMapping::getFullyQualifiedObexTypeName() const {
-  return "Vantor.CppModelMapping.VantorFunctionMapping";
+  return scriptClassName<VantorFunctionMapping>;
 }
 
 void VantorFunctionMapping::setMappedTo(FunctionPrototype* prototype) {
@@ -92,8 +94,7 @@ void VantorFunctionMapping::setCodeFunctionName(const std::u16string& name) {
   if (!mappedTo_) return;
   if (name == codeFunctionName()) return;
   mappedTo_->setCodeFunctionName(vn::utf16ToUtf8(name));
-  markModelChanged();
-  MappingUtils::fireEvent(this, CppModelMapping::vnFcnMappingEntityUpdatedMsg);
+  announceChange(*this, CppModelMapping::vnFcnMappingEntityUpdatedMsg);
 }
 
 void VantorFunctionMapping::getCodeInputOutputArguments(const VNRootBD* root,

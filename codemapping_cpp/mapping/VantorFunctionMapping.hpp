@@ -28,6 +28,7 @@ class CODEMAPPING_API VantorFunctionMapping : public FunctionMapping {
   ~VantorFunctionMapping() override;
 
   std::string getFullyQualifiedObexTypeName() const override;
+  static constexpr char kScriptName[] = "VantorFunctionMapping";
   static vn::mi::HandleClass& getObexClass();
 
   FunctionPrototype* getMappedTo() const { return mappedTo_.get(); }

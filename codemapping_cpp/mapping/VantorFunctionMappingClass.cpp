@@ -1,7 +1,8 @@
 // The scripting class "Vantor.CppModelMapping.VantorFunctionMapping".
 #include <vantor/classsystem.hpp>
-#include <vantor/diagnostic.hpp>
+#include <vantor/typedproperty.hpp>
 
+#include "host/ClassDefinition.hpp"
 #include "host/ScriptObjects.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/FunctionPrototype.hpp"
@@ -13,53 +14,31 @@ namespace {
 
 using vn::mi::HandleClass;
 
-constexpr const char* kClassName = "Vantor.CppModelMapping.VantorFunctionMapping";
-constexpr const char* kPrototypeClassName = "Vantor.CppModelMapping.FunctionPrototype";
-
-VantorFunctionMapping& self(const qvArray& value) {
-  return dynamic_cast<VantorFunctionMapping&>(value.objectAt(0));
-}
-
-qvArray mappedToM(const vn::mi::Handle& h) {
-  const FunctionPrototype* prototype = dynamic_cast<const VantorFunctionMapping&>(h).getMappedTo();
-  return prototype ? prototype->toM() : qvArray::objects(kPrototypeClassName, 0, 0);
-}
+constexpr const char* kClassName = scriptClassName<VantorFunctionMapping>;
 
 // An empty value unmaps. A prototype that C++ holds elsewhere is refused: two owners would
 // delete it twice.
-void setMappedToFromM(vn::mi::Handle& h, const qvArray& value) {
-  auto& mapping = dynamic_cast<VantorFunctionMapping&>(h);
+void setMappedToFromM(VantorFunctionMapping& mapping, const qvArray& value) {
   if (value.isEmpty()) {
     mapping.setMappedTo(nullptr);
     return;
   }
-  mapping.setMappedTo(
-      &takeableFromM<FunctionPrototype>(value, kPrototypeClassName, mapping.getMappedTo()));
+  mapping.setMappedTo(&takeableFromM<FunctionPrototype>(value, scriptClassName<FunctionPrototype>,
+                                                        mapping.getMappedTo()));
 }
 
 void define(HandleClass& cls) {
-  cls.addSuperclass("Vantor.CppModelMapping.FunctionMapping", 1, 0, 1);
-  cls.addConstructor({.name = kClassName,
-                      .attributes = 2,
-                      .inputs = {},
-                      .outputs = {kClassName},
-                      .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
-                        return {vn::mi::Handle::constructInM(new VantorFunctionMapping())};
-                      }});
-  cls.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
-  cls.addProperty({.name = "MappedTo",
-                   .type = kPrototypeClassName,
-                   .getter = &mappedToM,
-                   .getterType = kPrototypeClassName,
-                   .setter = &setMappedToFromM,
-                   .setterType = kPrototypeClassName,
-                   .flags = 2});
+  using V = VantorFunctionMapping;
+  cls.addSuperclass(scriptClassName<FunctionMapping>, 1, 0, 1);
+  addConstructorAndPrivateDelete<V>(cls, 2);
+  cls.addProperty(vn::mi::property("MappedTo", &V::getMappedTo, &setMappedToFromM,
+                                   {.flags = 2, .declaresType = true}));
   cls.addMethod({.name = "map",
                  .attributes = 0,
                  .inputs = {kClassName, vn::mi::kTypeChar},
                  .outputs = {vn::mi::kTypeVoid},
                  .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self(in.at(0)).map(vn::mi::narrowFromM(in.at(1)));
+                   self<V>(in).map(vn::mi::narrowFromM(in.at(1)));
                    return {};
                  }});
   cls.addMethod({.name = "unmap",
@@ -67,7 +46,7 @@ void define(HandleClass& cls) {
                  .inputs = {kClassName},
                  .outputs = {vn::mi::kTypeVoid},
                  .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self(in.at(0)).unmap();
+                   self<V>(in).unmap();
                    return {};
                  }});
   cls.addMethod({.name = "getCodeFunctionName",
@@ -75,14 +54,14 @@ void define(HandleClass& cls) {
                  .inputs = {kClassName},
                  .outputs = {vn::mi::kTypeString},
                  .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   return {qvArray::text(self(in.at(0)).getMappedToKey())};
+                   return {qvArray::text(self<V>(in).getMappedToKey())};
                  }});
   cls.addMethod({.name = "setCodeFunctionName",
                  .attributes = 0,
                  .inputs = {kClassName, vn::mi::kTypeString},
                  .outputs = {vn::mi::kTypeVoid},
                  .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self(in.at(0)).setCodeFunctionName(vn::mi::wideFromM(in.at(1)));
+                   self<V>(in).setCodeFunctionName(vn::mi::wideFromM(in.at(1)));
                    return {};
                  }});
   cls.addEvent(CppModelMapping::vnFcnMappingEntityUpdatedMsg, "event.EventData");
@@ -91,8 +70,7 @@ void define(HandleClass& cls) {
 }  // namespace
 
 vn::mi::HandleClass& VantorFunctionMapping::getObexClass() {
-  static HandleClass handleClass("VantorFunctionMapping", "", &define);
-  return handleClass;
+  return classObject<VantorFunctionMapping>(&define);
 }
 
 }  // namespace codemapping_cpp

@@ -171,6 +171,7 @@ void HandleClass::ensureDefined() {
   defining_ = true;
   try {
     if (definer_) definer_(*this);
+    checkChangeEvents();
   } catch (...) {
     // A failed definition leaves the class as it was, to be tried again.
     defining_ = false;
@@ -184,6 +185,14 @@ void HandleClass::ensureDefined() {
   }
   defining_ = false;
   defined_ = true;
+}
+
+// A property that names its change event promises listeners an event the class must offer.
+void HandleClass::checkChangeEvents() {
+  for (const PropInfo& property : properties_) {
+    if (!property.changeEvent.empty() && !findEvent(property.changeEvent))
+      raise("UndeclaredChangeEvent", {property.changeEvent, property.name, name_});
+  }
 }
 
 const std::vector<SuperclassInfo>& HandleClass::superclasses() {
@@ -322,6 +331,16 @@ std::uint32_t uint32FromM(const qvArray& value) {
     raise("NotUInt32", {scalar ? std::string(text) : "a value of class " + value.className()});
   }
   return static_cast<std::uint32_t>(number);
+}
+
+std::int32_t int32FromM(const qvArray& value) {
+  const double number = value.toDouble();
+  if (std::floor(number) != number || number < std::numeric_limits<std::int32_t>::min() ||
+      number > std::numeric_limits<std::int32_t>::max()) {
+    vnsvThrowIExceptionFromDiagnostic(
+        Diagnostic::create("vantor:qv", "WrongType", {kTypeInt32, value.className()}));
+  }
+  return static_cast<std::int32_t>(number);
 }
 
 }  // namespace vn::mi

@@ -7,8 +7,6 @@ namespace vn {
 
 namespace {
 
-constexpr const char* kClassName = "Vantor.FunctionDeployment";
-
 std::string kindText(const FunctionDeployment& deployment) {
   constexpr const char* kKinds[] = {"Unset", "PeriodicRate", "FunctionCall"};
   return kKinds[static_cast<int>(deployment.getKind())];
@@ -19,10 +17,10 @@ void addReadOnly(mi::HandleClass& cls, const char* name, mi::Getter getter, cons
 }
 
 void define(mi::HandleClass& cls) {
-  cls.addConstructor({.name = kClassName,
+  cls.addConstructor({.name = FunctionDeployment::kClassName,
                       .attributes = 0,
                       .inputs = {},
-                      .outputs = {kClassName},
+                      .outputs = {FunctionDeployment::kClassName},
                       .impl = [](const std::vector<qvArray>&) -> std::vector<qvArray> {
                         return {mi::Handle::constructInM(new FunctionDeployment())};
                       }});

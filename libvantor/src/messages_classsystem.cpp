@@ -38,6 +38,8 @@ constexpr CatalogEntry kClassSystemMessages[] = {
      "'{0}' is not a value of the enumeration '{1}'. Allowed values: {2}."},
     {"vantor:mi:NotUInt32", "Expected a whole number from 0 to 4294967295, but got {0}."},
     {"vantor:mi:UnknownEvent", "The class '{1}' declares no event '{0}'."},
+    {"vantor:mi:UndeclaredChangeEvent",
+     "The property '{1}' of class '{2}' fires the event '{0}', which the class does not declare."},
     {"vantor:mi:ListenerError", "A listener of the event '{0}' failed; the other listeners ran."},
     // Script functions.
     {"vantor:script:UndefinedFunction", "Undefined function '{0}'."},

@@ -24,11 +24,11 @@ using nlohmann::ordered_json;
       Diagnostic::create("vantor:modelfile", "CannotSaveValue", {property, value.className()}));
 }
 
-// Properties that the saved form holds: offered, readable and settable.
+// Properties that the saved form holds: declared saved, offered, readable and settable.
 std::vector<const mi::PropInfo*> savedProperties(const mi::Handle& object) {
   std::vector<const mi::PropInfo*> saved;
   for (const mi::PropInfo* property : object.getClass().offeredProperties())
-    if (property->getter && property->setter) saved.push_back(property);
+    if (property->saved && property->getter && property->setter) saved.push_back(property);
   return saved;
 }
 

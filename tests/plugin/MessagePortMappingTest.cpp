@@ -41,7 +41,7 @@ TYPED_TEST(BothPorts, StartWithoutCustomisationAndCopySeparately) {
 
 TYPED_TEST(BothPorts, ScriptingClassOfEachKindOfPort) {
   const std::string name =
-      std::string("Vantor.CppModelMapping.") + MessagePortTraits<TypeParam>::kShortName;
+      std::string("Vantor.CppModelMapping.") + MessagePortTraits<TypeParam>::kScriptName;
   vn::mi::HandleClass* cls = vn::mi::findClass(name);
   ASSERT_EQ(cls, &MessagePortMapping<TypeParam>::getObexClass());
   EXPECT_TRUE(cls->derivesFrom("Vantor.CppModelMapping.BlockMapping"));

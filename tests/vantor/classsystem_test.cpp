@@ -7,6 +7,7 @@
 
 #include "test_support.hpp"
 #include "vantor/feature.hpp"
+#include "vantor/typedproperty.hpp"
 
 namespace {
 
@@ -76,10 +77,7 @@ void defineDog(HandleClass& c) {
     return std::vector{vn::mi::Handle::constructInM(new Dog)};
   }));
   c.addMethod(vn::mi::PrivateDeleteMI("delete method", vn::mi::kTypeAny, 2));
-  vn::mi::PropInfo name = property("Name", true);
-  name.getter = vn::mi::memberGetter(&Dog::getName, &vn::mi::narrowToM);
-  name.setter = vn::mi::memberSetter(&Dog::setName, &vn::mi::narrowFromM);
-  c.addProperty(std::move(name));
+  c.addProperty(vn::mi::property("Name", &Dog::getName, &Dog::setName));
   c.addProperty(property("Bark", true, &barkSwitch()));
   c.addProperty(property("Colour", false));  // redeclared: read-only here
   c.addMethod(method("fetch", {kDog, vn::mi::kTypeString}, [](const std::vector<qvArray>& in) {

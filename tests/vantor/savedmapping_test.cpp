@@ -73,6 +73,12 @@ void defineMapping(HandleClass& c) {
       [](vn::mi::Handle& h, const qvArray& v) { as<SavedMapping>(h).enabled = v.toLogical(); });
   enabled.feature = &savedFeature();
   c.addProperty(std::move(enabled));
+  // Worked out from the others: readable and settable, but no part of the saved form.
+  vn::mi::PropInfo scratch = property(
+      "Scratch", [](const vn::mi::Handle& h) { return qvArray::text(as<SavedMapping>(h).name); },
+      [](vn::mi::Handle& h, const qvArray& v) { as<SavedMapping>(h).name = v.toUtf8(); });
+  scratch.saved = false;
+  c.addProperty(std::move(scratch));
   c.addProperty(property(
       "Tags", [](const vn::mi::Handle& h) { return qvArray::textVector(as<SavedMapping>(h).tags); },
       [](vn::mi::Handle& h, const qvArray& v) { as<SavedMapping>(h).tags = v.toTextVector(); }));
@@ -182,6 +188,13 @@ TEST_F(SavedMappingTest, PropertiesOfASwitchedOffFeatureAreNotSaved) {
   ScopedFeatureLevel off(savedFeature(), 0);
   const auto saved = nlohmann::json::parse(vn::modelToText(*modelWithMapping()));
   EXPECT_FALSE(saved["mappings"][0]["objects"][0]["properties"].contains("Enabled"));
+}
+
+TEST_F(SavedMappingTest, PropertiesDeclaredUnsavedAreNotSaved) {
+  const auto saved = nlohmann::json::parse(vn::modelToText(*modelWithMapping()));
+  const auto& properties = saved["mappings"][0]["objects"][0]["properties"];
+  EXPECT_TRUE(properties.contains("Name"));
+  EXPECT_FALSE(properties.contains("Scratch"));
 }
 
 TEST_F(SavedMappingTest, BadSavedMappingsNameWhereAndLoadNothing) {

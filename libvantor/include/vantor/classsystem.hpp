@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "vantor/export.hpp"
@@ -31,16 +30,37 @@ inline constexpr const char* kTypeAny = "any";
 using Getter = std::function<qvArray(const Handle&)>;
 using Setter = std::function<void(Handle&, const qvArray&)>;
 
+// The C++ type behind an accessor's values, kept with the property so that a caller can read a
+// text as the type the property declares. Unknown for accessors written by hand.
+enum class ValueKind {
+  Unknown,
+  Int32,
+  UInt32,
+  Double,
+  Logical,
+  NarrowText,  // std::string, UTF-8
+  WideText,    // std::u16string
+  Enum,        // a registered enumeration type, named by the type text
+  Object,      // an object of the class the type text names
+  Any,         // a script value as it is
+};
+
 struct VANTOR_API PropInfo {
   std::string name;
   std::string type;  // declared type; may be empty
   Getter getter;
   std::string getterType;
+  ValueKind getterKind = ValueKind::Unknown;
   Setter setter;  // empty for a read-only property
   std::string setterType;
-  int flags = 0;
+  ValueKind setterKind = ValueKind::Unknown;
+  int flags = 0;  // the host's property flags; this class system passes them on unread
   std::optional<qvArray> defaultValue;
   VnFeature* feature = nullptr;  // the property is offered only while this switch is on
+  // The event a set through this property fires (only for a new value when the setter compares
+  // first); empty for none. The class must declare it.
+  std::string changeEvent;
+  bool saved = true;  // part of the saved form of its object (which needs both accessors)
 
   bool isOffered() const;
 };
@@ -122,6 +142,8 @@ class VANTOR_API HandleClass {
   bool derivesFrom(std::string_view className);
 
  private:
+  void checkChangeEvents();
+
   std::string shortName_, secondName_, name_;
   Definer definer_;
   bool defined_ = false;
@@ -175,15 +197,7 @@ VANTOR_API std::u16string wideFromM(const qvArray& value);
 VANTOR_API qvArray uint32ToM(const std::uint32_t& value);
 // "uint32 scalar": a numeric scalar holding a whole number from 0 to 4294967295.
 VANTOR_API std::uint32_t uint32FromM(const qvArray& value);
-
-// Accessor helpers: wrap member functions of class C as property accessors.
-template <class C, class R>
-Getter memberGetter(R (C::*get)() const, qvArray (*convert)(const std::decay_t<R>&)) {
-  return [get, convert](const Handle& h) { return convert((dynamic_cast<const C&>(h).*get)()); };
-}
-template <class C, class A>
-Setter memberSetter(void (C::*set)(A), std::decay_t<A> (*convert)(const qvArray&)) {
-  return [set, convert](Handle& h, const qvArray& v) { (dynamic_cast<C&>(h).*set)(convert(v)); };
-}
+// "int32 scalar": a whole number in the int32 range; anything else raises "vantor:qv:WrongType".
+VANTOR_API std::int32_t int32FromM(const qvArray& value);
 
 }  // namespace vn::mi

@@ -25,8 +25,10 @@ class VANTOR_API FunctionDeployment : public mi::Handle {
   // A copy is a new object with the same settings.
   FunctionDeployment(const FunctionDeployment& other) = default;
 
+  static constexpr const char* kClassName = "Vantor.FunctionDeployment";
+
   std::string getFullyQualifiedObexTypeName() const override;
-  // "Vantor.FunctionDeployment"; made and registered on first use.
+  // Made and registered on first use.
   static mi::HandleClass& getObexClass();
 
   // The host copy: `target` takes `source`'s settings. A null pointer on either side, or the
