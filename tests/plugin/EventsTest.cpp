@@ -47,7 +47,9 @@ TEST_F(EventsTest, ShortFormListenerErrorsNeverReachTheCaller) {
       [&](vn::mi::Handle&, const std::string&, const obex::COSEventData&) { ++laterListenerRuns; });
   EXPECT_NO_THROW(MappingUtils::fireEvent(mapping, "CppModelMappingSynced"));
   EXPECT_EQ(laterListenerRuns, 1);
-  // Even an event the class does not declare fails quietly in the short form.
+  // Even an event the class does not declare fails quietly in the short form (outside the
+  // strict checks of the test runs).
+  const vn::mi::ScopedStrictEventChecks lenient(nullptr);
   EXPECT_NO_THROW(MappingUtils::fireEvent(mapping, "NoSuchEvent"));
 }
 
