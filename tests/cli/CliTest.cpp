@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,13 +33,34 @@ CliRun vantor(const std::string& arguments) {
 
 std::string example(const char* name) { return std::string(EXAMPLES_DIR) + "/" + name; }
 
-std::filesystem::path writeTemp(const std::string& name, const std::string& text) {
-  const auto path = std::filesystem::temp_directory_path() / name;
-  std::ofstream(path) << text;
-  return path;
-}
+// Each test writes into a fresh directory of its own: test processes run side by side, also
+// those of other checkouts on the machine.
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantor_cli_XXXXXX").string();
+    if (mkdtemp(pattern.data())) {
+      scratch_ = pattern;
+    } else {
+      ADD_FAILURE() << "cannot make a scratch directory from " << pattern;
+    }
+  }
+  ~CliTest() override {
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+  }
 
-TEST(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
+  std::filesystem::path scratchFile(const std::string& name) const { return scratch_ / name; }
+  std::filesystem::path writeScratchFile(const std::string& name, const std::string& text) const {
+    const auto path = scratchFile(name);
+    std::ofstream(path) << text;
+    return path;
+  }
+
+ private:
+  std::filesystem::path scratch_;
+};
+
+TEST_F(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
   const CliRun run = vantor("package --json");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const auto package = nlohmann::json::parse(run.out);
@@ -58,7 +80,7 @@ TEST(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
   EXPECT_EQ(package["functions"][1]["argument"], "double");
 }
 
-TEST(CliTest, PackageListsTheDataDefaultsAndClassReferenceClasses) {
+TEST_F(CliTest, PackageListsTheDataDefaultsAndClassReferenceClasses) {
   const CliRun run = vantor("package --json");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const auto package = nlohmann::json::parse(run.out);
@@ -108,21 +130,21 @@ TEST(CliTest, PackageListsTheDataDefaultsAndClassReferenceClasses) {
   EXPECT_EQ(defaults["properties"][10]["flags"], 3);
 }
 
-TEST(CliTest, PackageTextNamesTheGatingFeature) {
+TEST_F(CliTest, PackageTextNamesTheGatingFeature) {
   const CliRun run = vantor("package");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("property DeploymentType"), std::string::npos);
   EXPECT_NE(run.out.find("feature CppIOCustomization"), std::string::npos);
 }
 
-TEST(CliTest, ShowPrintsTheMappingOfTheExampleModel) {
+TEST_F(CliTest, ShowPrintsTheMappingOfTheExampleModel) {
   const CliRun run = vantor("show " + example("basic.model.json"));
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out.rfind("Vantor.CppModelMapping.ModelMapping\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("DeploymentType: \"Unset\""), std::string::npos) << run.out;
 }
 
-TEST(CliTest, FeatureSwitchesChangeWhatIsOffered) {
+TEST_F(CliTest, FeatureSwitchesChangeWhatIsOffered) {
   const CliRun run = vantor("--feature CppIOCustomization=0 show " + example("basic.model.json"));
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out.find("DeploymentType"), std::string::npos) << run.out;
@@ -133,10 +155,9 @@ std::string readFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {
-  const auto dir = std::filesystem::temp_directory_path() / "vantor_cli_test";
-  std::filesystem::create_directories(dir);
-  const std::string first = (dir / "first.json").string(), second = (dir / "second.json").string();
+TEST_F(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {
+  const std::string first = scratchFile("first.json").string();
+  const std::string second = scratchFile("second.json").string();
   ASSERT_EQ(vantor("save " + example("basic.model.json") + " -o " + first).exitCode, 0);
   ASSERT_EQ(vantor("save " + first + " -o " + second).exitCode, 0);
   EXPECT_EQ(readFile(first), readFile(second))
@@ -155,15 +176,13 @@ TEST(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {
 
   const CliRun call = vantor("call " + second + " allowedDeploymentTypes");
   EXPECT_EQ(call.out, "{\"Unset\", \"Component\", \"Subcomponent\"}\n");
-  std::filesystem::remove_all(dir);
 }
 
-TEST(CliTest, TheExampleMappingWithEveryClassSavesToItsOwnBytes) {
-  const auto out = std::filesystem::temp_directory_path() / "vantor_cli_controller.json";
+TEST_F(CliTest, TheExampleMappingWithEveryClassSavesToItsOwnBytes) {
+  const auto out = scratchFile("controller.json");
   const CliRun save = vantor("save " + example("controller.model.json") + " -o " + out.string());
   ASSERT_EQ(save.exitCode, 0) << save.out;
   EXPECT_EQ(readFile(out), readFile(example("controller.model.json")));
-  std::filesystem::remove(out);
 
   const CliRun show = vantor("show " + example("controller.model.json"));
   ASSERT_EQ(show.exitCode, 0) << show.out;
@@ -178,8 +197,9 @@ TEST(CliTest, TheExampleMappingWithEveryClassSavesToItsOwnBytes) {
       "\"Torque = output(Speed)\"\n");
 }
 
-TEST(CliTest, ExitCodesTellUsageFromDiagnostics) {
-  const auto broken = writeTemp("vantor_cli_broken.json", "{\"name\": \"m\",\n  \"blocks\": [\n}");
+TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
+  const auto broken =
+      writeScratchFile("vantor_cli_broken.json", "{\"name\": \"m\",\n  \"blocks\": [\n}");
   const struct {
     std::string arguments;
     int exitCode;
