@@ -3,13 +3,14 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "ScratchDirectory.hpp"
 
 namespace {
 
@@ -33,31 +34,9 @@ CliRun vantor(const std::string& arguments) {
 
 std::string example(const char* name) { return std::string(EXAMPLES_DIR) + "/" + name; }
 
-// Each test writes into a fresh directory of its own: test processes run side by side, also
-// those of other checkouts on the machine.
 class CliTest : public ::testing::Test {
  protected:
-  CliTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantor_cli_XXXXXX").string();
-    if (mkdtemp(pattern.data())) {
-      scratch_ = pattern;
-    } else {
-      ADD_FAILURE() << "cannot make a scratch directory from " << pattern;
-    }
-  }
-  ~CliTest() override {
-    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
-  }
-
-  std::filesystem::path scratchFile(const std::string& name) const { return scratch_ / name; }
-  std::filesystem::path writeScratchFile(const std::string& name, const std::string& text) const {
-    const auto path = scratchFile(name);
-    std::ofstream(path) << text;
-    return path;
-  }
-
- private:
-  std::filesystem::path scratch_;
+  testutil::ScratchDirectory scratch;
 };
 
 TEST_F(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
@@ -156,8 +135,8 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 TEST_F(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {
-  const std::string first = scratchFile("first.json").string();
-  const std::string second = scratchFile("second.json").string();
+  const std::string first = scratch.file("first.json").string();
+  const std::string second = scratch.file("second.json").string();
   ASSERT_EQ(vantor("save " + example("basic.model.json") + " -o " + first).exitCode, 0);
   ASSERT_EQ(vantor("save " + first + " -o " + second).exitCode, 0);
   EXPECT_EQ(readFile(first), readFile(second))
@@ -179,7 +158,7 @@ TEST_F(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {
 }
 
 TEST_F(CliTest, TheExampleMappingWithEveryClassSavesToItsOwnBytes) {
-  const auto out = scratchFile("controller.json");
+  const auto out = scratch.file("controller.json");
   const CliRun save = vantor("save " + example("controller.model.json") + " -o " + out.string());
   ASSERT_EQ(save.exitCode, 0) << save.out;
   EXPECT_EQ(readFile(out), readFile(example("controller.model.json")));
@@ -199,7 +178,7 @@ TEST_F(CliTest, TheExampleMappingWithEveryClassSavesToItsOwnBytes) {
 
 TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
   const auto broken =
-      writeScratchFile("vantor_cli_broken.json", "{\"name\": \"m\",\n  \"blocks\": [\n}");
+      scratch.write("vantor_cli_broken.json", "{\"name\": \"m\",\n  \"blocks\": [\n}");
   const struct {
     std::string arguments;
     int exitCode;
