@@ -1,5 +1,7 @@
 #include "mapping/Events.hpp"
 
+#include <vantor/diagnostic.hpp>
+
 namespace codemapping_cpp::events {
 
 namespace {
@@ -10,6 +12,18 @@ CppModelMappingSignal changeSignal;
 boost::signals2::connection connectCppModelMappingEvent(
     const CppModelMappingSignal::slot_type& slot) {
   return changeSignal.connect(slot, boost::signals2::at_back);
+}
+
+void emitCppModelMappingEvent(const CppModelMapping& mapping, const std::string& eventName,
+                              const std::u16string& sourceText) {
+  try {
+    changeSignal(&mapping, eventName, sourceText);
+  } catch (...) {
+    vn::Diagnostic warning =
+        vn::Diagnostic::create("tessaldictionary:mapping", "ChangeSlotFailed", {eventName});
+    warning.append(vn::Diagnostic::fromCurrentException());
+    vnsvReportAsWarning(warning);
+  }
 }
 
 }  // namespace codemapping_cpp::events

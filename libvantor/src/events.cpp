@@ -66,12 +66,32 @@ Listener& globalListener() {
   return listener;
 }
 
+UndeclaredEventHandler& undeclaredEventHandler() {
+  static UndeclaredEventHandler handler;
+  return handler;
+}
+
 void checkDeclared(Handle& source, const std::string& eventName) {
   HandleClass& handleClass = source.getClass();
   if (!handleClass.findEvent(eventName)) {
     vnsvThrowIExceptionFromDiagnostic(
         Diagnostic::create("vantor:mi", "UnknownEvent", {eventName, handleClass.name()}));
   }
+}
+
+// Under strict checks an undeclared event is the firing code's fault, not the caller's.
+void checkFiredEventDeclared(Handle& source, const std::string& eventName) {
+  const UndeclaredEventHandler& handler = undeclaredEventHandler();
+  if (!handler) {
+    checkDeclared(source, eventName);
+    return;
+  }
+  HandleClass& handleClass = source.getClass();
+  if (handleClass.findEvent(eventName)) return;
+  const Diagnostic error =
+      Diagnostic::create("vantor:internal", "UndeclaredEvent", {eventName, handleClass.name()});
+  handler(error);
+  vnsvThrowIExceptionFromDiagnostic(error);
 }
 
 // Calls one listener if the object still lives; its error becomes a warning.
@@ -109,7 +129,7 @@ void setGlobalListener(Listener listener) { globalListener() = std::move(listene
 void notify(Handle& source, const obex::COSClient*, obex::Symbol eventName,
             const obex::COSEventData& data) {
   const std::string& name = eventName.str();
-  checkDeclared(source, name);
+  checkFiredEventDeclared(source, name);
   // Shares keep the control block and the listeners valid even if a listener deletes the
   // object; listeners added or removed meanwhile count from the next event on.
   const std::shared_ptr<HandleControl> control = source.control();
@@ -122,6 +142,15 @@ void notify(Handle& source, const obex::COSClient*, obex::Symbol eventName,
   for (const Listener& listener : listeners) deliver(*control, listener, name, data);
   if (const Listener global = globalListener()) deliver(*control, global, name, data);
 }
+
+UndeclaredEventHandler setStrictEventChecks(UndeclaredEventHandler handler) {
+  return std::exchange(undeclaredEventHandler(), std::move(handler));
+}
+
+ScopedStrictEventChecks::ScopedStrictEventChecks(UndeclaredEventHandler handler)
+    : previous_(setStrictEventChecks(std::move(handler))) {}
+
+ScopedStrictEventChecks::~ScopedStrictEventChecks() { setStrictEventChecks(std::move(previous_)); }
 
 }  // namespace vn::mi
 

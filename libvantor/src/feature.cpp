@@ -84,6 +84,16 @@ ScopedFeatureLevel::ScopedFeatureLevel(VnFeature& feature, int level)
 
 ScopedFeatureLevel::~ScopedFeatureLevel() { feature_.setLevel(previous_); }
 
+KeptFeatureLevels::KeptFeatureLevels() {
+  for (const VnFeature* feature : VnFeature::all())
+    levels_.emplace_back(feature->name(), feature->level());
+}
+
+KeptFeatureLevels::~KeptFeatureLevels() {
+  for (const auto& [name, level] : levels_)
+    if (VnFeature* feature = VnFeature::find(name)) feature->setLevel(level);
+}
+
 namespace {
 
 VnFeature timingServicesInCodeGen("TimingServicesInCodeGen",

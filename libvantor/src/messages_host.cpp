@@ -14,6 +14,8 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:internal:AssertionFailed", "Assertion failed in {0} at line {1}: {2}"},
     {"vantor:internal:UnexpectedError", "Unexpected error: {0}"},
     {"vantor:internal:OutOfMemory", "Out of memory."},
+    {"vantor:internal:UndeclaredEvent",
+     "The event '{0}' was fired on an object of class '{1}', which does not declare it."},
 
     // Feature switches
     {"vantor:feature:UnknownFeature", "\"{0}\" is not a feature switch."},

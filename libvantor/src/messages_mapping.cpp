@@ -14,6 +14,10 @@ constexpr CatalogEntry kMappingMessages[] = {
     {"vantor:cli:WrongArgumentCount",
      "The method '{0}' takes {1} argument(s) after the mapping, not {2}."},
 
+    // Events
+    {"tessaldictionary:mapping:ChangeSlotFailed",
+     "A slot of the change signal failed on the event '{0}'; the slots after it did not run."},
+
     // Data defaults and class reference
     {"tessaldictionary:mapping:CannotChangeIOAccessToNone",
      "The access methods of {0} cannot be None while their member visibility is private; the "

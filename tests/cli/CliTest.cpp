@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ScratchDirectory.hpp"
+
 namespace {
 
 struct CliRun {
@@ -32,13 +34,12 @@ CliRun vantor(const std::string& arguments) {
 
 std::string example(const char* name) { return std::string(EXAMPLES_DIR) + "/" + name; }
 
-std::filesystem::path writeTemp(const std::string& name, const std::string& text) {
-  const auto path = std::filesystem::temp_directory_path() / name;
-  std::ofstream(path) << text;
-  return path;
-}
+class CliTest : public ::testing::Test {
+ protected:
+  testutil::ScratchDirectory scratch;
+};
 
-TEST(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
+TEST_F(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
   const CliRun run = vantor("package --json");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const auto package = nlohmann::json::parse(run.out);
@@ -58,7 +59,7 @@ TEST(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
   EXPECT_EQ(package["functions"][1]["argument"], "double");
 }
 
-TEST(CliTest, PackageListsTheDataDefaultsAndClassReferenceClasses) {
+TEST_F(CliTest, PackageListsTheDataDefaultsAndClassReferenceClasses) {
   const CliRun run = vantor("package --json");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const auto package = nlohmann::json::parse(run.out);
@@ -108,21 +109,21 @@ TEST(CliTest, PackageListsTheDataDefaultsAndClassReferenceClasses) {
   EXPECT_EQ(defaults["properties"][10]["flags"], 3);
 }
 
-TEST(CliTest, PackageTextNamesTheGatingFeature) {
+TEST_F(CliTest, PackageTextNamesTheGatingFeature) {
   const CliRun run = vantor("package");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("property DeploymentType"), std::string::npos);
   EXPECT_NE(run.out.find("feature CppIOCustomization"), std::string::npos);
 }
 
-TEST(CliTest, ShowPrintsTheMappingOfTheExampleModel) {
+TEST_F(CliTest, ShowPrintsTheMappingOfTheExampleModel) {
   const CliRun run = vantor("show " + example("basic.model.json"));
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out.rfind("Vantor.CppModelMapping.ModelMapping\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("DeploymentType: \"Unset\""), std::string::npos) << run.out;
 }
 
-TEST(CliTest, FeatureSwitchesChangeWhatIsOffered) {
+TEST_F(CliTest, FeatureSwitchesChangeWhatIsOffered) {
   const CliRun run = vantor("--feature CppIOCustomization=0 show " + example("basic.model.json"));
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out.find("DeploymentType"), std::string::npos) << run.out;
@@ -133,10 +134,9 @@ std::string readFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {
-  const auto dir = std::filesystem::temp_directory_path() / "vantor_cli_test";
-  std::filesystem::create_directories(dir);
-  const std::string first = (dir / "first.json").string(), second = (dir / "second.json").string();
+TEST_F(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {
+  const std::string first = scratch.file("first.json").string();
+  const std::string second = scratch.file("second.json").string();
   ASSERT_EQ(vantor("save " + example("basic.model.json") + " -o " + first).exitCode, 0);
   ASSERT_EQ(vantor("save " + first + " -o " + second).exitCode, 0);
   EXPECT_EQ(readFile(first), readFile(second))
@@ -155,15 +155,13 @@ TEST(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {
 
   const CliRun call = vantor("call " + second + " allowedDeploymentTypes");
   EXPECT_EQ(call.out, "{\"Unset\", \"Component\", \"Subcomponent\"}\n");
-  std::filesystem::remove_all(dir);
 }
 
-TEST(CliTest, TheExampleMappingWithEveryClassSavesToItsOwnBytes) {
-  const auto out = std::filesystem::temp_directory_path() / "vantor_cli_controller.json";
+TEST_F(CliTest, TheExampleMappingWithEveryClassSavesToItsOwnBytes) {
+  const auto out = scratch.file("controller.json");
   const CliRun save = vantor("save " + example("controller.model.json") + " -o " + out.string());
   ASSERT_EQ(save.exitCode, 0) << save.out;
   EXPECT_EQ(readFile(out), readFile(example("controller.model.json")));
-  std::filesystem::remove(out);
 
   const CliRun show = vantor("show " + example("controller.model.json"));
   ASSERT_EQ(show.exitCode, 0) << show.out;
@@ -178,8 +176,9 @@ TEST(CliTest, TheExampleMappingWithEveryClassSavesToItsOwnBytes) {
       "\"Torque = output(Speed)\"\n");
 }
 
-TEST(CliTest, ExitCodesTellUsageFromDiagnostics) {
-  const auto broken = writeTemp("vantor_cli_broken.json", "{\"name\": \"m\",\n  \"blocks\": [\n}");
+TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
+  const auto broken =
+      scratch.write("vantor_cli_broken.json", "{\"name\": \"m\",\n  \"blocks\": [\n}");
   const struct {
     std::string arguments;
     int exitCode;

@@ -1,4 +1,8 @@
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <vantor/text.hpp>
 
 #include "Fixture.hpp"
 #include "mapping/Events.hpp"
@@ -47,18 +51,76 @@ TEST_F(EventsTest, ShortFormListenerErrorsNeverReachTheCaller) {
       [&](vn::mi::Handle&, const std::string&, const obex::COSEventData&) { ++laterListenerRuns; });
   EXPECT_NO_THROW(MappingUtils::fireEvent(mapping, "CppModelMappingSynced"));
   EXPECT_EQ(laterListenerRuns, 1);
-  // Even an event the class does not declare fails quietly in the short form.
+  // Even an event the class does not declare fails quietly in the short form (outside the
+  // strict checks of the test runs).
+  const vn::mi::ScopedStrictEventChecks lenient(nullptr);
   EXPECT_NO_THROW(MappingUtils::fireEvent(mapping, "NoSuchEvent"));
 }
 
+// Logs what the change signal tells, as "<event> '<source text>'".
+struct ChangeLog {
+  explicit ChangeLog(const CppModelMapping* expected) : expected(expected) {}
+  events::CppModelMappingSignal::slot_type slot() {
+    return [this](const CppModelMapping* mapping, const std::string& event,
+                  const std::u16string& text) {
+      EXPECT_EQ(mapping, expected);
+      entries.push_back(event + " '" + vn::utf16ToUtf8(text) + "'");
+    };
+  }
+  const CppModelMapping* expected;
+  std::vector<std::string> entries;
+};
+
 TEST_F(EventsTest, ChangeSignalConnectsAndDisconnects) {
-  int calls = 0;
-  boost::signals2::connection connection = events::connectCppModelMappingEvent(
-      [&](const CppModelMapping*, const std::string&, const std::u16string&) { ++calls; });
-  EXPECT_TRUE(connection.connected());
-  connection.disconnect();
-  EXPECT_FALSE(connection.connected());
-  EXPECT_EQ(calls, 0);
+  ChangeLog kept(mapping), dropped(mapping);
+  boost::signals2::scoped_connection keptConnection =
+      events::connectCppModelMappingEvent(kept.slot());
+  boost::signals2::connection droppedConnection =
+      events::connectCppModelMappingEvent(dropped.slot());
+  EXPECT_TRUE(droppedConnection.connected());
+  droppedConnection.disconnect();
+  EXPECT_FALSE(droppedConnection.connected());
+  vn::mi::addListener(*mapping, CppModelMapping::DeploymentTypeUpdatedMsg,
+                      [&](vn::mi::Handle&, const std::string& event, const obex::COSEventData&) {
+                        kept.entries.push_back("listener of " + event);
+                      });
+
+  mapping->setDeploymentTypeFromString("Component");     // the plain form
+  mapping->addVantorFunctionMapping(u"limit", nullptr);  // the form with a source text
+  EXPECT_EQ(kept.entries, (std::vector<std::string>{"listener of DeploymentTypeUpdated",
+                                                    "DeploymentTypeUpdated ''",
+                                                    "EPFMappingEntityAdded 'limit'"}));
+  EXPECT_TRUE(dropped.entries.empty());
+
+  keptConnection.disconnect();
+  mapping->setDeploymentTypeFromString("Subcomponent");
+  EXPECT_EQ(kept.entries.size(), 4u);  // only the listener heard it
+}
+
+TEST_F(EventsTest, AFailingChangeSlotBecomesAWarning) {
+  const boost::signals2::scoped_connection failing = events::connectCppModelMappingEvent(
+      [message = std::string("slot failed")](const CppModelMapping*, const std::string&,
+                                             const std::u16string&) {
+        throw std::runtime_error(message);
+      });
+  EXPECT_NO_THROW(mapping->setDeploymentTypeFromString("Component"));
+  EXPECT_EQ(mapping->getDeploymentTypeAsString(), u"Component");
+  const std::vector<vn::Diagnostic> warnings = vn::takeWarnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].front().id(), "tessaldictionary:mapping:ChangeSlotFailed");
+}
+
+TEST_F(EventsTest, AMappingDeletedByAListenerIsNotHandedToTheChangeSignal) {
+  ChangeLog log(nullptr);
+  const boost::signals2::scoped_connection connection =
+      events::connectCppModelMappingEvent(log.slot());
+  vn::mi::addListener(*mapping, CppModelMapping::DeploymentTypeUpdatedMsg,
+                      [this](vn::mi::Handle&, const std::string&, const obex::COSEventData&) {
+                        model->getMappingManager().destroyModelMapping(CppModelMapping::getKey());
+                      });
+  mapping->setDeploymentTypeFromString("Component");
+  EXPECT_EQ(model->getMappingManager().getActiveModelMapping(CppModelMapping::getKey()), nullptr);
+  EXPECT_TRUE(log.entries.empty());
 }
 
 }  // namespace

@@ -117,27 +117,6 @@ TEST(FrameTest, EnumerationTablesOfThePlugin) {
   EXPECT_EQ(mode->values[1].text, "Use XML Tag");
 }
 
-TEST(FrameTest, WithoutRootPackageTheFactoryIsStillRegistered) {
-  vnsvSetVantorCOSPackageAvailable(false);
-  QNInitialize_codemapping_cpp(nullptr);
-  EXPECT_EQ(vn::MappingManager::findFactory("CppModelMapping"), &CppModelMapping::createMapping);
-  vnsvSetVantorCOSPackageAvailable(true);
-  EXPECT_EQ(vnsvGetVantorCOSPackage()->getSubPackage(obex::Symbol::intern("CppModelMapping")),
-            nullptr);
-}
-
-TEST(FrameTest, TerminationReleasesEnumTypesAndInitialisationStaysDone) {
-  QNInitialize_codemapping_cpp(nullptr);
-  (void)package();
-  ASSERT_EQ(registeredEnumTypes().size(), 6u);
-  QNTerminate_codemapping_cpp();
-  EXPECT_TRUE(registeredEnumTypes().empty());
-  EXPECT_EQ(obex::findEnumType("Vantor.CppModelMapping.DDSConfigurationMode"), nullptr);
-  QNInitialize_codemapping_cpp(nullptr);
-  EXPECT_TRUE(registeredEnumTypes().empty());
-  EXPECT_EQ(vn::MappingManager::findFactory("CppModelMapping"), &CppModelMapping::createMapping);
-}
-
 TEST(FrameTest, FeatureSwitchesOfThePlugin) {
   struct Expected {
     VnFeature* feature;

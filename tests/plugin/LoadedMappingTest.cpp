@@ -1,5 +1,6 @@
 // The example model's saved mapping, loaded as the host loads it.
 #include <vantor/blockmapping.hpp>
+#include <vantor/feature.hpp>
 #include <vantor/modelfile.hpp>
 
 #include "Fixture.hpp"
@@ -11,6 +12,7 @@ namespace codemapping_cpp::testing {
 namespace {
 
 TEST(LoadedMappingTest, BlockMappingsAreAttachedToTheirBlocksAgain) {
+  const KeptFeatureLevels keptLevels;  // the example sets some
   QNInitialize_codemapping_cpp(nullptr);
   const auto model = vn::loadModelFile(std::string(EXAMPLES_DIR) + "/controller.model.json");
   auto& mapping = dynamic_cast<CppModelMapping&>(

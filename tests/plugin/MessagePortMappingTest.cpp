@@ -85,6 +85,7 @@ TEST_F(MessagePortTest, DefaultCustomisationFollowsTheSwitchLevel) {
 }
 
 TEST_F(MessagePortTest, TheModelFileSetsTheDefaultCustomisation) {
+  const KeptFeatureLevels keptLevels;
   const auto loaded = vn::loadModelText(R"({"format": "vantor-model", "version": "1.0",
       "name": "fromFile", "features": {"CppIOCustomization": 2}})",
                                         "fromFile.json");

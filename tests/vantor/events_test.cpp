@@ -65,6 +65,7 @@ TEST_F(Events, ListenersOfTheEventRunInTheOrderAdded) {
 }
 
 TEST_F(Events, UndeclaredEventsAreRefused) {
+  const vn::mi::ScopedStrictEventChecks lenient(nullptr);
   EXPECT_EQ(raisedId([&] { vn::mi::addListener(*speaker, "Sang", logging("x")); }),
             "vantor:mi:UnknownEvent");
   EXPECT_EQ(raisedId([&] { fire("Sang"); }), "vantor:mi:UnknownEvent");
@@ -120,6 +121,7 @@ TEST_F(Events, AListenerThatDeletesTheObjectEndsTheDelivery) {
 }
 
 TEST_F(Events, TheNotifyScriptFunctionFiresWithThePlainEventData) {
+  const vn::mi::ScopedStrictEventChecks lenient(nullptr);
   vn::mi::addListener(*speaker, "Hushed", logging("heard"));
   std::vector<qvArray> outputs;
   vnsvFEVAL("notify", 0, outputs, {speaker->toM(), qvArray::text("Hushed")});
@@ -135,6 +137,43 @@ TEST_F(Events, TheNotifyScriptFunctionFiresWithThePlainEventData) {
   for (std::size_t i = 0; i < std::size(badInputs); ++i) {
     EXPECT_TRUE(vnsvFEVAL_NoThrow("notify", 0, outputs, badInputs[i])->has(errors[i]));
   }
+}
+
+TEST_F(Events, StrictChecksReportAnUndeclaredEventBeforeRaisingIt) {
+  std::vector<std::string> reported;
+  const vn::mi::ScopedStrictEventChecks strict(
+      [&reported](const vn::Diagnostic& error) { reported.push_back(error.message()); });
+  vn::mi::addListener(*speaker, "Spoke", logging("heard"));
+  fire("Spoke");
+  EXPECT_TRUE(reported.empty());
+
+  EXPECT_EQ(raisedId([&] { fire("Sang"); }), "vantor:internal:UndeclaredEvent");
+  // The plain form's caller may drop the error; the handler has seen it all the same.
+  std::vector<qvArray> outputs;
+  const auto dropped =
+      vnsvFEVAL_NoThrow("notify", 0, outputs, {speaker->toM(), qvArray::text("Sang")});
+  ASSERT_TRUE(dropped.has_value());
+  EXPECT_TRUE(dropped->has("vantor:internal:UndeclaredEvent"));
+  const std::string message =
+      "The event 'Sang' was fired on an object of class 'Test.Events.Speaker', which does not "
+      "declare it.";
+  EXPECT_EQ(reported, (std::vector<std::string>{message, message}));
+  EXPECT_EQ(log, std::vector<std::string>{"heard Spoke event.EventData"});
+  // Listening to an undeclared event stays the listener's own error.
+  EXPECT_EQ(raisedId([&] { vn::mi::addListener(*speaker, "Sang", logging("x")); }),
+            "vantor:mi:UnknownEvent");
+}
+
+TEST_F(Events, StrictChecksNestInScopes) {
+  int outerReports = 0;
+  const vn::mi::ScopedStrictEventChecks outer([&](const vn::Diagnostic&) { ++outerReports; });
+  {
+    const vn::mi::ScopedStrictEventChecks lenient(nullptr);
+    EXPECT_EQ(raisedId([&] { fire("Sang"); }), "vantor:mi:UnknownEvent");
+  }
+  EXPECT_EQ(outerReports, 0);
+  EXPECT_EQ(raisedId([&] { fire("Sang"); }), "vantor:internal:UndeclaredEvent");
+  EXPECT_EQ(outerReports, 1);
 }
 
 TEST_F(Events, MappingEventDataCarriesTheEventNameAndSourceText) {

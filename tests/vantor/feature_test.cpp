@@ -94,4 +94,18 @@ TEST(Feature, ScopedLevelRestoresThePreviousOne) {
   EXPECT_EQ(VNFEAT_TimingServicesInCodeGen->level(), 0);
 }
 
+TEST(Feature, KeptLevelsComeBackWhenTheScopeEnds) {
+  const auto kept = declare("FeatureTestKept", 1);
+  auto goesMeanwhile = declare("FeatureTestGoesMeanwhile");
+  const int hostLevel = VNFEAT_BlockParameterConfiguration->level();
+  {
+    const KeptFeatureLevels levels;
+    kept->setLevel(3);
+    VNFEAT_BlockParameterConfiguration->setLevel(hostLevel + 2);
+    goesMeanwhile.reset();  // a switch that goes inside the scope is not reached afterwards
+  }
+  EXPECT_EQ(kept->level(), 1);
+  EXPECT_EQ(VNFEAT_BlockParameterConfiguration->level(), hostLevel);
+}
+
 }  // namespace

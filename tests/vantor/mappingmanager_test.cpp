@@ -53,8 +53,10 @@ class MappingManagerTest : public ::testing::Test {
 
 TEST_F(MappingManagerTest, FactoriesByKey) {
   EXPECT_EQ(vn::MappingManager::findFactory("TestMapping"), &makeTestMapping);
-  EXPECT_EQ(vn::MappingManager::findFactory("Nothing"), nullptr);
+  // Registrations stay for the process: no test registers "Unregistered".
+  EXPECT_EQ(vn::MappingManager::findFactory("Unregistered"), nullptr);
   vn::MappingManager::registerModelMapping("Nothing", &makeNothing);
+  EXPECT_EQ(vn::MappingManager::findFactory("Nothing"), &makeNothing);
   const auto keys = vn::MappingManager::registeredKeys();
   EXPECT_NE(std::ranges::find(keys, "TestMapping"), keys.end());
   EXPECT_NE(std::ranges::find(keys, "Nothing"), keys.end());

@@ -30,7 +30,12 @@ std::string modelWith(std::string_view blocks, std::string_view more = "") {
          std::string(more) + "\n\"blocks\": [\n" + std::string(blocks) + "\n]}";
 }
 
-TEST(ModelFile, LoadsEveryKindOfContent) {
+// Model files set feature levels for the process; each test puts back the levels it found.
+class ModelFile : public ::testing::Test {
+  KeptFeatureLevels keptLevels_;
+};
+
+TEST_F(ModelFile, LoadsEveryKindOfContent) {
   const auto model = vn::loadModelFile(kHere / "data" / "everything.model.json");
   EXPECT_EQ(model->getName(), u"everything");
   EXPECT_EQ(model->getFileVersion(), "7.1");
@@ -75,7 +80,7 @@ TEST(ModelFile, LoadsEveryKindOfContent) {
   EXPECT_TRUE(all[7]->isDataTransferCapable());
 }
 
-TEST(ModelFile, IdentifiersAreTheSameEachTimeTheFileIsLoaded) {
+TEST_F(ModelFile, IdentifiersAreTheSameEachTimeTheFileIsLoaded) {
   const auto sids = [] {
     const auto model = vn::loadModelFile(kHere / "data" / "everything.model.json");
     std::vector<std::string> all;
@@ -87,14 +92,14 @@ TEST(ModelFile, IdentifiersAreTheSameEachTimeTheFileIsLoaded) {
   EXPECT_EQ(sids(), first);
 }
 
-TEST(ModelFile, TheExampleLoads) {
+TEST_F(ModelFile, TheExampleLoads) {
   const auto model = vn::loadModelFile(kHere / ".." / ".." / "examples" / "basic.model.json");
   EXPECT_EQ(model->getName(), u"basic");
   EXPECT_EQ(model->blocks().size(), 7u);
   EXPECT_TRUE(VNRootBDAPI::isCppClassGeneration(*model));
 }
 
-TEST(ModelFile, MessagesNameFileLineAndColumn) {
+TEST_F(ModelFile, MessagesNameFileLineAndColumn) {
   const auto item = loadError(R"({"format": "vantor-model", "version": "1.0", "name": "m",
   "blocks": [
     {"type": "Gain", "name": "G", "colour": "red"}
@@ -104,7 +109,7 @@ TEST(ModelFile, MessagesNameFileLineAndColumn) {
   EXPECT_EQ(item.message, "model.json:3:35: unknown key \"colour\" in a block");
 }
 
-TEST(ModelFile, ColumnsCountCharacters) {
+TEST_F(ModelFile, ColumnsCountCharacters) {
   const auto item = loadError(modelWith(R"(  {"type": "Gain", "name": "Grüße", "port": 1})"));
   EXPECT_EQ(item.message.substr(0, 17), "model.json:3:45: ") << item.message;
 }
@@ -125,7 +130,7 @@ std::pair<std::string, std::string> withoutMarker(const std::string& text) {
           std::to_string(line) + ":" + std::to_string(at - lineStart + 1)};
 }
 
-TEST(ModelFile, ErrorsPointAtTheirCause) {
+TEST_F(ModelFile, ErrorsPointAtTheirCause) {
   const ErrorCase cases[] = {
       {"syntax: missing comma", "{\"format\": \"vantor-model\"\n  @\"version\": \"1.0\"}",
        "vantor:modelfile:SyntaxError"},
@@ -232,7 +237,7 @@ TEST(ModelFile, ErrorsPointAtTheirCause) {
   }
 }
 
-TEST(ModelFile, MessagesSayWhatIsWrong) {
+TEST_F(ModelFile, MessagesSayWhatIsWrong) {
   const std::pair<std::string, std::string> cases[] = {
       {modelWith(R"(  {"type": "Inport", "name": "I", "port": "1"})"),
        "model.json:3:43: \"port\" must be an integer, not a text"},
@@ -247,7 +252,7 @@ TEST(ModelFile, MessagesSayWhatIsWrong) {
   for (const auto& [text, message] : cases) EXPECT_EQ(loadError(text).message, message);
 }
 
-TEST(ModelFile, FailedLoadLeavesFeatureLevelsAlone) {
+TEST_F(ModelFile, FailedLoadLeavesFeatureLevelsAlone) {
   const auto item = loadError(modelWith(R"(  {"type": "Inport", "name": "I"})",
                                         R"( "features": {"TimingServicesInCodeGen": 1},)"));
   EXPECT_EQ(item.id(), "vantor:modelfile:InvalidContent");
@@ -257,7 +262,7 @@ TEST(ModelFile, FailedLoadLeavesFeatureLevelsAlone) {
   EXPECT_EQ(VNFEAT_TimingServicesInCodeGen->level(), 1);
 }
 
-TEST(ModelFile, MissingFileIsNamed) {
+TEST_F(ModelFile, MissingFileIsNamed) {
   const auto missing = kHere / "data" / "no-such.model.json";
   try {
     vn::loadModelFile(missing);
@@ -272,8 +277,10 @@ TEST(ModelFile, MissingFileIsNamed) {
 
 namespace {
 
+using ModelFileWriting = ModelFile;
+
 // Writing a model gives back a file that loads to the same model, key for key.
-TEST(ModelFileWriting, EveryKeySurvivesSaveLoadSave) {
+TEST_F(ModelFileWriting, EveryKeySurvivesSaveLoadSave) {
   const auto model = vn::loadModelFile(std::filesystem::path(__FILE__).parent_path() / "data" /
                                        "everything.model.json");
   const std::string saved = vn::modelToText(*model);

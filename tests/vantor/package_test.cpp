@@ -2,40 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "test_support.hpp"
+#include "thing_package.hpp"
 
 namespace {
 
 using vantor_test::raisedId;
-
-// Package information for "Vantor.<name>" that adds one class "Thing" when populated.
-class ThingPackageInfo : public obex::COSPackageInfo {
- public:
-  explicit ThingPackageInfo(std::string name) : name_(std::move(name)) {}
-  std::string getName() const override { return name_; }
-  void populate(obex::COSPackage& package) override {
-    ++populations;
-    if (failNext) {
-      failNext = false;
-      throw std::runtime_error("population failed");
-    }
-    package.addClass(thing_, 2);
-  }
-  int populations = 0;
-  bool failNext = false;
-
- private:
-  std::string name_;
-  vn::mi::HandleClass thing_{"Thing", "", nullptr};
-};
-
-obex::COSPackage& root() {
-  obex::COSPackage* package = vnsvGetVantorCOSPackage();
-  EXPECT_NE(package, nullptr);
-  return *package;
-}
+using vantor_test::root;
+using vantor_test::ThingPackageInfo;
 
 TEST(Symbol, EqualTextsGiveTheSameSymbol) {
   const obex::Symbol a = obex::Symbol::intern("CppModelMapping");
@@ -54,38 +28,6 @@ TEST(RootPackage, IsVantorUnlessTheHostRunsWithoutIt) {
   EXPECT_EQ(vnsvGetVantorCOSPackage(), nullptr);
   vnsvSetVantorCOSPackageAvailable(true);
   EXPECT_EQ(vnsvGetVantorCOSPackage(), &root());
-}
-
-TEST(SubPackage, IsPopulatedOnceOnFirstUseOfOneOfItsClasses) {
-  static ThingPackageInfo info("LazyPkg");  // the root package keeps it for the process
-  root().registerSubPackage(&info);
-  EXPECT_EQ(root().getSubPackage(obex::Symbol::intern("LazyPkg")), nullptr);
-  EXPECT_EQ(info.populations, 0);
-
-  vn::mi::HandleClass* thing = vn::mi::findClass("Vantor.LazyPkg.Thing");
-  ASSERT_NE(thing, nullptr);
-  EXPECT_EQ(thing->name(), "Vantor.LazyPkg.Thing");
-  obex::COSPackage* package = root().getSubPackage(obex::Symbol::intern("LazyPkg"));
-  ASSERT_NE(package, nullptr);
-  EXPECT_EQ(package->name(), "Vantor.LazyPkg");
-  ASSERT_EQ(package->classes().size(), 1u);
-  EXPECT_EQ(package->classes()[0].handleClass, thing);
-  EXPECT_EQ(package->classes()[0].flags, 2);
-
-  EXPECT_EQ(root().loadSubPackage("LazyPkg"), package);
-  EXPECT_EQ(vn::mi::findClass("Vantor.LazyPkg.Thing"), thing);
-  EXPECT_EQ(vn::mi::findClass("Vantor.LazyPkg.Other"), nullptr);
-  EXPECT_EQ(info.populations, 1);
-}
-
-TEST(SubPackage, AFailedPopulationLeavesNoPackageAndIsTriedAgain) {
-  static ThingPackageInfo info("FlakyPkg");
-  info.failNext = true;
-  root().registerSubPackage(&info);
-  EXPECT_THROW(root().loadSubPackage("FlakyPkg"), std::runtime_error);
-  EXPECT_EQ(root().getSubPackage(obex::Symbol::intern("FlakyPkg")), nullptr);
-  EXPECT_NE(root().loadSubPackage("FlakyPkg"), nullptr);
-  EXPECT_EQ(info.populations, 2);
 }
 
 TEST(SubPackage, UnknownNamesGiveNothing) {

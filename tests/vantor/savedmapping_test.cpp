@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ScratchDirectory.hpp"
 #include "test_support.hpp"
 #include "vantor/classsystem.hpp"
 #include "vantor/feature.hpp"
@@ -233,9 +234,8 @@ TEST_F(SavedMappingTest, BadSavedMappingsNameWhereAndLoadNothing) {
 }
 
 TEST_F(SavedMappingTest, SavingWritesAtomically) {
-  const auto dir = std::filesystem::temp_directory_path() / "vantor_saved_mapping_test";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const testutil::ScratchDirectory scratch;
+  const std::filesystem::path& dir = scratch.path();
   const auto target = dir / "model.json";
   std::ofstream(target) << "old";
 
@@ -250,7 +250,6 @@ TEST_F(SavedMappingTest, SavingWritesAtomically) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                           std::filesystem::directory_iterator()),
             1);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

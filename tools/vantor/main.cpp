@@ -1,6 +1,8 @@
 // vantor: a command-line host for the C++ code mapping plug-in.
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -73,6 +75,17 @@ void printEvents() {
         if (user.hasField("Source")) std::cout << ": " << user.field("Source").toUtf8();
         std::cout << "\n";
       });
+}
+
+// VANTOR_STRICT_EVENTS (set by the test runs) makes firing an undeclared event abort the
+// process, so that no caller can swallow it.
+void checkEventsStrictlyIfAsked() {
+  const char* strict = std::getenv("VANTOR_STRICT_EVENTS");
+  if (!strict || std::string_view(strict).empty() || std::string_view(strict) == "0") return;
+  vn::mi::setStrictEventChecks([](const vn::Diagnostic& error) {
+    std::cerr << "vantor: internal error: " << error.message() << "\n";
+    std::abort();
+  });
 }
 
 void printValue(const qvArray& value) {
@@ -216,6 +229,7 @@ int main(int argc, char** argv) {
   const std::vector<std::pair<CLI::App*, void (*)(const Options&)>> commands = {
       {package, runPackage}, {show, runShow}, {get, runGet},
       {set, runSet},         {call, runCall}, {save, runSave}};
+  checkEventsStrictlyIfAsked();
   try {
     vantor_cli::loadPlugin(options.plugin);
     for (const auto& [command, run] : commands)

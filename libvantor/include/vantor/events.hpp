@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "vantor/diagnostic.hpp"
 #include "vantor/export.hpp"
 #include "vantor/handle.hpp"
 #include "vantor/package.hpp"
@@ -67,9 +68,30 @@ VANTOR_API void removeListener(Handle& source, ListenerId id);
 VANTOR_API void setGlobalListener(Listener listener);
 
 // Fires an event: every listener of the object for this event, in the order they were added.
-// An undeclared event raises "vantor:mi:UnknownEvent"; a listener's error is reported as a
-// warning and the other listeners still run.
+// An undeclared event raises "vantor:mi:UnknownEvent" (under strict checks, see below); a
+// listener's error is reported as a warning and the other listeners still run.
 VANTOR_API void notify(Handle& source, const obex::COSClient* client, obex::Symbol eventName,
                        const obex::COSEventData& data);
+
+// Strict event checks, which test runs turn on. Firing an event that the object's class does
+// not declare is then a fault of the code that fires it: the internal error
+// "vantor:internal:UndeclaredEvent" goes to the handler first, because callers may swallow what
+// firing raises (the plain form of mapping events does), and is then raised. The handler is
+// called on the firing thread, inside `notify`. An empty handler turns the checks off.
+using UndeclaredEventHandler = std::function<void(const Diagnostic& error)>;
+// Returns the handler it replaces.
+VANTOR_API UndeclaredEventHandler setStrictEventChecks(UndeclaredEventHandler handler);
+
+// Sets the handler for a scope and puts the one before back after it.
+class VANTOR_API ScopedStrictEventChecks {
+ public:
+  explicit ScopedStrictEventChecks(UndeclaredEventHandler handler);
+  ~ScopedStrictEventChecks();
+  ScopedStrictEventChecks(const ScopedStrictEventChecks&) = delete;
+  ScopedStrictEventChecks& operator=(const ScopedStrictEventChecks&) = delete;
+
+ private:
+  UndeclaredEventHandler previous_;
+};
 
 }  // namespace vn::mi

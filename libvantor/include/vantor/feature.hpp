@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vantor/export.hpp"
@@ -55,6 +56,19 @@ class VANTOR_API ScopedFeatureLevel {
  private:
   VnFeature& feature_;
   int previous_;
+};
+
+// Puts every switch declared now back to the level it has now when the scope ends. Loading a
+// model file sets levels for the whole process; tests that load one keep the levels they found.
+class VANTOR_API KeptFeatureLevels {
+ public:
+  KeptFeatureLevels();
+  ~KeptFeatureLevels();
+  KeptFeatureLevels(const KeptFeatureLevels&) = delete;
+  KeptFeatureLevels& operator=(const KeptFeatureLevels&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, int>> levels_;  // by name: a switch may go meanwhile
 };
 
 // The host's own switches that the plug-in reads.

@@ -1,0 +1,17 @@
+// The main of every test binary. Firing an event that the object's class does not declare fails
+// the test that fires it, whatever the caller does with the error, and makes the vantor
+// processes that the tests start abort.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include <vantor/diagnostic.hpp>
+#include <vantor/events.hpp>
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  vn::mi::setStrictEventChecks(
+      [](const vn::Diagnostic& error) { ADD_FAILURE() << error.message(); });
+  setenv("VANTOR_STRICT_EVENTS", "1", 1);
+  return RUN_ALL_TESTS();
+}
