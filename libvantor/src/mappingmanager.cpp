@@ -1,6 +1,6 @@
 #include "vantor/mappingmanager.hpp"
 
-#include <functional>
+#include <vector>
 
 #include "vantor/blockmapping.hpp"
 #include "vantor/diagnostic.hpp"
@@ -15,6 +15,12 @@ using FactoryTable = std::map<std::string, ModelMappingFactory, std::less<>>;
 FactoryTable& factories() {
   static FactoryTable table;
   return table;
+}
+
+// Deletes mappings taken out of their table beforehand, so that none of their destructors
+// sees an entry of another one half gone.
+void deleteTaken(const std::vector<mds::BlockMapping*>& taken) {
+  for (mds::BlockMapping* mapping : taken) delete mapping;
 }
 
 }  // namespace
@@ -35,7 +41,7 @@ MappingManager::~MappingManager() {
   // Each mapping leaves the table before it is deleted, so its destructor sees a consistent one;
   // the block mappings of a key go with the model mapping they belong to.
   while (!active_.empty()) deleteModelMapping(active_.extract(active_.begin()));
-  deleteBlockMappings([](const BlockEntry&) { return true; });
+  deleteAllBlockMappings();
 }
 
 void MappingManager::deleteModelMapping(ActiveTable::node_type node) {
@@ -43,20 +49,33 @@ void MappingManager::deleteModelMapping(ActiveTable::node_type node) {
   const std::string key = node.key();
   // The model mapping goes first, so its block mappings find no lists of it to leave.
   node.mapped().reset();
-  deleteBlockMappings([&key](const BlockEntry& entry) { return entry.second == key; });
+  deleteBlockMappingsOfKey(key);
 }
 
-void MappingManager::deleteBlockMappings(const std::function<bool(const BlockEntry&)>& which) {
-  std::vector<mds::BlockMapping*> doomed;
+mds::BlockMapping* MappingManager::takeEntry(BlockTable::iterator entry) {
+  mds::BlockMapping* mapping = entry->second;
+  mapping->registry_ = nullptr;
+  entryOf_.erase(mapping);
+  blockMappings_.erase(entry);
+  return mapping;
+}
+
+void MappingManager::deleteBlockMappingsOfKey(std::string_view key) {
+  // Runs once per model mapping: one pass over the table.
+  std::vector<mds::BlockMapping*> taken;
   for (auto entry = blockMappings_.begin(); entry != blockMappings_.end();) {
-    if (!which(entry->first)) {
+    if (entry->first.second == key)
+      taken.push_back(takeEntry(entry++));
+    else
       ++entry;
-      continue;
-    }
-    doomed.push_back(entry->second);
-    entry = eraseEntry(entry);
   }
-  for (mds::BlockMapping* mapping : doomed) delete mapping;
+  deleteTaken(taken);
+}
+
+void MappingManager::deleteAllBlockMappings() {
+  std::vector<mds::BlockMapping*> taken;
+  while (!blockMappings_.empty()) taken.push_back(takeEntry(blockMappings_.begin()));
+  deleteTaken(taken);
 }
 
 void MappingManager::registerModelMapping(const std::string& key, ModelMappingFactory factory) {
@@ -135,40 +154,46 @@ void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
   // One entry per mapping and per block and key: a mapping entered elsewhere moves here, and a
   // mapping entered here before goes, as the table owns what it holds.
   if (mapping->registry_) mapping->registry_->removeBlockMapping(mapping);
-  const BlockEntry replaced{block, key};
-  deleteBlockMappings([&replaced](const BlockEntry& entry) { return entry == replaced; });
+  const auto taken = blockMappings_.find(BlockPlace{block, key});
+  mds::BlockMapping* replaced = taken == blockMappings_.end() ? nullptr : takeEntry(taken);
   mapping->takeOverFromM();
-  BlockEntry entry{block, key};
+  const auto entry = blockMappings_.emplace(std::pair{block, key}, mapping).first;
   entryOf_.emplace(mapping, entry);
-  blockMappings_.emplace(std::move(entry), mapping);
   mapping->registry_ = this;
-}
-
-MappingManager::BlockTable::iterator MappingManager::eraseEntry(BlockTable::iterator entry) {
-  entry->second->registry_ = nullptr;
-  entryOf_.erase(entry->second);
-  return blockMappings_.erase(entry);
+  // Last, so that its destructor sees the table as it now is.
+  delete replaced;
 }
 
 void MappingManager::removeBlockMapping(VNBlock* block, std::string_view key) {
-  const auto found = blockMappings_.find(BlockEntry{block, std::string(key)});
-  if (found != blockMappings_.end()) eraseEntry(found);
+  const auto found = blockMappings_.find(BlockPlace{block, key});
+  if (found != blockMappings_.end()) takeEntry(found);
 }
 
 void MappingManager::removeBlockMapping(const mds::BlockMapping* mapping) {
   const auto found = entryOf_.find(mapping);
-  if (found != entryOf_.end()) eraseEntry(blockMappings_.find(found->second));
+  if (found != entryOf_.end()) takeEntry(found->second);
+}
+
+bool MappingManager::deleteBlockMapping(const mds::BlockMapping* mapping) {
+  const auto found = entryOf_.find(mapping);
+  if (found == entryOf_.end()) return false;
+  delete takeEntry(found->second);
+  return true;
 }
 
 mds::BlockMapping* MappingManager::getActiveBlockMapping(const VNBlock* block,
                                                          std::string_view key) const {
-  const auto found = blockMappings_.find(BlockEntry{block, std::string(key)});
+  const auto found = blockMappings_.find(BlockPlace{block, key});
   return found == blockMappings_.end() ? nullptr : found->second;
 }
 
 void MappingManager::forgetBlock(const VNBlock* block) {
-  // A block's mappings go with it.
-  deleteBlockMappings([block](const BlockEntry& entry) { return entry.first == block; });
+  // A block's mappings go with it. Its entries are neighbours, from its smallest key on.
+  std::vector<mds::BlockMapping*> taken;
+  for (auto entry = blockMappings_.lower_bound(BlockPlace{block, {}});
+       entry != blockMappings_.end() && entry->first.first == block;)
+    taken.push_back(takeEntry(entry++));
+  deleteTaken(taken);
 }
 
 void MappingManager::setDirty() { parent_->setDirty(); }

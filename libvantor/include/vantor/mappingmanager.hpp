@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,11 +72,15 @@ class VANTOR_API MappingManager {
 
   // Per-block mappings, by block and key. The table owns what it holds: a mapping goes with its
   // block, with the model mapping of its key, with the manager, and when another mapping takes
-  // its entry; a mapping deleted elsewhere leaves the table.
+  // its entry; a mapping deleted elsewhere leaves the table. Adding, removing, finding and
+  // forgetting a block cost O(log N) in the entries.
   void addBlockMapping(VNBlock* block, const std::string& key, mds::BlockMapping* mapping);
   void removeBlockMapping(VNBlock* block, std::string_view key);
   // Removes whatever entry holds this mapping.
   void removeBlockMapping(const mds::BlockMapping* mapping);
+  // Deletes a mapping this table holds, its entry first. False, with nothing done, for a
+  // mapping the table does not hold: whoever holds that one deletes it.
+  bool deleteBlockMapping(const mds::BlockMapping* mapping);
   mds::BlockMapping* getActiveBlockMapping(const VNBlock* block, std::string_view key) const;
   std::size_t blockMappingCount() const { return blockMappings_.size(); }
   // Deletes the mappings of a block that is going away.
@@ -87,19 +92,34 @@ class VANTOR_API MappingManager {
 
  private:
   using ActiveTable = std::map<std::string, std::unique_ptr<ModelMapping>, std::less<>>;
-  using BlockEntry = std::pair<const VNBlock*, std::string>;
-  using BlockTable = std::map<BlockEntry, mds::BlockMapping*>;
-  BlockTable::iterator eraseEntry(BlockTable::iterator entry);
+  // Where an entry is: its block, then its key. Entries of one block are neighbours, and a
+  // lookup compares a view of the key, so that it builds no string.
+  using BlockPlace = std::pair<const VNBlock*, std::string_view>;
+  struct PlaceOrder {
+    using is_transparent = void;
+    bool operator()(const BlockPlace& a, const BlockPlace& b) const {
+      if (a.first != b.first) return std::less<const VNBlock*>()(a.first, b.first);
+      return a.second < b.second;
+    }
+  };
+  using BlockTable =
+      std::map<std::pair<const VNBlock*, std::string>, mds::BlockMapping*, PlaceOrder>;
+
+  // Takes an entry out of the table; its mapping is the caller's from then on.
+  mds::BlockMapping* takeEntry(BlockTable::iterator entry);
   // Deletes a model mapping taken out of the table, then its block mappings.
   void deleteModelMapping(ActiveTable::node_type node);
-  void deleteBlockMappings(const std::function<bool(const BlockEntry&)>& which);
+  // Takes the entries of a key out of the table, then deletes their mappings.
+  void deleteBlockMappingsOfKey(std::string_view key);
+  // Takes every entry out of the table, then deletes their mappings.
+  void deleteAllBlockMappings();
 
   VNRootBD* parent_;
   ActiveTable active_;
 
   BlockTable blockMappings_;
   // Where each registered mapping is entered, so that it is found without a search.
-  std::map<const mds::BlockMapping*, BlockEntry> entryOf_;
+  std::unordered_map<const mds::BlockMapping*, BlockTable::iterator> entryOf_;
 };
 
 }  // namespace vn
