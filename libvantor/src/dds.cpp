@@ -21,11 +21,16 @@ constexpr const char* kGetDataModelChecksum = "dds.internal.vantor.Util.getDataM
   vnsvThrowIExceptionFromDiagnostic(Diagnostic::create("vantor:dds", key, std::move(args)));
 }
 
-// The oldest model whose name (or display name) is `name`.
-VNRootBD& modelCalled(const std::u16string& name,
-                      const std::u16string& (VNRootBD::*nameOf)() const) {
+// The oldest model of this name; found once per port, so through the index of names.
+VNRootBD& modelCalled(const std::u16string& name) {
+  if (VNRootBD* model = findLoadedRootBD(name)) return *model;
+  raise("UnknownModel", {utf16ToUtf8(name)});
+}
+
+// The oldest model shown under this name; asked once per checksum.
+VNRootBD& modelShownAs(const std::u16string& name) {
   for (VNRootBD* model : loadedRootBDs()) {
-    if ((model->*nameOf)() == name) return *model;
+    if (model->getDisplayName() == name) return *model;
   }
   raise("UnknownModel", {utf16ToUtf8(name)});
 }
@@ -46,7 +51,7 @@ const VNBlock& messagePort(const VNRootBD& model, const std::u16string& name, bo
 
 std::vector<qvArray> createReaderWriter(int, const std::vector<qvArray>& args) {
   checkArgumentCount(kCreateReaderWriter, args, 5);
-  const VNRootBD& model = modelCalled(args[0].toUtf16(), &VNRootBD::getName);
+  const VNRootBD& model = modelCalled(args[0].toUtf16());
   const bool isInport = args[4].toLogical();
   const VNBlock& port = messagePort(model, args[1].toUtf16(), isInport);
   const std::string portName = utf16ToUtf8(port.getName());
@@ -94,7 +99,7 @@ std::string md5Hex(const std::string& text) {
 
 std::vector<qvArray> getDataModelChecksum(int, const std::vector<qvArray>& args) {
   checkArgumentCount(kGetDataModelChecksum, args, 1);
-  const VNRootBD& model = modelCalled(args[0].toUtf16(), &VNRootBD::getDisplayName);
+  const VNRootBD& model = modelShownAs(args[0].toUtf16());
   return {qvArray::text(std::string_view(md5Hex(dataModelDescription(model))))};
 }
 

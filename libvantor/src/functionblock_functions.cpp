@@ -5,7 +5,6 @@
 #include "script_arguments.hpp"
 #include "scripting_internal.hpp"
 #include "vantor/diagnostic.hpp"
-#include "vantor/functions.hpp"
 #include "vantor/model.hpp"
 #include "vantor/prototype.hpp"
 #include "vantor/sidservice.hpp"
@@ -41,9 +40,8 @@ const VNBlock& functionBlockOfSID(const qvArray& value) {
 // The block whose arguments describe the function: its function block when the model has one,
 // else the block itself (a caller of another model's function).
 const VNBlock& definitionOf(const VNBlock& block) {
-  for (const VNBlock* candidate : block.getRootBD().blocksWithFunction(block.getFunctionName()))
-    if (SubsystemBlock::GetIsVantorFunctionBlock(candidate)) return *candidate;
-  return block;
+  const VNBlock* definition = block.getRootBD().findFunctionBlock(block.getFunctionName());
+  return definition ? *definition : block;
 }
 
 std::string joined(const std::vector<std::string>& parts) {

@@ -25,10 +25,11 @@ bool IsGrRootInportFcnCall(const VNBlock* block) {
 bool MappingServicesUtil::canFunctionMappingBeDeleted(const VNRootBD* model,
                                                       const std::u16string& functionName,
                                                       const VNBlock* block) {
-  if (!model) return true;
-  for (const VNBlock* other : model->blocksWithFunction(functionName))
-    if (other != block) return false;
-  return true;
+  if (!model || functionName.empty()) return true;
+  // No block but `block` may define or call the function: counted, not searched.
+  const bool blockUsesIt =
+      block && &block->getRootBD() == model && block->getFunctionName() == functionName;
+  return model->countBlocksWithFunction(functionName) == (blockUsesIt ? 1u : 0u);
 }
 
 void MappingServicesUtil::getBlocksAssociatedWithFunctionName(const std::string& functionName,

@@ -44,11 +44,13 @@ const BlockTypeInfo* findType(std::int32_t code) {
   return found == std::end(kBlockTypes) ? nullptr : found;
 }
 
-// Blocks and models by handle. Handles count up and are never given twice in a process.
+// Blocks and models by handle, and models by name. Handles count up and are never given twice
+// in a process; models of one name are kept oldest first.
 struct HandleRegistry {
   double lastHandle = 0.0;
   std::unordered_map<double, VNBlock*> blocks;
   std::unordered_map<double, VNRootBD*> models;
+  std::multimap<std::u16string, VNRootBD*, std::less<>> modelsByName;
 };
 
 HandleRegistry& handles() {
@@ -111,13 +113,11 @@ std::optional<int> parseSID(std::string_view sid) {
   return value;
 }
 
-using GraphNames = std::map<std::pair<const VNBlock*, std::u16string>, VNBlock*>;
-
 // A block's name must be given and free in its graph (the subsystem `parent`, or the root).
-void checkNameFree(const GraphNames& names, const VNBlock* parent, const std::u16string& name,
-                   const VNRootBD& root, std::int32_t type) {
+void checkNameFree(const VNRootBD& root, const VNBlock* parent, const std::u16string& name,
+                   std::int32_t type) {
   if (name.empty()) raise("EmptyBlockName", {blockTypeName(type)});
-  if (names.contains({parent, name})) {
+  if (root.findBlock(parent, name)) {
     const std::u16string graph = parent ? parent->getFullPath() : root.getName();
     raise("DuplicateBlockName", {vn::utf16ToUtf8(name), vn::utf16ToUtf8(graph)});
   }
@@ -132,8 +132,7 @@ std::u16string escapedName(const std::u16string& name) {
   return escaped;
 }
 
-void collectDepthFirst(const std::vector<std::unique_ptr<VNBlock>>& graph,
-                       std::vector<VNBlock*>& out) {
+void collectDepthFirst(const VNGraph& graph, std::vector<VNBlock*>& out) {
   for (const auto& block : graph) {
     out.push_back(block.get());
     collectDepthFirst(block->children(), out);
@@ -188,8 +187,8 @@ void VNBlock::setName(std::u16string name) {
   if (name == spec_.name) return;
   vn::utf16ToUtf8(name);  // rejects invalid UTF-16
   auto& names = root_.graphNames_;
-  checkNameFree(names, parent_, name, root_, spec_.type);
-  names.erase({parent_, spec_.name});
+  checkNameFree(root_, parent_, name, spec_.type);
+  names.erase(names.find(VNRootBD::GraphName{parent_, spec_.name}));
   names.emplace(std::pair{parent_, name}, this);
   spec_.name = std::move(name);
   ++root_.structureRevision_;
@@ -266,6 +265,7 @@ VNRootBD::VNRootBD(std::u16string name)
       mappingManager_(std::make_unique<vn::MappingManager>(*this)) {
   for (const auto& setting : knownSettings()) settings_.emplace(setting.name, setting.defaultValue);
   handles().models.emplace(handle_, this);
+  handles().modelsByName.emplace(name_, this);
 }
 
 VNRootBD::~VNRootBD() {
@@ -274,7 +274,11 @@ VNRootBD::~VNRootBD() {
   mappingManager_.reset();
   delete legacyObject_;
   blocks_.clear();
-  handles().models.erase(handle_);
+  auto& registry = handles();
+  registry.models.erase(handle_);
+  const auto [first, last] = registry.modelsByName.equal_range(name_);
+  registry.modelsByName.erase(
+      std::find_if(first, last, [this](const auto& named) { return named.second == this; }));
 }
 
 void VNRootBD::setGXLCPPFcnClass(UDInterface* object) {
@@ -296,23 +300,21 @@ VNBlock& VNRootBD::addBlock(VNBlockSpec spec) { return insertBlock(nullptr, std:
 VNBlock& VNRootBD::insertBlock(VNBlock* parent, VNBlockSpec spec) {
   auto& graph = graphOf(parent);
   graph.push_back(std::make_unique<VNBlock>(*this, parent, std::move(spec), newHandle()));
+  VNBlock& added = *graph.back();
+  added.place_ = std::prev(graph.end());
   setDirty();
-  return *graph.back();
+  return added;
 }
 
-std::vector<std::unique_ptr<VNBlock>>& VNRootBD::graphOf(VNBlock* parent) {
-  return parent ? parent->children_ : blocks_;
-}
+VNGraph& VNRootBD::graphOf(VNBlock* parent) { return parent ? parent->children_ : blocks_; }
 
 void VNRootBD::removeBlock(VNBlock& block) {
   if (&block.root_ != this) {
     gxlcg_assertion_failed("libvantor/model", __LINE__, "Block belongs to another model");
   }
-  auto& graph = graphOf(block.parent_);
-  const auto found = std::ranges::find(graph, &block, &std::unique_ptr<VNBlock>::get);
   // Out of the graph before it goes, so that nothing sees it half-destroyed.
-  std::unique_ptr<VNBlock> removed = std::move(*found);
-  graph.erase(found);
+  std::unique_ptr<VNBlock> removed = std::move(*block.place_);
+  graphOf(block.parent_).erase(block.place_);
   removed.reset();
   setDirty();
 }
@@ -325,13 +327,24 @@ std::vector<VNBlock*> VNRootBD::allBlocks() const {
 
 std::vector<VNBlock*> VNRootBD::blocksWithFunction(std::u16string_view name) const {
   std::vector<VNBlock*> blocks;
-  if (const auto found = functionBlocks_.find(name); found != functionBlocks_.end())
-    for (const auto& [handle, block] : found->second) blocks.push_back(block);
+  if (const auto found = functionUsers_.find(name); found != functionUsers_.end())
+    for (const auto& [handle, block] : found->second.all) blocks.push_back(block);
   return blocks;
 }
 
-VNBlock* VNRootBD::findBlock(const VNBlock* graph, const std::u16string& name) const {
-  const auto found = graphNames_.find({graph, name});
+std::size_t VNRootBD::countBlocksWithFunction(std::u16string_view name) const {
+  const auto found = functionUsers_.find(name);
+  return found == functionUsers_.end() ? 0 : found->second.all.size();
+}
+
+VNBlock* VNRootBD::findFunctionBlock(std::u16string_view name) const {
+  const auto found = functionUsers_.find(name);
+  if (found == functionUsers_.end() || found->second.functionBlocks.empty()) return nullptr;
+  return found->second.functionBlocks.begin()->second;
+}
+
+VNBlock* VNRootBD::findBlock(const VNBlock* graph, std::u16string_view name) const {
+  const auto found = graphNames_.find(GraphName{graph, name});
   return found == graphNames_.end() ? nullptr : found->second;
 }
 
@@ -339,25 +352,30 @@ void VNRootBD::admitBlock(VNBlock& block) {
   auto& spec = block.spec_;
   const std::string name = vn::utf16ToUtf8(spec.name);
   checkBlockSpec(spec, name);
-  checkNameFree(graphNames_, block.parent_, spec.name, *this, spec.type);
+  checkNameFree(*this, block.parent_, spec.name, spec.type);
   if (spec.sid.empty()) spec.sid = nextSID();
   const auto sid = parseSID(spec.sid);
   if (!sid) raise("BadSID", {name, spec.sid});
   if (sids_.contains(spec.sid)) raise("DuplicateSID", {name, spec.sid});
   graphNames_.emplace(std::pair{block.parent_, spec.name}, &block);
   sids_.emplace(spec.sid, &block);
-  if (!spec.functionName.empty()) functionBlocks_[spec.functionName].emplace(block.handle_, &block);
+  if (!spec.functionName.empty()) {
+    FunctionUsers& users = functionUsers_[spec.functionName];
+    users.all.emplace(block.handle_, &block);
+    if (block.isVantorFunction()) users.functionBlocks.emplace(block.handle_, &block);
+  }
   lastSID_ = std::max(lastSID_, *sid);
   ++structureRevision_;
 }
 
 void VNRootBD::forgetBlock(VNBlock& block) {
-  graphNames_.erase({block.parent_, block.spec_.name});
+  graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
   sids_.erase(block.spec_.sid);
-  if (const auto found = functionBlocks_.find(block.spec_.functionName);
-      found != functionBlocks_.end()) {
-    found->second.erase(block.handle_);
-    if (found->second.empty()) functionBlocks_.erase(found);
+  if (const auto found = functionUsers_.find(block.spec_.functionName);
+      found != functionUsers_.end()) {
+    found->second.all.erase(block.handle_);
+    found->second.functionBlocks.erase(block.handle_);
+    if (found->second.all.empty()) functionUsers_.erase(found);
   }
   ++structureRevision_;
   if (mappingManager_) mappingManager_->forgetBlock(&block);
@@ -415,6 +433,12 @@ VNRootBD* Handle2RootBD(double handle) {
   const auto& models = handles().models;
   const auto found = models.find(handle);
   return found == models.end() ? nullptr : found->second;
+}
+
+VNRootBD* findLoadedRootBD(std::u16string_view name) {
+  const auto& models = handles().modelsByName;
+  const auto oldest = models.lower_bound(name);
+  return oldest == models.end() || oldest->first != name ? nullptr : oldest->second;
 }
 
 std::vector<VNRootBD*> loadedRootBDs() {

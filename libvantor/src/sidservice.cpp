@@ -18,10 +18,9 @@ VNBlock* getBlockFromFullSID(std::string_view fullSID) {
   const std::size_t colon = fullSID.rfind(':');
   if (colon == std::string_view::npos) return nullptr;
   const std::string_view modelName = fullSID.substr(0, colon);
-  for (const VNRootBD* model : loadedRootBDs())
-    if (vn::utf16ToUtf8(model->getName()) == modelName)
-      return model->findBlockBySID(fullSID.substr(colon + 1));
-  return nullptr;
+  if (!vn::isValidUtf8(modelName)) return nullptr;
+  const VNRootBD* model = findLoadedRootBD(vn::utf8ToUtf16(modelName));
+  return model ? model->findBlockBySID(fullSID.substr(colon + 1)) : nullptr;
 }
 
 }  // namespace SIDServiceVN
