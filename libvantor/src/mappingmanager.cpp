@@ -52,29 +52,35 @@ void MappingManager::deleteModelMapping(ActiveTable::node_type node) {
   deleteBlockMappingsOfKey(key);
 }
 
-mds::BlockMapping* MappingManager::takeEntry(BlockTable::iterator entry) {
+mds::BlockMapping* MappingManager::takeEntry(KeyTable& table, KeyTable::iterator entry) {
   mds::BlockMapping* mapping = entry->second;
   mapping->registry_ = nullptr;
-  entryOf_.erase(mapping);
-  blockMappings_.erase(entry);
+  mapping->entryBlock_ = nullptr;
+  mapping->entryKey_ = {};
+  table.erase(entry);
   return mapping;
 }
 
+mds::BlockMapping* MappingManager::takeEntryOf(const mds::BlockMapping& mapping) {
+  KeyTable& table = blockMappings_.find(mapping.entryKey_)->second;
+  return takeEntry(table, table.find(mapping.entryBlock_));
+}
+
+void MappingManager::takeAll(KeyTable& table, std::vector<mds::BlockMapping*>& taken) {
+  while (!table.empty()) taken.push_back(takeEntry(table, table.begin()));
+}
+
 void MappingManager::deleteBlockMappingsOfKey(std::string_view key) {
-  // Runs once per model mapping: one pass over the table.
+  const auto found = blockMappings_.find(key);
+  if (found == blockMappings_.end()) return;
   std::vector<mds::BlockMapping*> taken;
-  for (auto entry = blockMappings_.begin(); entry != blockMappings_.end();) {
-    if (entry->first.second == key)
-      taken.push_back(takeEntry(entry++));
-    else
-      ++entry;
-  }
+  takeAll(found->second, taken);
   deleteTaken(taken);
 }
 
 void MappingManager::deleteAllBlockMappings() {
   std::vector<mds::BlockMapping*> taken;
-  while (!blockMappings_.empty()) taken.push_back(takeEntry(blockMappings_.begin()));
+  for (auto& [key, table] : blockMappings_) takeAll(table, taken);
   deleteTaken(taken);
 }
 
@@ -154,45 +160,57 @@ void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
   // One entry per mapping and per block and key: a mapping entered elsewhere moves here, and a
   // mapping entered here before goes, as the table owns what it holds.
   if (mapping->registry_) mapping->registry_->removeBlockMapping(mapping);
-  const auto taken = blockMappings_.find(BlockPlace{block, key});
-  mds::BlockMapping* replaced = taken == blockMappings_.end() ? nullptr : takeEntry(taken);
+  auto keyed = blockMappings_.find(key);
+  if (keyed == blockMappings_.end()) keyed = blockMappings_.emplace(key, KeyTable()).first;
+  KeyTable& table = keyed->second;
+  const auto taken = table.find(block);
+  mds::BlockMapping* replaced = taken == table.end() ? nullptr : takeEntry(table, taken);
   mapping->takeOverFromM();
-  const auto entry = blockMappings_.emplace(std::pair{block, key}, mapping).first;
-  entryOf_.emplace(mapping, entry);
+  table.emplace(block, mapping);
   mapping->registry_ = this;
+  mapping->entryBlock_ = block;
+  mapping->entryKey_ = keyed->first;
   // Last, so that its destructor sees the table as it now is.
   delete replaced;
 }
 
 void MappingManager::removeBlockMapping(VNBlock* block, std::string_view key) {
-  const auto found = blockMappings_.find(BlockPlace{block, key});
-  if (found != blockMappings_.end()) takeEntry(found);
+  const auto table = blockMappings_.find(key);
+  if (table == blockMappings_.end()) return;
+  const auto found = table->second.find(block);
+  if (found != table->second.end()) takeEntry(table->second, found);
 }
 
 void MappingManager::removeBlockMapping(const mds::BlockMapping* mapping) {
-  const auto found = entryOf_.find(mapping);
-  if (found != entryOf_.end()) takeEntry(found->second);
+  if (mapping && mapping->registry_ == this) takeEntryOf(*mapping);
 }
 
 bool MappingManager::deleteBlockMapping(const mds::BlockMapping* mapping) {
-  const auto found = entryOf_.find(mapping);
-  if (found == entryOf_.end()) return false;
-  delete takeEntry(found->second);
+  if (!mapping || mapping->registry_ != this) return false;
+  delete takeEntryOf(*mapping);
   return true;
+}
+
+std::size_t MappingManager::blockMappingCount() const {
+  std::size_t count = 0;
+  for (const auto& [key, table] : blockMappings_) count += table.size();
+  return count;
 }
 
 mds::BlockMapping* MappingManager::getActiveBlockMapping(const VNBlock* block,
                                                          std::string_view key) const {
-  const auto found = blockMappings_.find(BlockPlace{block, key});
-  return found == blockMappings_.end() ? nullptr : found->second;
+  const auto table = blockMappings_.find(key);
+  if (table == blockMappings_.end()) return nullptr;
+  const auto found = table->second.find(block);
+  return found == table->second.end() ? nullptr : found->second;
 }
 
 void MappingManager::forgetBlock(const VNBlock* block) {
-  // A block's mappings go with it. Its entries are neighbours, from its smallest key on.
+  // A block's mappings go with it: one lookup per key.
   std::vector<mds::BlockMapping*> taken;
-  for (auto entry = blockMappings_.lower_bound(BlockPlace{block, {}});
-       entry != blockMappings_.end() && entry->first.first == block;)
-    taken.push_back(takeEntry(entry++));
+  for (auto& [key, table] : blockMappings_)
+    if (const auto found = table.find(block); found != table.end())
+      taken.push_back(takeEntry(table, found));
   deleteTaken(taken);
 }
 

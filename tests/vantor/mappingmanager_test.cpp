@@ -214,7 +214,7 @@ TEST_F(BlockTableTest, MappingsGoWithTheModelMappingOfTheirKey) {
 }
 
 TEST_F(BlockTableTest, ForgettingABlockTakesItsEntriesOnly) {
-  // Keys that sort around each other, the empty key first, on blocks before and after.
+  // Several keys, the empty one among them, on the blocks before and after.
   VNBlock& gain = model->addBlock(VNBlockSpec{VN_BLOCK_GAIN, u"G"});
   for (VNBlock* block : {&in, &gain, &out})
     for (const char* key : {"", "A", "Z"}) manager.addBlockMapping(block, key, fresh());

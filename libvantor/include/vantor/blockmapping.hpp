@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "vantor/export.hpp"
 #include "vantor/handle.hpp"
@@ -57,6 +58,10 @@ class VANTOR_API BlockMapping : public vn::mi::Handle {
   // The parent's control block: the link reads as empty once the parent is deleted.
   std::shared_ptr<vn::mi::HandleControl> parentControl_;
   vn::MappingManager* registry_ = nullptr;
+  // Its entry there, so that the table finds it without an index of its own; the key is a view
+  // of the table's copy.
+  const VNBlock* entryBlock_ = nullptr;
+  std::string_view entryKey_;
 };
 
 }  // namespace mds

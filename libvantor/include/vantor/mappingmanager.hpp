@@ -73,7 +73,7 @@ class VANTOR_API MappingManager {
   // Per-block mappings, by block and key. The table owns what it holds: a mapping goes with its
   // block, with the model mapping of its key, with the manager, and when another mapping takes
   // its entry; a mapping deleted elsewhere leaves the table. Adding, removing, finding and
-  // forgetting a block cost O(log N) in the entries.
+  // forgetting a block cost O(1) on average per mapping key, whatever the number of entries.
   void addBlockMapping(VNBlock* block, const std::string& key, mds::BlockMapping* mapping);
   void removeBlockMapping(VNBlock* block, std::string_view key);
   // Removes whatever entry holds this mapping.
@@ -82,7 +82,7 @@ class VANTOR_API MappingManager {
   // mapping the table does not hold: whoever holds that one deletes it.
   bool deleteBlockMapping(const mds::BlockMapping* mapping);
   mds::BlockMapping* getActiveBlockMapping(const VNBlock* block, std::string_view key) const;
-  std::size_t blockMappingCount() const { return blockMappings_.size(); }
+  std::size_t blockMappingCount() const;
   // Deletes the mappings of a block that is going away.
   void forgetBlock(const VNBlock* block);
 
@@ -92,34 +92,26 @@ class VANTOR_API MappingManager {
 
  private:
   using ActiveTable = std::map<std::string, std::unique_ptr<ModelMapping>, std::less<>>;
-  // Where an entry is: its block, then its key. Entries of one block are neighbours, and a
-  // lookup compares a view of the key, so that it builds no string.
-  using BlockPlace = std::pair<const VNBlock*, std::string_view>;
-  struct PlaceOrder {
-    using is_transparent = void;
-    bool operator()(const BlockPlace& a, const BlockPlace& b) const {
-      if (a.first != b.first) return std::less<const VNBlock*>()(a.first, b.first);
-      return a.second < b.second;
-    }
-  };
-  using BlockTable =
-      std::map<std::pair<const VNBlock*, std::string>, mds::BlockMapping*, PlaceOrder>;
+  // Keys are few (one per kind of model mapping) and blocks many: the entries of each key are a
+  // hash table by block. A key stays once entered, so that mappings can keep a view of it.
+  using KeyTable = std::unordered_map<const VNBlock*, mds::BlockMapping*>;
+  using BlockTable = std::map<std::string, KeyTable, std::less<>>;
 
-  // Takes an entry out of the table; its mapping is the caller's from then on.
-  mds::BlockMapping* takeEntry(BlockTable::iterator entry);
+  // Takes an entry out of its table; its mapping is the caller's from then on.
+  static mds::BlockMapping* takeEntry(KeyTable& table, KeyTable::iterator entry);
+  // Takes out the entry that holds a mapping of this table.
+  mds::BlockMapping* takeEntryOf(const mds::BlockMapping& mapping);
   // Deletes a model mapping taken out of the table, then its block mappings.
   void deleteModelMapping(ActiveTable::node_type node);
   // Takes the entries of a key out of the table, then deletes their mappings.
   void deleteBlockMappingsOfKey(std::string_view key);
   // Takes every entry out of the table, then deletes their mappings.
   void deleteAllBlockMappings();
+  static void takeAll(KeyTable& table, std::vector<mds::BlockMapping*>& taken);
 
   VNRootBD* parent_;
   ActiveTable active_;
-
   BlockTable blockMappings_;
-  // Where each registered mapping is entered, so that it is found without a search.
-  std::unordered_map<const mds::BlockMapping*, BlockTable::iterator> entryOf_;
 };
 
 }  // namespace vn
