@@ -1,4 +1,4 @@
-#include "catalog.hpp"
+#include "diagnostics/catalog.hpp"
 
 namespace vn::detail {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "script_arguments.hpp"
-#include "scripting_internal.hpp"
+#include "script/script_arguments.hpp"
+#include "script/scripting_internal.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
 #include "vantor/text.hpp"

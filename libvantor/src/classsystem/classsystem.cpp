@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "scripting_internal.hpp"
+#include "script/scripting_internal.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/feature.hpp"
 #include "vantor/package.hpp"

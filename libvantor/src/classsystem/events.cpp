@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "scripting_internal.hpp"
+#include "script/scripting_internal.hpp"
 #include "vantor/classsystem.hpp"
 #include "vantor/diagnostic.hpp"
 

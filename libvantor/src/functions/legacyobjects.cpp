@@ -1,6 +1,6 @@
 // Script functions of the older function-prototype control objects.
-#include "script_arguments.hpp"
-#include "scripting_internal.hpp"
+#include "script/script_arguments.hpp"
+#include "script/scripting_internal.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/legacy.hpp"
 #include "vantor/text.hpp"

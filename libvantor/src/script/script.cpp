@@ -1,6 +1,6 @@
 #include "vantor/script.hpp"
 
-#include "scripting_internal.hpp"
+#include "script/scripting_internal.hpp"
 
 namespace vn {
 

@@ -1,6 +1,6 @@
 // "tessal.mapping.internal.StepFunctionMapping.*": argument queries on a prototype text.
-#include "script_arguments.hpp"
-#include "stepfunction_queries.hpp"
+#include "functions/stepfunction_queries.hpp"
+#include "script/script_arguments.hpp"
 
 namespace vn::detail {
 

@@ -1,6 +1,6 @@
-#include "stepfunction_queries.hpp"
+#include "functions/stepfunction_queries.hpp"
 
-#include "script_arguments.hpp"
+#include "script/script_arguments.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
 

@@ -1,6 +1,6 @@
 // "tessal.mapping.internal.VantorFunctionMapping.*": the function name inside a prototype.
-#include "script_arguments.hpp"
-#include "scripting_internal.hpp"
+#include "script/script_arguments.hpp"
+#include "script/scripting_internal.hpp"
 #include "vantor/prototype.hpp"
 
 namespace vn::detail {

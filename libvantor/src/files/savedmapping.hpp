@@ -4,7 +4,7 @@
 // properties their classes offer, each written once.
 #include <nlohmann/json.hpp>
 
-#include "jsontree.hpp"
+#include "files/jsontree.hpp"
 
 class VNRootBD;
 

@@ -1,5 +1,5 @@
 // "tessal.mapping.internal.StepFunctionUtils.*": argument queries on a parse result.
-#include "stepfunction_queries.hpp"
+#include "functions/stepfunction_queries.hpp"
 
 namespace vn::detail {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "catalog.hpp"
+#include "diagnostics/catalog.hpp"
 
 namespace vn {
 namespace {

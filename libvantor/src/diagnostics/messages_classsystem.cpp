@@ -1,5 +1,5 @@
 // Messages raised by the class system, script values and script functions of the host.
-#include "catalog.hpp"
+#include "diagnostics/catalog.hpp"
 
 namespace vn::detail {
 

@@ -1,4 +1,4 @@
-#include "script_arguments.hpp"
+#include "script/script_arguments.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "script_arguments.hpp"
-#include "scripting_internal.hpp"
+#include "script/script_arguments.hpp"
+#include "script/scripting_internal.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
 #include "vantor/prototype.hpp"

@@ -1,5 +1,5 @@
 // Messages raised by the code mapping and by the command-line host.
-#include "catalog.hpp"
+#include "diagnostics/catalog.hpp"
 
 namespace vn::detail {
 

@@ -1,4 +1,4 @@
-#include "savedmapping.hpp"
+#include "files/savedmapping.hpp"
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scripting_internal.hpp"
+#include "script/scripting_internal.hpp"
 #include "vantor/prototype.hpp"
 
 namespace vn::detail {

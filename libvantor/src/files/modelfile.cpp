@@ -12,8 +12,8 @@
 #include <sstream>
 #include <variant>
 
-#include "jsontree.hpp"
-#include "savedmapping.hpp"
+#include "files/jsontree.hpp"
+#include "files/savedmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/feature.hpp"
 #include "vantor/legacy.hpp"

@@ -1,4 +1,4 @@
-#include "jsontree.hpp"
+#include "files/jsontree.hpp"
 
 #include <climits>
 #include <iterator>

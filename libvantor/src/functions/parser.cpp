@@ -1,6 +1,6 @@
 // "tessal.parser.Parser.doit": a prototype's parse result, for the step-function queries.
-#include "script_arguments.hpp"
-#include "scripting_internal.hpp"
+#include "script/script_arguments.hpp"
+#include "script/scripting_internal.hpp"
 #include "vantor/prototype.hpp"
 
 namespace vn::detail {

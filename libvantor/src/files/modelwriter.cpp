@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "savedmapping.hpp"
+#include "files/savedmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/legacy.hpp"
 #include "vantor/mappingmanager.hpp"
