@@ -49,14 +49,6 @@ std::vector<RootSlot> rootSlots(std::size_t blockCount, std::mt19937& random) {
   return slots;
 }
 
-VNBlockSpec spec(std::int32_t type, std::u16string name, int port = 0) {
-  VNBlockSpec made;
-  made.type = type;
-  made.name = std::move(name);
-  made.portNumber = port;
-  return made;
-}
-
 // Counts per kind, for names and port numbers.
 struct Counters {
   int inports = 0;
@@ -70,15 +62,15 @@ std::u16string functionName(std::size_t index) { return numbered(u"fn", index); 
 
 // A function block: y = fn(x), with a gain between.
 VNBlock& addFunctionBlock(VNRootBD& model, Counters& counters) {
-  VNBlockSpec block = spec(VN_BLOCK_SUBSYSTEM, numbered(u"Fcn", counters.functions));
+  VNBlockSpec block{VN_BLOCK_SUBSYSTEM, numbered(u"Fcn", counters.functions)};
   block.isVantorFunction = true;
   block.functionName = functionName(counters.functions++);
   block.inputArguments = {"x"};
   block.outputArguments = {"y"};
   VNBlock& added = model.addBlock(std::move(block));
-  added.addChild(spec(VN_BLOCK_INPORT, u"x", 1));
-  added.addChild(spec(VN_BLOCK_GAIN, u"g"));
-  added.addChild(spec(VN_BLOCK_OUTPORT, u"y", 1));
+  added.addChild(VNBlockSpec{VN_BLOCK_INPORT, u"x", 1});
+  added.addChild(VNBlockSpec{VN_BLOCK_GAIN, u"g"});
+  added.addChild(VNBlockSpec{VN_BLOCK_OUTPORT, u"y", 1});
   return added;
 }
 
@@ -86,12 +78,12 @@ VNBlock& addFunctionBlock(VNRootBD& model, Counters& counters) {
 void addCallerSubsystem(VNRootBD& model, Counters& counters, std::size_t functionCount,
                         std::mt19937& random) {
   VNBlock& added =
-      model.addBlock(spec(VN_BLOCK_SUBSYSTEM, numbered(u"Sub", counters.subsystems++)));
-  added.addChild(spec(VN_BLOCK_INPORT, u"u", 1));
-  VNBlockSpec caller = spec(VN_BLOCK_FUNCTION_CALLER, u"call");
+      model.addBlock(VNBlockSpec{VN_BLOCK_SUBSYSTEM, numbered(u"Sub", counters.subsystems++)});
+  added.addChild(VNBlockSpec{VN_BLOCK_INPORT, u"u", 1});
+  VNBlockSpec caller{VN_BLOCK_FUNCTION_CALLER, u"call"};
   caller.functionName = functionName(below(random, functionCount));
   added.addChild(std::move(caller));
-  added.addChild(spec(VN_BLOCK_OUTPORT, u"v", 1));
+  added.addChild(VNBlockSpec{VN_BLOCK_OUTPORT, u"v", 1});
 }
 
 void addRootBlock(GeneratedModel& generated, RootSlot slot, Counters& counters,
@@ -101,7 +93,7 @@ void addRootBlock(GeneratedModel& generated, RootSlot slot, Counters& counters,
     case RootSlot::Inport:
     case RootSlot::FunctionCallInport: {
       ++counters.inports;
-      VNBlockSpec port = spec(VN_BLOCK_INPORT, numbered(u"In", counters.inports), counters.inports);
+      VNBlockSpec port{VN_BLOCK_INPORT, numbered(u"In", counters.inports), counters.inports};
       port.outputFunctionCall = slot == RootSlot::FunctionCallInport;
       model.addBlock(std::move(port));
       break;
@@ -109,7 +101,7 @@ void addRootBlock(GeneratedModel& generated, RootSlot slot, Counters& counters,
     case RootSlot::Outport:
       ++counters.outports;
       model.addBlock(
-          spec(VN_BLOCK_OUTPORT, numbered(u"Out", counters.outports), counters.outports));
+          VNBlockSpec{VN_BLOCK_OUTPORT, numbered(u"Out", counters.outports), counters.outports});
       break;
     case RootSlot::FunctionBlock:
       generated.functionBlocks.push_back(&addFunctionBlock(model, counters));
@@ -118,7 +110,7 @@ void addRootBlock(GeneratedModel& generated, RootSlot slot, Counters& counters,
       addCallerSubsystem(model, counters, functionCount, random);
       break;
     case RootSlot::Gain:
-      model.addBlock(spec(VN_BLOCK_GAIN, numbered(u"Gain", counters.gains++)));
+      model.addBlock(VNBlockSpec{VN_BLOCK_GAIN, numbered(u"Gain", counters.gains++)});
       break;
   }
 }
