@@ -1,6 +1,7 @@
 #include "GrowthReporter.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -27,6 +28,15 @@ std::string formatExponent(const std::optional<double>& exponent) {
   return exponent ? formatted("%.2f", *exponent) : "-";
 }
 
+// The run's N: its complexity N, which aggregates do not carry, else its first argument.
+std::int64_t sizeOf(const benchmark::BenchmarkReporter::Run& run) {
+  if (run.complexity_n > 0) return run.complexity_n;
+  std::int64_t n = 0;
+  const std::string& args = run.run_name.args;
+  std::from_chars(args.data(), args.data() + args.size(), n);
+  return n;
+}
+
 }  // namespace
 
 std::optional<double> fitExponent(const std::map<std::int64_t, double>& secondsByN) {
@@ -47,12 +57,19 @@ std::optional<double> fitExponent(const std::map<std::int64_t, double>& secondsB
 void GrowthReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
-    if (run.run_type != Run::RT_Iteration || run.error_occurred || run.complexity_n <= 0) continue;
+    const std::int64_t n = sizeOf(run);
+    if (run.error_occurred || n <= 0) continue;
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    if (run.run_type != Run::RT_Iteration && !median) continue;
     const double seconds =
         run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     auto& byN = seconds_[run.run_name.function_name];
-    const auto [kept, added] = byN.emplace(run.complexity_n, seconds);
-    if (!added) kept->second = std::min(kept->second, seconds);
+    const auto [kept, added] = byN.emplace(n, seconds);
+    // The median of repetitions stands for them all; else the fastest run.
+    if (median)
+      kept->second = seconds;
+    else if (!added)
+      kept->second = std::min(kept->second, seconds);
   }
 }
 

@@ -35,7 +35,8 @@ class GrowthReporter : public benchmark::ConsoleReporter {
   void printComparison(const Comparison& comparison) const;
 
   std::vector<Comparison> comparisons_;
-  // The fastest repetition per benchmark and N, in seconds per iteration.
+  // Per benchmark and N, seconds per iteration: the median of the repetitions when there are
+  // several (aggregates come after their runs), else the run's.
   std::map<std::string, std::map<std::int64_t, double>> seconds_;
 };
 
