@@ -43,7 +43,7 @@ class FunctionBlockMappingTest : public ::testing::Test {
     model->setDirty(false);
   }
 
-  VNBlock& block(std::size_t index) const { return *model->blocks().at(index); }
+  VNBlock& block(std::size_t index) const { return vantor_test::blockAt(model->blocks(), index); }
 
   std::unique_ptr<VNRootBD> model;
   CppModelMapping* mapping = nullptr;

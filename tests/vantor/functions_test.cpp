@@ -7,6 +7,7 @@
 #include "vantor/codespecifications.hpp"
 #include "vantor/modelfile.hpp"
 #include "vantor/script.hpp"
+#include "vantor/text.hpp"
 
 namespace {
 
@@ -27,7 +28,9 @@ constexpr const char* kModel = R"({"format": "vantor-model", "version": "1.0", "
 class FunctionsTest : public ::testing::Test {
  protected:
   std::unique_ptr<VNRootBD> model = vn::loadModelText(kModel, "fns.json");
-  VNBlock& block(int index) const { return *model->blocks().at(static_cast<std::size_t>(index)); }
+  VNBlock& block(int index) const {
+    return vantor_test::blockAt(model->blocks(), static_cast<std::size_t>(index));
+  }
 
   std::string defaultPrototype(const VNBlock& b, bool noReturnedValue) const {
     std::vector<qvArray> out;
@@ -63,6 +66,52 @@ TEST_F(FunctionsTest, BlocksOfAFunctionFollowTheModel) {
   MappingServicesUtil::getBlocksAssociatedWithFunctionName("add", model.get(), blocks);
   EXPECT_EQ(blocks, (std::vector<VNBlock*>{&block(0)}));
   EXPECT_TRUE(MappingServicesUtil::canFunctionMappingBeDeleted(model.get(), u"add", &block(0)));
+}
+
+TEST_F(FunctionsTest, TheIndexCountsUsersAndKeepsTheFirstFunctionBlock) {
+  EXPECT_EQ(model->countBlocksWithFunction(u"add"), 2u);
+  EXPECT_EQ(model->countBlocksWithFunction(u"nothing"), 0u);
+  EXPECT_EQ(model->findFunctionBlock(u"add"), &block(0));
+  EXPECT_EQ(model->findFunctionBlock(u"remote"), nullptr) << "only called";
+  VNBlockSpec second;
+  second.type = VN_BLOCK_SUBSYSTEM;
+  second.name = u"Adder2";
+  second.isVantorFunction = true;
+  second.functionName = u"add";
+  VNBlock& adder2 = model->addBlock(second);
+  EXPECT_EQ(model->findFunctionBlock(u"add"), &block(0)) << "the first added wins";
+  model->removeBlock(block(0));
+  EXPECT_EQ(model->findFunctionBlock(u"add"), &adder2);
+  EXPECT_EQ(model->countBlocksWithFunction(u"add"), 2u);
+}
+
+// A function's mapping may go when no block but the given one defines or calls the function.
+TEST_F(FunctionsTest, FunctionMappingsMayGoWithTheirLastBlock) {
+  VNRootBD other(u"other");
+  VNBlockSpec caller;
+  caller.type = VN_BLOCK_FUNCTION_CALLER;
+  caller.name = u"CallRemote";
+  caller.functionName = u"remote";
+  const VNBlock& foreignCaller = other.addBlock(caller);
+  struct Case {
+    const char16_t* function;
+    const VNBlock* block;
+    bool deletable;
+  };
+  const Case cases[] = {
+      {u"add", &block(0), false},          // a caller is left
+      {u"remote", &block(3), true},        // its only caller
+      {u"remote", &block(0), false},       // another block calls it
+      {u"remote", nullptr, false},         // no block
+      {u"remote", &foreignCaller, false},  // a block of another model
+      {u"unknown", &block(0), true},       // nobody uses it
+      {u"", &block(4), true},              // no function
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MappingServicesUtil::canFunctionMappingBeDeleted(model.get(), c.function, c.block),
+              c.deletable)
+        << vn::utf16ToUtf8(c.function);
+  EXPECT_TRUE(MappingServicesUtil::canFunctionMappingBeDeleted(nullptr, u"add", &block(0)));
 }
 
 TEST_F(FunctionsTest, DefaultPrototypes) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "vantor/blockmapping.hpp"
 #include "vantor/diagnostic.hpp"
@@ -123,22 +125,30 @@ TEST_F(MappingManagerTest, CopyBelongsToTheSameManager) {
   EXPECT_NE(copy.control(), mapping.control());
 }
 
-// The least a block mapping can be.
+// The least a block mapping can be; it runs `onDelete` as it goes.
 class PlainBlockMapping : public mds::BlockMapping {
  public:
+  explicit PlainBlockMapping(std::function<void()> onDelete = {})
+      : onDelete_(std::move(onDelete)) {}
+  ~PlainBlockMapping() override {
+    if (onDelete_) onDelete_();
+  }
   std::string getFullyQualifiedObexTypeName() const override { return "Tests.PlainBlockMapping"; }
   BlockMapping* Copy() const override { return new PlainBlockMapping(*this); }
   void copyToBlock(VNBlock*) override {}
   void mapDefault() override {}
   bool hasValidMappedTo() const override { return true; }
   std::u16string getMappedToKey() const override { return {}; }
+
+ private:
+  std::function<void()> onDelete_;
 };
 
 // The table owns the mappings it holds; the test watches whether they are still alive.
 class BlockTableTest : public MappingManagerTest {
  protected:
-  mds::BlockMapping* fresh() {
-    auto* mapping = new PlainBlockMapping();
+  mds::BlockMapping* fresh(std::function<void()> onDelete = {}) {
+    auto* mapping = new PlainBlockMapping(std::move(onDelete));
     watched.push_back(mapping->control());
     return mapping;
   }
@@ -205,6 +215,65 @@ TEST_F(BlockTableTest, MappingsGoWithTheModelMappingOfTheirKey) {
   manager.destroyModelMapping("TestMapping");
   EXPECT_FALSE(alive(0));
   EXPECT_TRUE(alive(1));
+}
+
+TEST_F(BlockTableTest, ForgettingABlockTakesItsEntriesOnly) {
+  // Several keys, the empty one among them, on the blocks before and after.
+  VNBlock& gain = model->addBlock(VNBlockSpec{VN_BLOCK_GAIN, u"G"});
+  for (VNBlock* block : {&in, &gain, &out})
+    for (const char* key : {"", "A", "Z"}) manager.addBlockMapping(block, key, fresh());
+  model->removeBlock(gain);
+  EXPECT_EQ(manager.blockMappingCount(), 6u);
+  for (std::size_t i = 0; i < watched.size(); ++i)
+    EXPECT_EQ(alive(i), i < 3 || i >= 6) << "mapping " << i;
+  EXPECT_EQ(manager.getActiveBlockMapping(&in, ""), mapping(0));
+  EXPECT_EQ(manager.getActiveBlockMapping(&out, "Z"), mapping(8));
+}
+
+TEST_F(BlockTableTest, DeletingAMappingTheTableHolds) {
+  manager.addBlockMapping(&in, "A", fresh());
+  manager.addBlockMapping(&out, "A", fresh());
+  EXPECT_TRUE(manager.deleteBlockMapping(mapping(0)));
+  EXPECT_FALSE(alive(0));
+  EXPECT_EQ(manager.getActiveBlockMapping(&in, "A"), nullptr);
+  EXPECT_EQ(manager.getActiveBlockMapping(&out, "A"), mapping(1));
+  EXPECT_EQ(manager.blockMappingCount(), 1u);
+
+  // A mapping held elsewhere, or by nobody, is not this table's to delete.
+  VNRootBD other(u"other");
+  VNBlock& foreign = other.addBlock(VNBlockSpec{VN_BLOCK_INPORT, u"In1", 1});
+  other.getMappingManager().addBlockMapping(&foreign, "A", fresh());
+  PlainBlockMapping unheld;
+  EXPECT_FALSE(manager.deleteBlockMapping(mapping(2)));
+  EXPECT_FALSE(manager.deleteBlockMapping(&unheld));
+  EXPECT_TRUE(alive(2));
+  EXPECT_EQ(other.getMappingManager().getActiveBlockMapping(&foreign, "A"), mapping(2));
+  EXPECT_EQ(manager.blockMappingCount(), 1u);
+}
+
+// What a mapping's destructor finds at its own entry tells the order of events.
+TEST_F(BlockTableTest, AMappingGoesAfterItsEntry) {
+  std::vector<const mds::BlockMapping*> seen;
+  const auto look = [&] { seen.push_back(manager.getActiveBlockMapping(&in, "A")); };
+  manager.addBlockMapping(&in, "A", fresh(look));
+  const mds::BlockMapping* successor = fresh(look);
+  manager.addBlockMapping(&in, "A", mapping(1));  // the first sees its successor in place
+  ASSERT_TRUE(manager.deleteBlockMapping(successor));
+  manager.addBlockMapping(&in, "A", fresh(look));
+  model->removeBlock(in);
+  EXPECT_EQ(seen, (std::vector<const mds::BlockMapping*>{successor, nullptr, nullptr}));
+  EXPECT_EQ(manager.blockMappingCount(), 0u);
+}
+
+TEST_F(BlockTableTest, TheModelMappingGoesBeforeItsBlockMappings) {
+  manager.createModelMapping("TestMapping");
+  bool modelMappingGone = false;
+  manager.addBlockMapping(&in, "TestMapping", fresh([&] {
+    modelMappingGone = manager.getActiveModelMapping("TestMapping") == nullptr;
+  }));
+  manager.destroyModelMapping("TestMapping");
+  EXPECT_TRUE(modelMappingGone);
+  EXPECT_EQ(manager.blockMappingCount(), 0u);
 }
 
 }  // namespace

@@ -42,12 +42,30 @@ class ModelTest : public ::testing::Test {
 
 TEST_F(ModelTest, GraphsKeepGraphicalOrder) {
   ASSERT_EQ(model->blocks().size(), 3u);
-  EXPECT_EQ(model->blocks()[1].get(), &sub);
+  EXPECT_EQ(&vantor_test::blockAt(model->blocks(), 1), &sub);
   EXPECT_EQ(model->allBlocks(), (std::vector<VNBlock*>{&in, &sub, &gain, &inner, &constant, &out}));
   EXPECT_EQ(constant.getParent(), &inner);
   EXPECT_TRUE(in.isRootLevel());
   EXPECT_FALSE(gain.isRootLevel());
   EXPECT_EQ(&constant.getRootBD(), model.get());
+}
+
+// Removing takes a block from the middle of its graph without a search; the rest keep their
+// order and new blocks go last.
+TEST_F(ModelTest, RemovingKeepsTheOrderOfTheRest) {
+  const auto all = [this] { return model->allBlocks(); };
+  model->removeBlock(in);  // first of the root graph
+  EXPECT_EQ(all(), (std::vector<VNBlock*>{&sub, &gain, &inner, &constant, &out}));
+  sub.removeChild(gain);  // first of a subsystem
+  EXPECT_EQ(all(), (std::vector<VNBlock*>{&sub, &inner, &constant, &out}));
+  VNBlock& later = sub.addChild(spec(VN_BLOCK_GAIN, u"Later"));
+  VNBlock& last = model->addBlock(spec(VN_BLOCK_GAIN, u"Last"));
+  EXPECT_EQ(all(), (std::vector<VNBlock*>{&sub, &inner, &constant, &later, &out, &last}));
+  model->removeBlock(out);  // between two
+  model->removeBlock(last);
+  EXPECT_EQ(all(), (std::vector<VNBlock*>{&sub, &inner, &constant, &later}));
+  EXPECT_EQ(model->blocks().size(), 1u);
+  EXPECT_EQ(sub.children().size(), 2u);
 }
 
 TEST_F(ModelTest, HandlesResolveUntilTheBlockGoes) {
@@ -220,7 +238,8 @@ TEST_F(ModelTest, NewAttributesOnlyForTheirTypes) {
   VNBlockSpec profiledSub = spec(VN_BLOCK_SUBSYSTEM, u"S");
   profiledSub.ddsProfile = "P";
   for (const VNBlockSpec& bad : {linkedGain, topicGain, profiledSub}) {
-    EXPECT_EQ(vantor_test::raisedId([&] { model->addBlock(bad); }), "vantor:model:AttributeNotForType");
+    EXPECT_EQ(vantor_test::raisedId([&] { model->addBlock(bad); }),
+              "vantor:model:AttributeNotForType");
   }
   EXPECT_EQ(model->blocks().size(), 3u);
 }
@@ -301,6 +320,27 @@ TEST(ModelLifetime, LoadedModelsOldestFirst) {
   EXPECT_EQ(loadedRootBDs(), (std::vector<VNRootBD*>{first.get(), second.get(), third.get()}));
   second.reset();
   EXPECT_EQ(loadedRootBDs(), (std::vector<VNRootBD*>{first.get(), third.get()}));
+}
+
+TEST(ModelLifetime, ModelsAndFullSIDsByNameOldestFirst) {
+  auto older = std::make_unique<VNRootBD>(u"a");
+  auto other = std::make_unique<VNRootBD>(u"b");
+  auto newer = std::make_unique<VNRootBD>(u"a");
+  const VNBlock& olderGain = older->addBlock(spec(VN_BLOCK_GAIN, u"G"));
+  const VNBlock& newerGain = newer->addBlock(spec(VN_BLOCK_GAIN, u"G"));
+  EXPECT_EQ(findLoadedRootBD(u"a"), older.get());
+  EXPECT_EQ(findLoadedRootBD(u"b"), other.get());
+  EXPECT_EQ(findLoadedRootBD(u""), nullptr);
+  EXPECT_EQ(SIDServiceVN::getBlockFromFullSID("a:1"), &olderGain);
+  for (const char* unknown : {"a:2", "c:1", "a1", "\xff:1", ":1"})
+    EXPECT_EQ(SIDServiceVN::getBlockFromFullSID(unknown), nullptr) << unknown;
+
+  older.reset();
+  EXPECT_EQ(findLoadedRootBD(u"a"), newer.get());
+  EXPECT_EQ(SIDServiceVN::getBlockFromFullSID("a:1"), &newerGain);
+  newer.reset();
+  EXPECT_EQ(findLoadedRootBD(u"a"), nullptr);
+  EXPECT_EQ(findLoadedRootBD(u"b"), other.get());
 }
 
 TEST(ModelLifetime, DestructionStagesAndNames) {

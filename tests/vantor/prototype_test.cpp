@@ -310,9 +310,9 @@ TEST_F(StepFunctionQueries, PortsFollowRenamesAndRemovals) {
         .toUtf8();
   };
   EXPECT_EQ(portType("f(Speed)"), "Inport");
-  model->removeBlock(*model->blocks()[3]);
+  model->removeBlock(vantor_test::blockAt(model->blocks(), 3));
   EXPECT_EQ(portType("f(Speed)"), "Outport");
-  model->blocks()[0]->setName(u"Gas");
+  vantor_test::blockAt(model->blocks(), 0).setName(u"Gas");
   EXPECT_EQ(portType("f(Gas)"), "Inport");
   EXPECT_EQ(raisedId([&] { portType("f(In1)"); }), "tessaldictionary:mapping:ArgumentNotAPort");
 }
@@ -325,7 +325,7 @@ TEST(CompositePorts, BlocksReportTheirPortAndElement) {
       {"type": "Inport", "name": "b", "port": 2, "compositePort": "Bus"}
     ]})",
                                        "m.json");
-  const auto& blocks = model->blocks();
+  const auto blocks = model->allBlocks();
   EXPECT_FALSE(blocks[0]->isCompositePort());
   EXPECT_EQ(blocks[0]->getPortName(), u"In1");
   EXPECT_TRUE(blocks[1]->isCompositePort());

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "vantor/diagnostic.hpp"
 #include "vantor/handle.hpp"
+#include "vantor/model.hpp"
 
 namespace vantor_test {
 
@@ -27,6 +31,12 @@ inline vn::Diagnostic raised(const std::function<void()>& action) {
     return error.diagnostic();
   }
   return {};
+}
+
+// The block at a position of a graph, counted from 0.
+inline VNBlock& blockAt(const VNGraph& graph, std::size_t index) {
+  if (index >= graph.size()) throw std::out_of_range("no block at that position");
+  return **std::next(graph.begin(), static_cast<std::ptrdiff_t>(index));
 }
 
 // A handle object of a named scripting class that tells when it is deleted.

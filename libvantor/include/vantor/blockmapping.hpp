@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "vantor/export.hpp"
 #include "vantor/handle.hpp"
@@ -58,6 +59,10 @@ class VANTOR_API BlockMapping : public vn::mi::Handle {
   VNBlock* block_ = nullptr;
   vn::mi::WeakRef<vn::ModelMapping> parent_;
   vn::MappingManager* registry_ = nullptr;
+  // Its entry there, so that the table finds it without an index of its own; the key is a view
+  // of the table's copy.
+  const VNBlock* entryBlock_ = nullptr;
+  std::string_view entryKey_;
 };
 
 }  // namespace mds

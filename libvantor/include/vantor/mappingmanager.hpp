@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,16 +72,19 @@ class VANTOR_API MappingManager {
 
   // Per-block mappings, by block and key. The table owns what it holds: a mapping goes with its
   // block, with the model mapping of its key, with the manager, and when another mapping takes
-  // its entry; a mapping deleted elsewhere leaves the table.
+  // its entry; a mapping deleted elsewhere leaves the table. Adding, removing, finding and
+  // forgetting a block cost O(1) on average per mapping key, whatever the number of entries.
   void addBlockMapping(VNBlock* block, const std::string& key, mds::BlockMapping* mapping);
   // Takes the block's mapping of a key out of the table: the caller owns it from now on.
-  std::unique_ptr<mds::BlockMapping> removeBlockMapping(const VNBlock* block, std::string_view key);
+  std::unique_ptr<mds::BlockMapping> removeBlockMapping(const VNBlock* block,
+                                                        std::string_view key);
   // Takes this mapping out of whatever entry holds it: the caller owns it from now on.
   std::unique_ptr<mds::BlockMapping> removeBlockMapping(const mds::BlockMapping* mapping);
-  // Takes the mapping out of the table and deletes it, as the table's owner.
-  void deleteBlockMapping(const mds::BlockMapping* mapping);
+  // Deletes a mapping this table holds, its entry first. False, with nothing done, for a
+  // mapping the table does not hold: whoever holds that one deletes it.
+  bool deleteBlockMapping(const mds::BlockMapping* mapping);
   mds::BlockMapping* getActiveBlockMapping(const VNBlock* block, std::string_view key) const;
-  std::size_t blockMappingCount() const { return blockMappings_.size(); }
+  std::size_t blockMappingCount() const;
   // Deletes the mappings of a block that is going away.
   void forgetBlock(const VNBlock* block);
 
@@ -91,21 +95,30 @@ class VANTOR_API MappingManager {
  private:
   friend class mds::BlockMapping;
   using ActiveTable = std::map<std::string, std::unique_ptr<ModelMapping>, std::less<>>;
-  using BlockEntry = std::pair<const VNBlock*, std::string>;
-  using BlockTable = std::map<BlockEntry, mds::BlockMapping*>;
-  BlockTable::iterator eraseEntry(BlockTable::iterator entry);
-  // A mapping being deleted leaves its entry.
+  // Keys are few (one per kind of model mapping) and blocks many: the entries of each key are a
+  // hash table by block. A key stays once entered, so that mappings can keep a view of it.
+  using KeyTable = std::unordered_map<const VNBlock*, mds::BlockMapping*>;
+  using BlockTable = std::map<std::string, KeyTable, std::less<>>;
+
+  // Takes an entry out of its table; its mapping is the caller's from then on.
+  static mds::BlockMapping* takeEntry(KeyTable& table, KeyTable::iterator entry);
+  // Takes out the entry that holds a mapping of this table.
+  mds::BlockMapping* takeEntryOf(const mds::BlockMapping& mapping);
+  // A mapping being deleted, or entered in another table, leaves its entry here.
   void leaveTable(const mds::BlockMapping* mapping);
+  // Hands a mapping taken out of its entry to the caller.
+  static std::unique_ptr<mds::BlockMapping> handOver(mds::BlockMapping* taken);
   // Deletes a model mapping taken out of the table, then its block mappings.
   void deleteModelMapping(ActiveTable::node_type node);
-  void deleteBlockMappings(const std::function<bool(const BlockEntry&)>& which);
+  // Takes the entries of a key out of the table, then deletes their mappings.
+  void deleteBlockMappingsOfKey(std::string_view key);
+  // Takes every entry out of the table, then deletes their mappings.
+  void deleteAllBlockMappings();
+  static void takeAll(KeyTable& table, std::vector<mds::BlockMapping*>& taken);
 
   VNRootBD* parent_;
   ActiveTable active_;
-
   BlockTable blockMappings_;
-  // Where each registered mapping is entered, so that it is found without a search.
-  std::map<const mds::BlockMapping*, BlockEntry> entryOf_;
 };
 
 }  // namespace vn

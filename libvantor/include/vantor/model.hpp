@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,6 +65,11 @@ struct VNBlockSpec {
   std::u16string element;
 };
 
+class VNBlock;
+// The blocks of one graph (the root graph or a subsystem's), in graphical order. Each block
+// knows its place in its graph, so that removing it needs no search.
+using VNGraph = std::list<std::unique_ptr<VNBlock>>;
+
 class VANTOR_API VNBlock {
  public:
   VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec spec, double handle);
@@ -112,7 +119,7 @@ class VANTOR_API VNBlock {
   std::u16string getFormattedPath() const;
 
   // Blocks of this subsystem's graph, in graphical order (empty for other blocks).
-  const std::vector<std::unique_ptr<VNBlock>>& children() const { return children_; }
+  const VNGraph& children() const { return children_; }
   VNBlock& addChild(VNBlockSpec spec);
   void removeChild(VNBlock& child);
 
@@ -122,7 +129,8 @@ class VANTOR_API VNBlock {
   VNBlock* parent_;
   VNBlockSpec spec_;
   double handle_;
-  std::vector<std::unique_ptr<VNBlock>> children_;
+  VNGraph children_;
+  VNGraph::iterator place_;  // in the graph that holds this block
 };
 
 // A model setting's value.
@@ -141,7 +149,7 @@ class VANTOR_API VNRootBD {
   void setDisplayName(std::u16string name) { displayName_ = std::move(name); }
 
   // The root graph, in graphical order.
-  const std::vector<std::unique_ptr<VNBlock>>& blocks() const { return blocks_; }
+  const VNGraph& blocks() const { return blocks_; }
   VNBlock& addBlock(VNBlockSpec spec);
   // Removes a block of the root graph or of a subsystem, with everything inside it.
   void removeBlock(VNBlock& block);
@@ -149,10 +157,14 @@ class VANTOR_API VNRootBD {
   std::vector<VNBlock*> allBlocks() const;
   // The blocks that define or call the function of this name, in the order they were added.
   std::vector<VNBlock*> blocksWithFunction(std::u16string_view name) const;
+  // How many blocks define or call it, and the first function block (in the order added) that
+  // defines it, or nullptr: both without a walk over those blocks.
+  std::size_t countBlocksWithFunction(std::u16string_view name) const;
+  VNBlock* findFunctionBlock(std::u16string_view name) const;
   // The block with this compact identifier ("7"), or nullptr.
   VNBlock* findBlockBySID(std::string_view sid) const;
   // The block of a graph (a subsystem, or nullptr for the root graph) with this name.
-  VNBlock* findBlock(const VNBlock* graph, const std::u16string& name) const;
+  VNBlock* findBlock(const VNBlock* graph, std::u16string_view name) const;
 
   // Settings: every known setting has a value (its default until set). An unknown name or a
   // value of the wrong kind raises "vantor:model:UnknownSetting" / "vantor:model:BadSettingValue".
@@ -199,14 +211,23 @@ class VANTOR_API VNRootBD {
   void admitBlock(VNBlock& block);
   void forgetBlock(VNBlock& block);
   VNBlock& insertBlock(VNBlock* parent, VNBlockSpec spec);
-  std::vector<std::unique_ptr<VNBlock>>& graphOf(VNBlock* parent);
+  VNGraph& graphOf(VNBlock* parent);
 
   double handle_;
   std::u16string name_, displayName_;
-  // Blocks by graph (the subsystem, null for the root graph) and name, and SIDs in use.
-  std::map<std::pair<const VNBlock*, std::u16string>, VNBlock*> graphNames_;
+  // Blocks by graph (the subsystem, null for the root graph) and name, found from a view of
+  // the name; and SIDs in use.
+  using GraphName = std::pair<const VNBlock*, std::u16string_view>;
+  struct GraphNameOrder {
+    using is_transparent = void;
+    bool operator()(const GraphName& a, const GraphName& b) const {
+      if (a.first != b.first) return std::less<const VNBlock*>()(a.first, b.first);
+      return a.second < b.second;
+    }
+  };
+  std::map<std::pair<const VNBlock*, std::u16string>, VNBlock*, GraphNameOrder> graphNames_;
   std::map<std::string, VNBlock*, std::less<>> sids_;
-  std::vector<std::unique_ptr<VNBlock>> blocks_;
+  VNGraph blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
   std::string fileVersion_;
   FeatureLevels featureLevels_;
@@ -217,13 +238,20 @@ class VANTOR_API VNRootBD {
   std::uint64_t structureRevision_ = 0;
   std::unique_ptr<vn::MappingManager> mappingManager_;
   UDInterface* legacyObject_ = nullptr;
-  // Function name -> blocks by handle, so that blocks are found without a search of the model.
-  std::map<std::u16string, std::map<double, VNBlock*>, std::less<>> functionBlocks_;
+  // Function name -> the blocks that define or call it, and the function blocks among them,
+  // by handle (the order they were added), so that they are found without a search.
+  struct FunctionUsers {
+    std::map<double, VNBlock*> all;
+    std::map<double, VNBlock*> functionBlocks;
+  };
+  std::map<std::u16string, FunctionUsers, std::less<>> functionUsers_;
 };
 
 // The block or model of a numeric handle; nullptr when it names none (or one destroyed).
 VANTOR_API VNBlock* Handle2Block(double handle);
 VANTOR_API VNRootBD* Handle2RootBD(double handle);
+// The oldest model alive in the process with this name, or nullptr.
+VANTOR_API VNRootBD* findLoadedRootBD(std::u16string_view name);
 // Every model alive in the process, oldest first.
 VANTOR_API std::vector<VNRootBD*> loadedRootBDs();
 

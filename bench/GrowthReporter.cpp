@@ -1,0 +1,109 @@
+#include "GrowthReporter.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+namespace bench {
+
+namespace {
+
+std::string formatted(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// A time with the unit that keeps three to four significant digits readable.
+std::string formatSeconds(double seconds) {
+  if (seconds >= 1.0) return formatted("%8.3f s ", seconds);
+  if (seconds >= 1e-3) return formatted("%8.3f ms", seconds * 1e3);
+  if (seconds >= 1e-6) return formatted("%8.3f us", seconds * 1e6);
+  return formatted("%8.1f ns", seconds * 1e9);
+}
+
+std::string formatExponent(const std::optional<double>& exponent) {
+  return exponent ? formatted("%.2f", *exponent) : "-";
+}
+
+// The run's N: its complexity N, which aggregates do not carry, else its first argument.
+std::int64_t sizeOf(const benchmark::BenchmarkReporter::Run& run) {
+  if (run.complexity_n > 0) return run.complexity_n;
+  std::int64_t n = 0;
+  const std::string& args = run.run_name.args;
+  std::from_chars(args.data(), args.data() + args.size(), n);
+  return n;
+}
+
+}  // namespace
+
+std::optional<double> fitExponent(const std::map<std::int64_t, double>& secondsByN) {
+  if (secondsByN.size() < 2) return std::nullopt;
+  double sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+  for (const auto& [n, seconds] : secondsByN) {
+    const double x = std::log(static_cast<double>(n));
+    const double y = std::log(seconds);
+    sumX += x;
+    sumY += y;
+    sumXX += x * x;
+    sumXY += x * y;
+  }
+  const double count = static_cast<double>(secondsByN.size());
+  return (count * sumXY - sumX * sumY) / (count * sumXX - sumX * sumX);
+}
+
+void GrowthReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    const std::int64_t n = sizeOf(run);
+    if (run.error_occurred || n <= 0) continue;
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    if (run.run_type != Run::RT_Iteration && !median) continue;
+    const double seconds =
+        run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    auto& byN = seconds_[run.run_name.function_name];
+    const auto [kept, added] = byN.emplace(n, seconds);
+    // The median of repetitions stands for them all; else the fastest run.
+    if (median)
+      kept->second = seconds;
+    else if (!added)
+      kept->second = std::min(kept->second, seconds);
+  }
+}
+
+void GrowthReporter::Finalize() {
+  ConsoleReporter::Finalize();
+  printExponents();
+  for (const Comparison& comparison : comparisons_) printComparison(comparison);
+}
+
+void GrowthReporter::printExponents() const {
+  std::ostream& out = GetOutputStream();
+  out << "\nGrowth: time ~ N^b, b fitted by least squares on log time over log N\n";
+  for (const auto& [name, byN] : seconds_)
+    out << "  " << name << std::string(name.size() < 40 ? 40 - name.size() : 1, ' ')
+        << "b = " << formatExponent(fitExponent(byN)) << "\n";
+}
+
+void GrowthReporter::printComparison(const Comparison& comparison) const {
+  const auto subject = seconds_.find(comparison.subject);
+  const auto floor = seconds_.find(comparison.floor);
+  if (subject == seconds_.end() || floor == seconds_.end()) return;
+  std::ostream& out = GetOutputStream();
+  out << "\n"
+      << comparison.subject << " beside " << comparison.floor << "\n"
+      << "         N         time        floor    ratio\n";
+  for (const auto& [n, seconds] : subject->second) {
+    const auto floorSeconds = floor->second.find(n);
+    if (floorSeconds == floor->second.end()) continue;
+    out << formatted("%10.0f", static_cast<double>(n)) << "  " << formatSeconds(seconds) << "  "
+        << formatSeconds(floorSeconds->second) << "  "
+        << formatted("%7.2f", seconds / floorSeconds->second) << "\n";
+  }
+  out << "  exponent: time " << formatExponent(fitExponent(subject->second)) << ", floor "
+      << formatExponent(fitExponent(floor->second)) << "\n";
+}
+
+}  // namespace bench

@@ -1,0 +1,70 @@
+// Messages raised by the code mapping and by the command-line host.
+#include "diagnostics/catalog.hpp"
+
+namespace vn::detail {
+
+namespace {
+
+constexpr CatalogEntry kMappingMessages[] = {
+    {"vantor:cli:PluginLoadFailed", "Cannot load the plug-in '{0}': {1}"},
+    {"vantor:cli:PackageNotFound", "The package '{0}' is not known to the class system."},
+    {"vantor:cli:BadPath", "Bad property path '{0}': {1}."},
+    {"vantor:cli:BadValue", "Bad value '{0}': expected {1}."},
+    {"vantor:cli:UnknownMethod", "The class {1} has no method '{0}'."},
+    {"vantor:cli:WrongArgumentCount",
+     "The method '{0}' takes {1} argument(s) after the mapping, not {2}."},
+
+    // Events
+    {"tessaldictionary:mapping:ChangeSlotFailed",
+     "A slot of the change signal failed on the event '{0}'; the slots after it did not run."},
+
+    // Data defaults and class reference
+    {"tessaldictionary:mapping:CannotChangeIOAccessToNone",
+     "The access methods of {0} cannot be None while their member visibility is private; the "
+     "access methods stay as they were."},
+    {"tessaldictionary:mapping:CannotConfigureClassMemoryType",
+     "The class memory type of the data category \"{0}\" cannot be configured."},
+
+    // Objects handed to mapping properties
+    {"tessaldictionary:mapping:WrongObjectClass",
+     "Expected one object of class \"{0}\", got a {1}-by-{2} value of class \"{3}\"."},
+    {"tessaldictionary:mapping:ObjectHeldElsewhere",
+     "This {0} object is already held elsewhere in C++ and cannot be taken over."},
+    {"tessaldictionary:mapping:ParentFixedByList",
+     "This {0} object is listed by its model mapping, so its ParentMapping cannot change while "
+     "it is listed."},
+    {"tessaldictionary:mapping:ListElementSkipped",
+     "Element {0} was not added to the list of {1}: {2}."},
+    {"tessaldictionary:mapping:InvalidPriorityValue",
+     "MaxMsgNum and Priority take a whole number in decimal digits."},
+    // Prototypes and their script functions.
+    {"tessaldictionary:mapping:PrototypeSyntaxError",
+     "Invalid prototype \"{0}\": {1} at column {2}."},
+    {"tessaldictionary:mapping:NoFunctionNameInPrototype",
+     "The prototype \"{0}\" has no place for a function name: it needs \"(\" and a \")\" "
+     "after it."},
+    {"tessaldictionary:mapping:InvalidFunctionName",
+     "\"{0}\" is not a function name: use a letter or \"_\" followed by letters, digits and "
+     "\"_\", optionally after a leading \"$\"."},
+    {"tessaldictionary:mapping:NotAParsedPrototype",
+     "Expected a parsed prototype, but got a value of class '{0}'."},
+    {"tessaldictionary:mapping:ArgumentNumberOutOfRange",
+     "The prototype \"{0}\" has {1} argument(s); there is no argument {2}."},
+    {"tessaldictionary:mapping:BadArgumentNumber",
+     "{0}: the argument number must be a whole number of 1 or more, not {1}."},
+    {"tessaldictionary:mapping:NotAModel", "{0}: {1} is not the handle of a model."},
+    {"tessaldictionary:mapping:ArgumentNotAPort",
+     "The argument \"{0}\" of the prototype \"{1}\" names no root Inport or Outport of the "
+     "model \"{2}\"."},
+    {"tessaldictionary:mapping:ArgumentNotAFunctionArgument",
+     "The argument \"{0}\" of the prototype \"{1}\" names no input or output argument of the "
+     "function \"{2}\"."},
+    {"tessaldictionary:mapping:UnexpectedResultType",
+     "QNCall_NoThrow: Expected type is {0}, but qvArray has type {1}"},
+};
+
+}  // namespace
+
+std::span<const CatalogEntry> mappingMessages() { return kMappingMessages; }
+
+}  // namespace vn::detail

@@ -1,0 +1,471 @@
+#include "vantor/modelfile.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <span>
+#include <sstream>
+#include <variant>
+
+#include "files/jsontree.hpp"
+#include "files/savedmapping.hpp"
+#include "vantor/diagnostic.hpp"
+#include "vantor/feature.hpp"
+#include "vantor/legacy.hpp"
+#include "vantor/text.hpp"
+
+namespace vn {
+namespace {
+
+using detail::expect;
+using detail::integerOf;
+using detail::JsonValue;
+using detail::keyText;
+using detail::kindOf;
+using detail::logicalOf;
+using detail::matchKeys;
+using detail::Member;
+using detail::numberOf;
+using detail::SourceText;
+using detail::textOf;
+
+constexpr const char* kFormatName = "vantor-model";
+constexpr const char* kFormatVersion = "1.0";
+
+// ---- Blocks
+
+std::int32_t blockTypeOf(const SourceText& source, const Member& member) {
+  const std::string& name = textOf(source, member);
+  const auto type = blockTypeFromName(name);
+  if (!type) {
+    source.fail(member.value.offset, "UnknownBlockType", {name, blockTypeNames()});
+  }
+  return *type;
+}
+
+VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
+  const std::string what = keyText(member.key);
+  const auto* pair = std::get_if<JsonValue::Array>(&member.value.data);
+  if (!pair) return {numberOf(source, member.value, what), 0.0};
+  if (pair->size() != 2) {
+    source.fail(member.value.offset, "BadValue", {member.key, "expected [period, offset]"});
+  }
+  return {numberOf(source, (*pair)[0], what), numberOf(source, (*pair)[1], what)};
+}
+
+bool isIdentifier(std::string_view name) {
+  const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto isWordChar = [&](char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; };
+  return !name.empty() && isLetter(name[0]) && std::ranges::all_of(name, isWordChar);
+}
+
+// A function's argument names: identifiers, each once.
+std::vector<std::string> argumentNamesOf(const SourceText& source, const Member& member) {
+  std::vector<std::string> names;
+  for (const JsonValue& value :
+       expect<JsonValue::Array>(source, member.value, keyText(member.key), "an array")) {
+    const std::string& name =
+        expect<std::string>(source, value, "an argument of " + keyText(member.key), "a text");
+    if (!isIdentifier(name) || std::ranges::find(names, name) != names.end())
+      source.fail(value.offset, "BadValue", {member.key, "arguments are distinct identifiers"});
+    names.push_back(name);
+  }
+  return names;
+}
+
+using BlockKeyReader = void (*)(const SourceText&, const Member&, VNBlockSpec&);
+
+struct BlockKey {
+  const char* name;
+  bool required;
+  BlockKeyReader read;  // nullptr: read once the block exists
+};
+
+constexpr BlockKey kBlockKeys[] = {
+    {"type", true,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.type = blockTypeOf(s, m);
+     }},
+    {"name", true,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.name = utf8ToUtf16(textOf(s, m));
+     }},
+    {"port", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.portNumber = integerOf(s, m);
+     }},
+    {"sampleTime", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.sampleTime = sampleTimeOf(s, m);
+     }},
+    {"outputFunctionCall", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.outputFunctionCall = logicalOf(s, m);
+     }},
+    {"functionName", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.functionName = utf8ToUtf16(textOf(s, m));
+     }},
+    {"isVantorFunction", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.isVantorFunction = logicalOf(s, m);
+     }},
+    {"inputArguments", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.inputArguments = argumentNamesOf(s, m);
+     }},
+    {"outputArguments", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.outputArguments = argumentNamesOf(s, m);
+     }},
+    {"sid", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) { spec.sid = textOf(s, m); }},
+    {"libraryReference", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.libraryReference = utf8ToUtf16(textOf(s, m));
+     }},
+    {"ddsTopic", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) { spec.ddsTopic = textOf(s, m); }},
+    {"ddsProfile", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.ddsProfile = textOf(s, m);
+     }},
+    {"compositePort", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.compositePort = utf8ToUtf16(textOf(s, m));
+     }},
+    {"element", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.element = utf8ToUtf16(textOf(s, m));
+     }},
+    {"blocks", false, nullptr},
+};
+
+const Member* memberNamed(std::span<const BlockKey> rules,
+                          const std::vector<const Member*>& matched, std::string_view name) {
+  const auto rule =
+      std::ranges::find(rules, name, [](const BlockKey& r) { return std::string_view(r.name); });
+  return rule == rules.end() ? nullptr : matched[static_cast<std::size_t>(rule - rules.begin())];
+}
+
+// The key whose value a refusal of the model is about; the block itself when none.
+std::string_view keyOfRefusal(const DiagnosticItem& item) {
+  struct Refusal {
+    const char* key;
+    const char* blockKey;
+  };
+  constexpr Refusal kRefusals[] = {
+      {"BadPortNumber", "port"},
+      {"BadSampleTime", "sampleTime"},
+      {"EmptyBlockName", "name"},
+      {"DuplicateBlockName", "name"},
+      {"BadSID", "sid"},
+      {"DuplicateSID", "sid"},
+      {"ElementWithoutCompositePort", "element"},
+  };
+  // The attribute a type cannot carry is named by its model-file key.
+  if (item.key == "AttributeNotForType") return item.args.at(1);
+  const auto found = std::ranges::find(kRefusals, item.key, &Refusal::key);
+  return found == std::end(kRefusals) ? std::string_view{} : found->blockKey;
+}
+
+[[noreturn]] void failRefused(const SourceText& source, std::size_t offset, const IException& e) {
+  const DiagnosticItem& item = e.diagnostic().front();
+  source.fail(offset, "InvalidContent", {e.diagnostic().message(), item.id()});
+}
+
+// ---- The model file
+
+class ModelReader {
+ public:
+  explicit ModelReader(const SourceText& source) : source_(source) {}
+
+  std::unique_ptr<VNRootBD> read(const JsonValue& root);
+
+ private:
+  struct TopLevelKey {
+    const char* name;
+    bool required;
+    void (ModelReader::*read)(const Member&);
+  };
+  static std::span<const TopLevelKey> topLevelKeys();
+
+  void readFormat(const Member& member);
+  void readVersion(const Member& member);
+  void readName(const Member& member);
+  void readHostVersion(const Member& member);
+  void readSettings(const Member& member);
+  void readFeatures(const Member& member);
+  void readBlocks(const Member& member);
+  void readMappings(const Member& member);
+  void readLegacyFunctionControl(const Member& member);
+  std::vector<std::pair<VnFeature*, int>> applyFeatureLevels();
+  void loadMappings();
+  void readBlockList(const JsonValue& list, VNBlock* parent);
+  void readBlock(const JsonValue& value, VNBlock* parent);
+  VNBlock& addBlock(const JsonValue& value, const std::vector<const Member*>& matched,
+                    VNBlock* parent, VNBlockSpec spec);
+
+  const SourceText& source_;
+  std::unique_ptr<VNRootBD> model_;
+  // Feature levels are process-wide: set only once the whole file has been read.
+  std::vector<std::pair<VnFeature*, int>> featureLevels_;
+  // Mappings are restored last, once the model and the feature levels they depend on stand.
+  const Member* mappings_ = nullptr;
+};
+
+// Read in this order, whatever the order in the file: "name" makes the model the others fill.
+std::span<const ModelReader::TopLevelKey> ModelReader::topLevelKeys() {
+  static constexpr TopLevelKey kKeys[] = {
+      {"format", true, &ModelReader::readFormat},
+      {"version", true, &ModelReader::readVersion},
+      {"name", true, &ModelReader::readName},
+      {"hostVersion", false, &ModelReader::readHostVersion},
+      {"settings", false, &ModelReader::readSettings},
+      {"features", false, &ModelReader::readFeatures},
+      {"blocks", false, &ModelReader::readBlocks},
+      {"legacyFunctionControl", false, &ModelReader::readLegacyFunctionControl},
+      {"mappings", false, &ModelReader::readMappings},
+  };
+  return kKeys;
+}
+
+std::unique_ptr<VNRootBD> ModelReader::read(const JsonValue& root) {
+  const auto keys = topLevelKeys();
+  const auto matched = matchKeys(source_, root, keys, "the model file");
+  for (std::size_t i = 0; i < matched.size(); ++i) {
+    if (matched[i]) (this->*keys[i].read)(*matched[i]);
+  }
+  const auto previousLevels = applyFeatureLevels();
+  try {
+    loadMappings();
+  } catch (...) {
+    // A file that cannot be loaded changes nothing, not even the process's feature levels.
+    for (const auto& [feature, level] : previousLevels) feature->setLevel(level);
+    throw;
+  }
+  model_->setLoading(false);
+  model_->setDirty(false);
+  return std::move(model_);
+}
+
+// Gives the levels the switches had before.
+std::vector<std::pair<VnFeature*, int>> ModelReader::applyFeatureLevels() {
+  VNRootBD::FeatureLevels levels;
+  std::vector<std::pair<VnFeature*, int>> previous;
+  for (const auto& [feature, level] : featureLevels_) {
+    levels.emplace_back(feature->name(), level);
+    previous.emplace_back(feature, feature->level());
+  }
+  model_->setFeatureLevels(std::move(levels));
+  for (const auto& [feature, level] : featureLevels_) feature->setLevel(level);
+  return previous;
+}
+
+struct LegacyKey {
+  const char* name;
+  bool required;
+};
+
+LegacyArgument legacyArgumentOf(const SourceText& source, const JsonValue& value) {
+  static constexpr LegacyKey kKeys[] = {{"argName", true},
+                                        {"portName", true},
+                                        {"category", true},
+                                        {"qualifier", false},
+                                        {"output", false}};
+  const auto matched = matchKeys(source, value, std::span<const LegacyKey>(kKeys), "an argument");
+  LegacyArgument argument{textOf(source, *matched[0]), textOf(source, *matched[1]),
+                          textOf(source, *matched[2]),
+                          matched[3] ? textOf(source, *matched[3]) : std::string("none"),
+                          matched[4] && logicalOf(source, *matched[4])};
+  constexpr std::string_view kCategories[] = {"Value", "Pointer", "Reference"};
+  if (std::ranges::find(kCategories, argument.category) == std::end(kCategories))
+    source.fail(matched[2]->value.offset, "BadValue",
+                {"category", "\"Value\", \"Pointer\" or \"Reference\""});
+  return argument;
+}
+
+void ModelReader::readLegacyFunctionControl(const Member& member) {
+  static constexpr LegacyKey kKeys[] = {
+      {"class", true},      {"functionName", false},     {"className", false},
+      {"namespace", false}, {"initFunctionName", false}, {"locked", false},
+      {"arguments", false}};
+  const auto matched =
+      matchKeys(source_, member.value, std::span<const LegacyKey>(kKeys), keyText(member.key));
+  std::unique_ptr<UDInterface> object;
+  try {
+    object = UDInterface::create(textOf(source_, *matched[0]));
+  } catch (const IException& e) {
+    failRefused(source_, matched[0]->value.offset, e);
+  }
+  constexpr const char* kProperties[] = {"FunctionName", "ClassName", "Namespace",
+                                         "InitFunctionName"};
+  for (std::size_t i = 0; i < std::size(kProperties); ++i)
+    if (matched[i + 1]) object->setProperty(kProperties[i], textOf(source_, *matched[i + 1]));
+  if (matched[6]) {
+    std::vector<LegacyArgument> arguments;
+    for (const JsonValue& argument :
+         expect<JsonValue::Array>(source_, matched[6]->value, keyText("arguments"), "an array"))
+      arguments.push_back(legacyArgumentOf(source_, argument));
+    object->setArguments(std::move(arguments));
+  }
+  object->setLocked(matched[5] && logicalOf(source_, *matched[5]));
+  model_->setGXLCPPFcnClass(object.release());
+}
+
+void ModelReader::readMappings(const Member& member) {
+  expect<JsonValue::Array>(source_, member.value, keyText(member.key), "an array");
+  mappings_ = &member;
+}
+
+void ModelReader::loadMappings() {
+  if (!mappings_) return;
+  for (const JsonValue& saved : std::get<JsonValue::Array>(mappings_->value.data))
+    detail::loadMapping(*model_, source_, saved);
+}
+
+void ModelReader::readFormat(const Member& member) {
+  const std::string& format = textOf(source_, member);
+  if (format != kFormatName) source_.fail(member.value.offset, "NotAModelFile", {format});
+}
+
+void ModelReader::readVersion(const Member& member) {
+  const std::string& version = textOf(source_, member);
+  if (version != kFormatVersion) {
+    source_.fail(member.value.offset, "UnsupportedVersion", {version, kFormatVersion});
+  }
+}
+
+void ModelReader::readName(const Member& member) {
+  const std::string& name = textOf(source_, member);
+  if (!isIdentifier(name)) {
+    source_.fail(member.value.offset, "BadValue",
+                 {member.key, "a model name is a letter followed by letters, digits and '_'"});
+  }
+  model_ = std::make_unique<VNRootBD>(utf8ToUtf16(name));
+  model_->setLoading(true);
+}
+
+void ModelReader::readHostVersion(const Member& member) {
+  const std::string& version = textOf(source_, member);
+  std::istringstream parts(version);
+  std::string part;
+  bool wellFormed = !version.empty() && version.back() != '.';
+  while (wellFormed && std::getline(parts, part, '.')) {
+    wellFormed = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+  }
+  if (!wellFormed) {
+    source_.fail(member.value.offset, "BadValue",
+                 {member.key, "a version is numbers joined by dots, such as \"7.1\""});
+  }
+  model_->setFileVersion(version);
+}
+
+VNSettingValue settingValueOf(const SourceText& source, const Member& member) {
+  const JsonValue& value = member.value;
+  if (const auto* logical = std::get_if<bool>(&value.data)) return *logical;
+  if (const auto* text = std::get_if<std::string>(&value.data)) return *text;
+  if (std::holds_alternative<std::int64_t>(value.data) ||
+      std::holds_alternative<double>(value.data)) {
+    return numberOf(source, value, keyText(member.key));
+  }
+  source.fail(value.offset, "WrongType",
+              {keyText(member.key), "a logical value, a number or a text", kindOf(value)});
+}
+
+void ModelReader::readSettings(const Member& member) {
+  const auto& settings =
+      expect<JsonValue::Object>(source_, member.value, keyText(member.key), "an object");
+  for (const Member& setting : settings) {
+    try {
+      model_->setSetting(setting.key, settingValueOf(source_, setting));
+    } catch (const IException& e) {
+      if (e.diagnostic().front().catalog != "vantor:model") throw;
+      const bool unknown = e.diagnostic().has("vantor:model:UnknownSetting");
+      failRefused(source_, unknown ? setting.keyOffset : setting.value.offset, e);
+    }
+  }
+}
+
+void ModelReader::readFeatures(const Member& member) {
+  const auto& features =
+      expect<JsonValue::Object>(source_, member.value, keyText(member.key), "an object");
+  for (const Member& entry : features) {
+    VnFeature* feature = VnFeature::find(entry.key);
+    if (!feature) source_.fail(entry.keyOffset, "UnknownFeature", {entry.key});
+    const int level = integerOf(source_, entry);
+    if (level < 0)
+      source_.fail(entry.value.offset, "BadValue", {entry.key, "a level is 0 or more"});
+    featureLevels_.emplace_back(feature, level);
+  }
+}
+
+void ModelReader::readBlocks(const Member& member) { readBlockList(member.value, nullptr); }
+
+void ModelReader::readBlockList(const JsonValue& list, VNBlock* parent) {
+  for (const JsonValue& block :
+       expect<JsonValue::Array>(source_, list, keyText("blocks"), "an array")) {
+    readBlock(block, parent);
+  }
+}
+
+void ModelReader::readBlock(const JsonValue& value, VNBlock* parent) {
+  const std::span<const BlockKey> rules(kBlockKeys);
+  const auto matched = matchKeys(source_, value, rules, "a block");
+  VNBlockSpec spec;
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (matched[i] && rules[i].read) rules[i].read(source_, *matched[i], spec);
+  }
+  VNBlock& block = addBlock(value, matched, parent, std::move(spec));
+  if (const Member* children = memberNamed(rules, matched, "blocks")) {
+    readBlockList(children->value, &block);
+  }
+}
+
+VNBlock& ModelReader::addBlock(const JsonValue& value, const std::vector<const Member*>& matched,
+                               VNBlock* parent, VNBlockSpec spec) {
+  try {
+    return parent ? parent->addChild(std::move(spec)) : model_->addBlock(std::move(spec));
+  } catch (const IException& e) {
+    const DiagnosticItem& item = e.diagnostic().front();
+    if (item.catalog != "vantor:model") throw;
+    const std::string_view key = keyOfRefusal(item);
+    const Member* about = key.empty() ? nullptr : memberNamed(kBlockKeys, matched, key);
+    failRefused(source_, about ? about->value.offset : value.offset, e);
+  }
+}
+
+[[noreturn]] void failToRead(const std::filesystem::path& path, const char* reason) {
+  vnsvThrowIExceptionFromDiagnostic(
+      Diagnostic::create("vantor:modelfile", "CannotRead", {path.string(), reason}));
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) failToRead(path, "it is a directory");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) failToRead(path, std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) failToRead(path, std::strerror(errno));
+  return std::move(text).str();
+}
+
+}  // namespace
+
+std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName) {
+  const SourceText source(text, sourceName);
+  const JsonValue root = detail::parseJson(source);
+  return ModelReader(source).read(root);
+}
+
+std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path) {
+  return loadModelText(readFile(path), path.string());
+}
+
+}  // namespace vn

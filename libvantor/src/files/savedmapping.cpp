@@ -1,0 +1,308 @@
+#include "files/savedmapping.hpp"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vantor/blockmapping.hpp"
+#include "vantor/classsystem.hpp"
+#include "vantor/diagnostic.hpp"
+#include "vantor/handle.hpp"
+#include "vantor/mappingmanager.hpp"
+#include "vantor/model.hpp"
+#include "vantor/sidservice.hpp"
+
+namespace vn::detail {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+[[noreturn]] void cannotSave(const std::string& property, const qvArray& value) {
+  vnsvThrowIExceptionFromDiagnostic(
+      Diagnostic::create("vantor:modelfile", "CannotSaveValue", {property, value.className()}));
+}
+
+// Properties that the saved form holds: declared saved, offered, readable and settable.
+std::vector<const mi::PropInfo*> savedProperties(const mi::Handle& object) {
+  std::vector<const mi::PropInfo*> saved;
+  for (const mi::PropInfo* property : object.getClass().offeredProperties())
+    if (property->saved && property->getter && property->setter) saved.push_back(property);
+  return saved;
+}
+
+class GraphWriter {
+ public:
+  ordered_json write(const ModelMapping& mapping) {
+    writeObject(mapping);
+    return {{"key", mapping.getMappingKey()}, {"objects", std::move(objects_)}};
+  }
+
+ private:
+  int idOf(const mi::Handle& object) {
+    const auto found = ids_.find(object.control().get());
+    return found == ids_.end() ? writeObject(object) : found->second;
+  }
+
+  // Objects appear in the order they are first met, each before what it holds.
+  int writeObject(const mi::Handle& object) {
+    const int id = static_cast<int>(ids_.size()) + 1;
+    ids_.emplace(object.control().get(), id);
+    const std::size_t slot = objects_.size();
+    objects_.push_back({{"id", id}, {"class", object.getFullyQualifiedObexTypeName()}});
+    if (const auto* blockMapping = dynamic_cast<const mds::BlockMapping*>(&object))
+      if (blockMapping->getBlock())
+        objects_[slot]["block"] = SIDServiceVN::getCompactSID(blockMapping->getBlock());
+    const_cast<mi::Handle&>(object).saveToMDLFile();
+    ordered_json properties = ordered_json::object();
+    const qvArray self = object.toM();
+    for (const mi::PropInfo* property : savedProperties(object))
+      properties[property->name] = valueOf(property->name, mi::getProperty(self, property->name));
+    objects_[slot]["properties"] = std::move(properties);
+    return id;
+  }
+
+  ordered_json valueOf(const std::string& property, const qvArray& value) {
+    switch (value.type()) {
+      case qvArray::Type::Empty:
+        return nullptr;
+      case qvArray::Type::Char:
+        if (!value.isText()) cannotSave(property, value);
+        return value.toUtf8();
+      case qvArray::Type::Logical:
+        if (value.numel() != 1) cannotSave(property, value);
+        return value.toLogical();
+      case qvArray::Type::Double:
+        if (value.numel() != 1) cannotSave(property, value);
+        return value.toDouble();
+      case qvArray::Type::Int32:
+        if (value.numel() != 1) cannotSave(property, value);
+        return {{"int32", static_cast<std::int64_t>(value.toDouble())}};
+      case qvArray::Type::UInt32:
+        if (value.numel() != 1) cannotSave(property, value);
+        return {{"uint32", static_cast<std::int64_t>(value.toDouble())}};
+      case qvArray::Type::Cell:
+        return {{"texts", textsOf(property, value)}};
+      case qvArray::Type::Object:
+        return objectsOf(value);
+      default:
+        cannotSave(property, value);
+    }
+  }
+
+  ordered_json textsOf(const std::string& property, const qvArray& value) {
+    ordered_json texts = ordered_json::array();
+    for (std::size_t i = 0; i < value.numel(); ++i) {
+      if (!value.cellAt(i).isText()) cannotSave(property, value);
+      texts.push_back(value.cellAt(i).toUtf8());
+    }
+    return texts;
+  }
+
+  ordered_json objectsOf(const qvArray& value) {
+    ordered_json refs = ordered_json::array();
+    for (std::size_t i = 0; i < value.numel(); ++i) {
+      const mi::Handle* element = value.objectRef(i).get();
+      refs.push_back(element ? ordered_json(idOf(*element)) : ordered_json());
+    }
+    ordered_json result = {{"class", value.objectClass()}, {"refs", std::move(refs)}};
+    if (value.isHeterogeneous()) result["heterogeneous"] = true;
+    return result;
+  }
+
+  std::map<const mi::HandleControl*, int> ids_;
+  ordered_json objects_ = ordered_json::array();
+};
+
+struct SavedObject {
+  const JsonValue* properties;
+  qvArray value;
+  VNBlock* block;  // the block a block mapping is attached to, or nullptr
+};
+
+class GraphReader {
+ public:
+  GraphReader(VNRootBD& model, const SourceText& source) : model_(model), source_(source) {}
+
+  void read(const JsonValue& saved) {
+    const auto matched =
+        matchKeys(source_, saved, std::span<const Rule>(kMappingKeys), "a saved mapping");
+    const Member& key = *matched[0];
+    const auto& objects =
+        expect<JsonValue::Array>(source_, matched[1]->value, keyText("objects"), "an array");
+    if (objects.empty())
+      source_.fail(matched[1]->value.offset, "BadValue",
+                   {"objects", "the mapping itself is object 1"});
+    const std::string& keyName = textOf(source_, key);
+    ModelMapping& mapping = createMapping(key);
+    try {
+      for (std::size_t i = 0; i < objects.size(); ++i)
+        createObject(objects[i], i == 0 ? &mapping : nullptr);
+      {
+        const mi::RestoringSavedState restoring;
+        // Objects stand before what holds them (they were written after it), so a holder that
+        // keeps a copy of an object copies it complete.
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) setProperties(it->second);
+      }
+      for (const auto& [id, object] : objects_) attachToBlock(object);
+      mapping.postLoadFromMDLFile();
+    } catch (...) {
+      objects_.clear();
+      model_.getMappingManager().destroyModelMapping(keyName);
+      throw;
+    }
+  }
+
+ private:
+  struct Rule {
+    const char* name;
+    bool required;
+  };
+  static constexpr Rule kMappingKeys[] = {{"key", true}, {"objects", true}};
+  static constexpr Rule kObjectKeys[] = {
+      {"id", true}, {"class", true}, {"block", false}, {"properties", true}};
+
+  ModelMapping& createMapping(const Member& key) {
+    try {
+      return model_.getMappingManager().createModelMapping(textOf(source_, key));
+    } catch (const IException& error) {
+      refuse(key.value.offset, error.diagnostic());
+    }
+  }
+
+  void createObject(const JsonValue& saved, ModelMapping* mapping) {
+    const auto matched =
+        matchKeys(source_, saved, std::span<const Rule>(kObjectKeys), "a saved object");
+    const int id = integerOf(source_, *matched[0]);
+    const std::string& className = textOf(source_, *matched[1]);
+    if (id != static_cast<int>(objects_.size()) + 1)
+      source_.fail(matched[0]->value.offset, "BadValue",
+                   {"id", "objects are numbered 1, 2, ... in order"});
+    qvArray value = mapping ? mapping->toM() : construct(matched[1]->value, className);
+    if (value.objectAt(0).getFullyQualifiedObexTypeName() != className)
+      source_.fail(matched[1]->value.offset, "BadValue",
+                   {"class", "the mapping of this key is of another class"});
+    objects_.emplace(id, SavedObject{&matched[3]->value, std::move(value), blockOf(matched[2])});
+  }
+
+  VNBlock* blockOf(const Member* sid) {
+    if (!sid) return nullptr;
+    VNBlock* block = SIDServiceVN::getBlockFromCompactSID(model_, textOf(source_, *sid));
+    if (!block)
+      source_.fail(sid->value.offset, "BadValue", {"block", "the sid of a block of the model"});
+    return block;
+  }
+
+  // Block mappings are attached to their blocks and registered once their properties stand.
+  void attachToBlock(const SavedObject& object) {
+    auto* mapping = dynamic_cast<mds::BlockMapping*>(&object.value.objectAt(0));
+    if (!mapping || !object.block) return;
+    mapping->postLoadFromMDLFile(object.block);
+    BlockToTargetMapInfo::addMapping(object.block, mapping);
+  }
+
+  qvArray construct(const JsonValue& at, const std::string& className) {
+    try {
+      return mi::construct(className);
+    } catch (...) {
+      refuse(at.offset, Diagnostic::fromCurrentException());
+    }
+  }
+
+  void setProperties(const SavedObject& object) {
+    const auto& properties =
+        expect<JsonValue::Object>(source_, *object.properties, keyText("properties"), "an object");
+    for (const Member& property : properties) {
+      const qvArray value = valueOf(property.value);
+      try {
+        mi::setProperty(object.value, property.key, value);
+      } catch (...) {
+        refuse(property.keyOffset, Diagnostic::fromCurrentException());
+      }
+    }
+  }
+
+  qvArray valueOf(const JsonValue& saved) {
+    if (std::holds_alternative<std::nullptr_t>(saved.data)) return {};
+    if (const auto* text = std::get_if<std::string>(&saved.data))
+      return qvArray::text(std::string_view(*text));
+    if (const auto* logical = std::get_if<bool>(&saved.data)) return qvArray::logical(*logical);
+    if (const auto* object = std::get_if<JsonValue::Object>(&saved.data))
+      return compoundOf(saved, *object);
+    return qvArray::scalar(numberOf(source_, saved, "a property value"));
+  }
+
+  qvArray compoundOf(const JsonValue& saved, const JsonValue::Object& object) {
+    if (object.size() == 1 && object.front().key == "texts") return textsOf(object.front());
+    if (object.size() == 1 && object.front().key == "int32")
+      return integerOf32(object.front(), false);
+    if (object.size() == 1 && object.front().key == "uint32")
+      return integerOf32(object.front(), true);
+    return objectsOf(saved);
+  }
+
+  qvArray integerOf32(const Member& member, bool isUnsigned) {
+    const auto* value = std::get_if<std::int64_t>(&member.value.data);
+    const std::int64_t low = isUnsigned ? 0 : INT32_MIN;
+    const std::int64_t high = isUnsigned ? static_cast<std::int64_t>(UINT32_MAX) : INT32_MAX;
+    if (!value || *value < low || *value > high)
+      source_.fail(member.value.offset, "BadValue", {member.key, "a whole number in its range"});
+    return isUnsigned ? qvArray::uint32(static_cast<std::uint32_t>(*value))
+                      : qvArray::int32(static_cast<std::int32_t>(*value));
+  }
+
+  qvArray textsOf(const Member& texts) {
+    const auto& list = expect<JsonValue::Array>(source_, texts.value, keyText("texts"), "an array");
+    std::vector<std::u16string> values;
+    for (const JsonValue& text : list)
+      values.push_back(qvArray::text(std::string_view(expect<std::string>(
+                                         source_, text, "a text of \"texts\"", "a text")))
+                           .toUtf16());
+    return qvArray::textVector(values);
+  }
+
+  qvArray objectsOf(const JsonValue& saved) {
+    static constexpr Rule kArrayKeys[] = {
+        {"class", true}, {"refs", true}, {"heterogeneous", false}};
+    const auto matched =
+        matchKeys(source_, saved, std::span<const Rule>(kArrayKeys), "a saved object array");
+    const auto& refs =
+        expect<JsonValue::Array>(source_, matched[1]->value, keyText("refs"), "an array");
+    qvArray array =
+        qvArray::objects(textOf(source_, *matched[0]), refs.empty() ? 0 : 1, refs.size());
+    if (matched[2]) array.setHeterogeneous(logicalOf(source_, *matched[2]));
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+      if (std::holds_alternative<std::nullptr_t>(refs[i].data)) continue;
+      array.setObject(i, objectRef(refs[i]));
+    }
+    return array;
+  }
+
+  mi::ObjectRef objectRef(const JsonValue& ref) {
+    const auto* id = std::get_if<std::int64_t>(&ref.data);
+    const auto found = id ? objects_.find(static_cast<int>(*id)) : objects_.end();
+    if (found == objects_.end())
+      source_.fail(ref.offset, "BadValue",
+                   {"refs", "each entry is the id of a saved object or null"});
+    return found->second.value.objectRef(0);
+  }
+
+  [[noreturn]] void refuse(std::size_t offset, const Diagnostic& error) {
+    source_.fail(offset, "InvalidContent", {error.message(), error.front().id()});
+  }
+
+  VNRootBD& model_;
+  const SourceText& source_;
+  std::map<int, SavedObject> objects_;
+};
+
+}  // namespace
+
+ordered_json saveMapping(const ModelMapping& mapping) { return GraphWriter().write(mapping); }
+
+void loadMapping(VNRootBD& model, const SourceText& source, const JsonValue& saved) {
+  GraphReader(model, source).read(saved);
+}
+
+}  // namespace vn::detail

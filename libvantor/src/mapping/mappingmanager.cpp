@@ -1,0 +1,237 @@
+#include "vantor/mappingmanager.hpp"
+
+#include <vector>
+
+#include "vantor/blockmapping.hpp"
+#include "vantor/diagnostic.hpp"
+#include "vantor/model.hpp"
+
+namespace vn {
+namespace {
+
+using FactoryTable = std::map<std::string, ModelMappingFactory, std::less<>>;
+
+// A function-local static: plug-ins register from their entry points, in any order.
+FactoryTable& factories() {
+  static FactoryTable table;
+  return table;
+}
+
+// Deletes mappings taken out of their table beforehand, so that none of their destructors
+// sees an entry of another one half gone.
+void deleteTaken(const std::vector<mds::BlockMapping*>& taken) {
+  for (mds::BlockMapping* mapping : taken) delete mapping;
+}
+
+}  // namespace
+
+ModelMapping::ModelMapping() = default;
+
+// The copy belongs to the same manager until someone hands it to another.
+ModelMapping::ModelMapping(const ModelMapping& other)
+    : mi::Handle(other), manager_(other.manager_) {}
+
+ModelMapping::~ModelMapping() = default;
+
+void ModelMapping::setParentMappingMgrCallback(MappingManager* manager) { manager_ = manager; }
+
+MappingManager::MappingManager(VNRootBD& parent) : parent_(&parent) {}
+
+MappingManager::~MappingManager() {
+  // Each mapping leaves the table before it is deleted, so its destructor sees a consistent one;
+  // the block mappings of a key go with the model mapping they belong to.
+  while (!active_.empty()) deleteModelMapping(active_.extract(active_.begin()));
+  deleteAllBlockMappings();
+}
+
+void MappingManager::deleteModelMapping(ActiveTable::node_type node) {
+  if (node.empty()) return;
+  const std::string key = node.key();
+  // The model mapping goes first, so its block mappings find no lists of it to leave.
+  node.mapped().reset();
+  deleteBlockMappingsOfKey(key);
+}
+
+mds::BlockMapping* MappingManager::takeEntry(KeyTable& table, KeyTable::iterator entry) {
+  mds::BlockMapping* mapping = entry->second;
+  mapping->registry_ = nullptr;
+  mapping->entryBlock_ = nullptr;
+  mapping->entryKey_ = {};
+  table.erase(entry);
+  return mapping;
+}
+
+mds::BlockMapping* MappingManager::takeEntryOf(const mds::BlockMapping& mapping) {
+  KeyTable& table = blockMappings_.find(mapping.entryKey_)->second;
+  return takeEntry(table, table.find(mapping.entryBlock_));
+}
+
+void MappingManager::takeAll(KeyTable& table, std::vector<mds::BlockMapping*>& taken) {
+  while (!table.empty()) taken.push_back(takeEntry(table, table.begin()));
+}
+
+void MappingManager::deleteBlockMappingsOfKey(std::string_view key) {
+  const auto found = blockMappings_.find(key);
+  if (found == blockMappings_.end()) return;
+  std::vector<mds::BlockMapping*> taken;
+  takeAll(found->second, taken);
+  deleteTaken(taken);
+}
+
+void MappingManager::deleteAllBlockMappings() {
+  std::vector<mds::BlockMapping*> taken;
+  for (auto& [key, table] : blockMappings_) takeAll(table, taken);
+  deleteTaken(taken);
+}
+
+void MappingManager::registerModelMapping(const std::string& key, ModelMappingFactory factory) {
+  if (!factory) {
+    gxlcg_assertion_failed("libvantor/mappingmanager", __LINE__,
+                           "No factory given for the mapping key " + key);
+  }
+  factories().insert_or_assign(key, factory);
+}
+
+ModelMappingFactory MappingManager::findFactory(std::string_view key) {
+  const auto found = factories().find(key);
+  return found == factories().end() ? nullptr : found->second;
+}
+
+std::vector<std::string> MappingManager::registeredKeys() {
+  std::vector<std::string> keys;
+  for (const auto& [key, factory] : factories()) keys.push_back(key);
+  return keys;
+}
+
+ModelMapping& MappingManager::createModelMapping(const std::string& key) {
+  const ModelMappingFactory factory = findFactory(key);
+  if (!factory) {
+    vnsvThrowIExceptionFromDiagnostic(
+        Diagnostic::create("vantor:mapping", "UnknownMappingKey", {key}));
+  }
+  std::unique_ptr<ModelMapping> created(factory());
+  if (!created) {
+    vnsvThrowIExceptionFromDiagnostic(
+        Diagnostic::create("vantor:mapping", "FactoryGaveNoMapping", {key}));
+  }
+  created->takeOverFromM();
+  created->setParentMappingMgrCallback(this);
+  ModelMapping& mapping = *created;
+  // The one before is deleted once the new one is in place, with its block mappings.
+  auto previous = active_.extract(key);
+  active_.insert_or_assign(key, std::move(created));
+  deleteModelMapping(std::move(previous));
+  return mapping;
+}
+
+ModelMapping* MappingManager::getActiveModelMapping(std::string_view key) const {
+  const auto found = active_.find(key);
+  return found == active_.end() ? nullptr : found->second.get();
+}
+
+std::vector<ModelMapping*> MappingManager::activeModelMappings() const {
+  std::vector<ModelMapping*> mappings;
+  for (const auto& [key, mapping] : active_) mappings.push_back(mapping.get());
+  return mappings;
+}
+
+void MappingManager::adoptModelMapping(std::unique_ptr<ModelMapping> mapping) {
+  if (!mapping) {
+    gxlcg_assertion_failed("libvantor/mappingmanager", __LINE__, "No mapping given to adopt");
+  }
+  const std::string key = mapping->getMappingKey();
+  mapping->takeOverFromM();
+  mapping->setParentMappingMgrCallback(this);
+  auto previous = active_.extract(key);
+  active_.insert_or_assign(key, std::move(mapping));
+  deleteModelMapping(std::move(previous));
+}
+
+void MappingManager::destroyModelMapping(std::string_view key) {
+  const auto found = active_.find(key);
+  if (found != active_.end()) deleteModelMapping(active_.extract(found));
+}
+
+void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
+                                     mds::BlockMapping* mapping) {
+  if (!block || !mapping) {
+    gxlcg_assertion_failed("libvantor/mappingmanager", __LINE__,
+                           "A block mapping needs a block and a mapping");
+  }
+  // One entry per mapping and per block and key: a mapping entered elsewhere moves here, and a
+  // mapping entered here before goes, as the table owns what it holds.
+  // A table that holds it already owns it: moving it between tables keeps one owner.
+  if (mapping->registry_)
+    mapping->registry_->leaveTable(mapping);
+  else
+    mapping->takeOverFromM();
+  auto keyed = blockMappings_.find(key);
+  if (keyed == blockMappings_.end()) keyed = blockMappings_.emplace(key, KeyTable()).first;
+  KeyTable& table = keyed->second;
+  const auto taken = table.find(block);
+  mds::BlockMapping* replaced = taken == table.end() ? nullptr : takeEntry(table, taken);
+  table.emplace(block, mapping);
+  mapping->registry_ = this;
+  mapping->entryBlock_ = block;
+  mapping->entryKey_ = keyed->first;
+  // Last, so that its destructor sees the table as it now is.
+  delete replaced;
+}
+
+std::unique_ptr<mds::BlockMapping> MappingManager::handOver(mds::BlockMapping* taken) {
+  std::unique_ptr<mds::BlockMapping> owned(taken);
+  if (owned) owned->disownFromCpp();
+  return owned;
+}
+
+std::unique_ptr<mds::BlockMapping> MappingManager::removeBlockMapping(const VNBlock* block,
+                                                                     std::string_view key) {
+  const auto table = blockMappings_.find(key);
+  if (table == blockMappings_.end()) return nullptr;
+  const auto found = table->second.find(block);
+  if (found == table->second.end()) return nullptr;
+  return handOver(takeEntry(table->second, found));
+}
+
+std::unique_ptr<mds::BlockMapping> MappingManager::removeBlockMapping(
+    const mds::BlockMapping* mapping) {
+  if (!mapping || mapping->registry_ != this) return nullptr;
+  return handOver(takeEntryOf(*mapping));
+}
+
+void MappingManager::leaveTable(const mds::BlockMapping* mapping) {
+  if (mapping && mapping->registry_ == this) takeEntryOf(*mapping);
+}
+
+bool MappingManager::deleteBlockMapping(const mds::BlockMapping* mapping) {
+  if (!mapping || mapping->registry_ != this) return false;
+  delete takeEntryOf(*mapping);
+  return true;
+}
+
+std::size_t MappingManager::blockMappingCount() const {
+  std::size_t count = 0;
+  for (const auto& [key, table] : blockMappings_) count += table.size();
+  return count;
+}
+
+mds::BlockMapping* MappingManager::getActiveBlockMapping(const VNBlock* block,
+                                                         std::string_view key) const {
+  const auto table = blockMappings_.find(key);
+  if (table == blockMappings_.end()) return nullptr;
+  const auto found = table->second.find(block);
+  return found == table->second.end() ? nullptr : found->second;
+}
+
+void MappingManager::forgetBlock(const VNBlock* block) {
+  // A block's mappings go with it: one lookup per key.
+  std::vector<mds::BlockMapping*> taken;
+  for (auto& [key, table] : blockMappings_)
+    if (const auto found = table.find(block); found != table.end())
+      taken.push_back(takeEntry(table, found));
+  deleteTaken(taken);
+}
+
+void MappingManager::setDirty() { parent_->setDirty(); }
+
+}  // namespace vn

@@ -1,0 +1,490 @@
+#include "vantor/model.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <unordered_map>
+
+#include "vantor/diagnostic.hpp"
+#include "vantor/legacy.hpp"
+#include "vantor/mappingmanager.hpp"
+#include "vantor/text.hpp"
+
+namespace {
+
+// What each block type is and which attributes a block of it may carry: the one place that
+// knows the types.
+struct BlockTypeInfo {
+  std::int32_t code;
+  const char* name;
+  bool hasPort;
+  bool canEmitFunctionCalls;
+  bool canBeVantorFunction;
+  bool hasFunctionName;
+  bool hasChildren;
+  bool canBeLibraryReference;
+  bool hasDDSTopic;
+  bool transfersData;
+};
+
+constexpr BlockTypeInfo kBlockTypes[] = {
+    {VN_BLOCK_INPORT, "Inport", true, true, false, false, false, false, true, false},
+    {VN_BLOCK_OUTPORT, "Outport", true, false, false, false, false, false, true, false},
+    {VN_BLOCK_SUBSYSTEM, "SubSystem", false, false, true, true, true, true, false, false},
+    {VN_BLOCK_FUNCTION_CALLER, "FunctionCaller", false, false, false, true, false, false, false,
+     false},
+    {VN_BLOCK_RATE_TRANSITION, "RateTransition", false, false, false, false, false, false, false,
+     true},
+    {VN_BLOCK_GAIN, "Gain", false, false, false, false, false, false, false, false},
+    {VN_BLOCK_CONSTANT, "Constant", false, false, false, false, false, false, false, false},
+};
+
+const BlockTypeInfo* findType(std::int32_t code) {
+  const auto found = std::ranges::find(kBlockTypes, code, &BlockTypeInfo::code);
+  return found == std::end(kBlockTypes) ? nullptr : found;
+}
+
+// Blocks and models by handle, and models by name. Handles count up and are never given twice
+// in a process; models of one name are kept oldest first.
+struct HandleRegistry {
+  double lastHandle = 0.0;
+  std::unordered_map<double, VNBlock*> blocks;
+  std::unordered_map<double, VNRootBD*> models;
+  std::multimap<std::u16string, VNRootBD*, std::less<>> modelsByName;
+};
+
+HandleRegistry& handles() {
+  static HandleRegistry registry;
+  return registry;
+}
+
+double newHandle() { return handles().lastHandle += 1.0; }
+
+[[noreturn]] void raise(const char* key, std::vector<std::string> args) {
+  vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create("vantor:model", key, std::move(args)));
+}
+
+std::string number(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+void checkAttribute(bool allowed, bool present, const std::string& blockName, const char* attribute,
+                    const BlockTypeInfo& type) {
+  if (present && !allowed) raise("AttributeNotForType", {blockName, attribute, type.name});
+}
+
+void checkBlockSpec(const VNBlockSpec& spec, const std::string& name) {
+  const BlockTypeInfo* type = findType(spec.type);
+  if (!type) raise("UnknownBlockType", {name, std::to_string(spec.type)});
+  if (type->hasPort && spec.portNumber < 1) {
+    raise("BadPortNumber", {name, std::to_string(spec.portNumber)});
+  }
+  checkAttribute(type->hasPort, spec.portNumber != 0, name, "port", *type);
+  checkAttribute(type->canEmitFunctionCalls, spec.outputFunctionCall, name, "outputFunctionCall",
+                 *type);
+  checkAttribute(type->canBeVantorFunction, spec.isVantorFunction, name, "isVantorFunction", *type);
+  checkAttribute(type->hasFunctionName, !spec.functionName.empty(), name, "functionName", *type);
+  checkAttribute(type->hasFunctionName, !spec.inputArguments.empty(), name, "inputArguments",
+                 *type);
+  checkAttribute(type->hasFunctionName, !spec.outputArguments.empty(), name, "outputArguments",
+                 *type);
+  checkAttribute(type->canBeLibraryReference, !spec.libraryReference.empty(), name,
+                 "libraryReference", *type);
+  checkAttribute(type->hasDDSTopic, !spec.ddsTopic.empty(), name, "ddsTopic", *type);
+  checkAttribute(type->hasDDSTopic, !spec.ddsProfile.empty(), name, "ddsProfile", *type);
+  checkAttribute(type->hasPort, !spec.compositePort.empty(), name, "compositePort", *type);
+  checkAttribute(type->hasPort, !spec.element.empty(), name, "element", *type);
+  if (!spec.element.empty() && spec.compositePort.empty())
+    raise("ElementWithoutCompositePort", {name});
+  const auto& [period, offset] = spec.sampleTime;
+  const bool inherited = period == -1.0 && offset == 0.0;
+  const bool discrete = period > 0.0 && offset >= 0.0 && offset < period;
+  if (!inherited && !discrete) raise("BadSampleTime", {name, number(period), number(offset)});
+}
+
+// A compact SID is a positive decimal number without leading zeros.
+std::optional<int> parseSID(std::string_view sid) {
+  int value = 0;
+  const char* end = sid.data() + sid.size();
+  const auto [stop, error] = std::from_chars(sid.data(), end, value);
+  if (error != std::errc{} || stop != end || value < 1 || sid.front() == '0') return std::nullopt;
+  return value;
+}
+
+// A block's name must be given and free in its graph (the subsystem `parent`, or the root).
+void checkNameFree(const VNRootBD& root, const VNBlock* parent, const std::u16string& name,
+                   std::int32_t type) {
+  if (name.empty()) raise("EmptyBlockName", {blockTypeName(type)});
+  if (root.findBlock(parent, name)) {
+    const std::u16string graph = parent ? parent->getFullPath() : root.getName();
+    raise("DuplicateBlockName", {vn::utf16ToUtf8(name), vn::utf16ToUtf8(graph)});
+  }
+}
+
+std::u16string escapedName(const std::u16string& name) {
+  std::u16string escaped;
+  for (char16_t unit : name) {
+    escaped += unit;
+    if (unit == u'/') escaped += u'/';
+  }
+  return escaped;
+}
+
+void collectDepthFirst(const VNGraph& graph, std::vector<VNBlock*>& out) {
+  for (const auto& block : graph) {
+    out.push_back(block.get());
+    collectDepthFirst(block->children(), out);
+  }
+}
+
+const char* kindName(const VNSettingValue& value) {
+  constexpr const char* kNames[] = {"logical", "number", "text"};
+  return kNames[value.index()];
+}
+
+}  // namespace
+
+const char* blockTypeName(std::int32_t typeCode) {
+  const BlockTypeInfo* type = findType(typeCode);
+  return type ? type->name : nullptr;
+}
+
+std::optional<std::int32_t> blockTypeFromName(std::string_view name) {
+  const auto found = std::ranges::find(
+      kBlockTypes, name, [](const BlockTypeInfo& type) { return std::string_view(type.name); });
+  if (found == std::end(kBlockTypes)) return std::nullopt;
+  return found->code;
+}
+
+std::string blockTypeNames() {
+  std::string names;
+  for (const auto& type : kBlockTypes)
+    names += (names.empty() ? "" : ", ") + std::string(type.name);
+  return names;
+}
+
+// ---- VNBlock
+
+VNBlock::VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec spec, double handle)
+    : root_(root), parent_(parent), spec_(std::move(spec)), handle_(handle) {
+  auto& registry = handles();
+  if (registry.blocks.contains(handle) || registry.models.contains(handle)) {
+    gxlcg_assertion_failed("libvantor/model", __LINE__, "Block handle already in use");
+  }
+  root_.admitBlock(*this);
+  registry.blocks.emplace(handle_, this);
+}
+
+VNBlock::~VNBlock() {
+  children_.clear();
+  handles().blocks.erase(handle_);
+  root_.forgetBlock(*this);
+}
+
+void VNBlock::setName(std::u16string name) {
+  if (name == spec_.name) return;
+  vn::utf16ToUtf8(name);  // rejects invalid UTF-16
+  auto& names = root_.graphNames_;
+  checkNameFree(root_, parent_, name, spec_.type);
+  names.erase(names.find(VNRootBD::GraphName{parent_, spec_.name}));
+  names.emplace(std::pair{parent_, name}, this);
+  spec_.name = std::move(name);
+  ++root_.structureRevision_;
+  root_.setDirty();
+}
+
+VNBlock* VNRootBD::findBlockBySID(std::string_view sid) const {
+  const auto found = sids_.find(sid);
+  return found == sids_.end() ? nullptr : found->second;
+}
+
+std::string VNBlock::getFullSID() const {
+  return vn::utf16ToUtf8(root_.getName()) + ":" + spec_.sid;
+}
+
+bool VNBlock::isRootFunctionCallInport() const {
+  return isRootLevel() && spec_.type == VN_BLOCK_INPORT && spec_.outputFunctionCall;
+}
+
+bool VNBlock::isVantorFunction() const {
+  return spec_.type == VN_BLOCK_SUBSYSTEM && spec_.isVantorFunction;
+}
+
+bool VNBlock::isWithinLibraryReference() const {
+  for (const VNBlock* holder = parent_; holder; holder = holder->parent_) {
+    if (holder->isLibraryReference()) return true;
+  }
+  return false;
+}
+
+bool VNBlock::isDataTransferCapable() const { return findType(spec_.type)->transfersData; }
+
+bool VNBlock::isDDSPort() const {
+  const bool messagePort = spec_.type == VN_BLOCK_OUTPORT ||
+                           (spec_.type == VN_BLOCK_INPORT && !spec_.outputFunctionCall);
+  return isRootLevel() && messagePort && !spec_.ddsTopic.empty();
+}
+
+std::string VNBlock::getDDSProfile() const {
+  return spec_.ddsProfile.empty() ? "(default)" : spec_.ddsProfile;
+}
+
+std::u16string VNBlock::getFullPath() const {
+  const std::u16string own = escapedName(spec_.name);
+  return (parent_ ? parent_->getFullPath() : escapedName(root_.getName())) + u'/' + own;
+}
+
+std::u16string VNBlock::getFormattedPath() const {
+  std::u16string path = getFullPath();
+  std::ranges::replace(path, u'\n', u' ');
+  return path;
+}
+
+VNBlock& VNBlock::addChild(VNBlockSpec spec) {
+  if (spec_.type != VN_BLOCK_SUBSYSTEM) {
+    raise("NotASubsystem", {vn::utf16ToUtf8(getFullPath()), blockTypeName(spec_.type)});
+  }
+  return root_.insertBlock(this, std::move(spec));
+}
+
+void VNBlock::removeChild(VNBlock& child) {
+  if (child.parent_ != this) {
+    gxlcg_assertion_failed("libvantor/model", __LINE__, "Block is not a child of this subsystem");
+  }
+  root_.removeBlock(child);
+}
+
+// ---- VNRootBD
+
+VNRootBD::VNRootBD(std::u16string name)
+    : handle_(newHandle()),
+      name_(std::move(name)),
+      displayName_(name_),
+      mappingManager_(std::make_unique<vn::MappingManager>(*this)) {
+  for (const auto& setting : knownSettings()) settings_.emplace(setting.name, setting.defaultValue);
+  handles().models.emplace(handle_, this);
+  handles().modelsByName.emplace(name_, this);
+}
+
+VNRootBD::~VNRootBD() {
+  // Mappings go first and see a dying model whose blocks still exist.
+  destroyStage_ = 1;
+  mappingManager_.reset();
+  delete legacyObject_;
+  blocks_.clear();
+  auto& registry = handles();
+  registry.models.erase(handle_);
+  const auto [first, last] = registry.modelsByName.equal_range(name_);
+  registry.modelsByName.erase(
+      std::find_if(first, last, [this](const auto& named) { return named.second == this; }));
+}
+
+void VNRootBD::setGXLCPPFcnClass(UDInterface* object) {
+  if (object == legacyObject_) return;
+  if (object && object->attachedTo_ && object->attachedTo_ != this) {
+    gxlcg_assertion_failed("libvantor/model", __LINE__,
+                           "The function-prototype control object belongs to another model");
+  }
+  delete legacyObject_;
+  legacyObject_ = object;
+  if (object) {
+    object->takeOverFromM();
+    object->attachedTo_ = this;
+  }
+}
+
+VNBlock& VNRootBD::addBlock(VNBlockSpec spec) { return insertBlock(nullptr, std::move(spec)); }
+
+VNBlock& VNRootBD::insertBlock(VNBlock* parent, VNBlockSpec spec) {
+  auto& graph = graphOf(parent);
+  graph.push_back(std::make_unique<VNBlock>(*this, parent, std::move(spec), newHandle()));
+  VNBlock& added = *graph.back();
+  added.place_ = std::prev(graph.end());
+  setDirty();
+  return added;
+}
+
+VNGraph& VNRootBD::graphOf(VNBlock* parent) { return parent ? parent->children_ : blocks_; }
+
+void VNRootBD::removeBlock(VNBlock& block) {
+  if (&block.root_ != this) {
+    gxlcg_assertion_failed("libvantor/model", __LINE__, "Block belongs to another model");
+  }
+  // Out of the graph before it goes, so that nothing sees it half-destroyed.
+  std::unique_ptr<VNBlock> removed = std::move(*block.place_);
+  graphOf(block.parent_).erase(block.place_);
+  removed.reset();
+  setDirty();
+}
+
+std::vector<VNBlock*> VNRootBD::allBlocks() const {
+  std::vector<VNBlock*> all;
+  collectDepthFirst(blocks_, all);
+  return all;
+}
+
+std::vector<VNBlock*> VNRootBD::blocksWithFunction(std::u16string_view name) const {
+  std::vector<VNBlock*> blocks;
+  if (const auto found = functionUsers_.find(name); found != functionUsers_.end())
+    for (const auto& [handle, block] : found->second.all) blocks.push_back(block);
+  return blocks;
+}
+
+std::size_t VNRootBD::countBlocksWithFunction(std::u16string_view name) const {
+  const auto found = functionUsers_.find(name);
+  return found == functionUsers_.end() ? 0 : found->second.all.size();
+}
+
+VNBlock* VNRootBD::findFunctionBlock(std::u16string_view name) const {
+  const auto found = functionUsers_.find(name);
+  if (found == functionUsers_.end() || found->second.functionBlocks.empty()) return nullptr;
+  return found->second.functionBlocks.begin()->second;
+}
+
+VNBlock* VNRootBD::findBlock(const VNBlock* graph, std::u16string_view name) const {
+  const auto found = graphNames_.find(GraphName{graph, name});
+  return found == graphNames_.end() ? nullptr : found->second;
+}
+
+void VNRootBD::admitBlock(VNBlock& block) {
+  auto& spec = block.spec_;
+  const std::string name = vn::utf16ToUtf8(spec.name);
+  checkBlockSpec(spec, name);
+  checkNameFree(*this, block.parent_, spec.name, spec.type);
+  if (spec.sid.empty()) spec.sid = nextSID();
+  const auto sid = parseSID(spec.sid);
+  if (!sid) raise("BadSID", {name, spec.sid});
+  if (sids_.contains(spec.sid)) raise("DuplicateSID", {name, spec.sid});
+  graphNames_.emplace(std::pair{block.parent_, spec.name}, &block);
+  sids_.emplace(spec.sid, &block);
+  if (!spec.functionName.empty()) {
+    FunctionUsers& users = functionUsers_[spec.functionName];
+    users.all.emplace(block.handle_, &block);
+    if (block.isVantorFunction()) users.functionBlocks.emplace(block.handle_, &block);
+  }
+  lastSID_ = std::max(lastSID_, *sid);
+  ++structureRevision_;
+}
+
+void VNRootBD::forgetBlock(VNBlock& block) {
+  graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
+  sids_.erase(block.spec_.sid);
+  if (const auto found = functionUsers_.find(block.spec_.functionName);
+      found != functionUsers_.end()) {
+    found->second.all.erase(block.handle_);
+    found->second.functionBlocks.erase(block.handle_);
+    if (found->second.all.empty()) functionUsers_.erase(found);
+  }
+  ++structureRevision_;
+  if (mappingManager_) mappingManager_->forgetBlock(&block);
+}
+
+std::string VNRootBD::nextSID() { return std::to_string(++lastSID_); }
+
+const VNSettingValue& VNRootBD::getSetting(std::string_view name) const {
+  const auto found = settings_.find(name);
+  if (found == settings_.end()) raise("UnknownSetting", {std::string(name)});
+  return found->second;
+}
+
+namespace {
+
+template <typename T>
+const T& settingAs(const VNSettingValue& value, std::string_view name, const char* expected) {
+  const T* typed = std::get_if<T>(&value);
+  if (!typed) raise("BadSettingValue", {std::string(name), expected, kindName(value)});
+  return *typed;
+}
+
+}  // namespace
+
+bool VNRootBD::getBoolSetting(std::string_view name) const {
+  return settingAs<bool>(getSetting(name), name, "logical");
+}
+
+const std::string& VNRootBD::getStringSetting(std::string_view name) const {
+  return settingAs<std::string>(getSetting(name), name, "text");
+}
+
+double VNRootBD::getDoubleSetting(std::string_view name) const {
+  return settingAs<double>(getSetting(name), name, "number");
+}
+
+void VNRootBD::setSetting(std::string_view name, VNSettingValue value) {
+  const auto found = settings_.find(name);
+  if (found == settings_.end()) raise("UnknownSetting", {std::string(name)});
+  if (found->second.index() != value.index()) {
+    raise("BadSettingValue", {std::string(name), kindName(found->second), kindName(value)});
+  }
+  if (found->second == value) return;
+  found->second = std::move(value);
+  setDirty();
+}
+
+VNBlock* Handle2Block(double handle) {
+  const auto& blocks = handles().blocks;
+  const auto found = blocks.find(handle);
+  return found == blocks.end() ? nullptr : found->second;
+}
+
+VNRootBD* Handle2RootBD(double handle) {
+  const auto& models = handles().models;
+  const auto found = models.find(handle);
+  return found == models.end() ? nullptr : found->second;
+}
+
+VNRootBD* findLoadedRootBD(std::u16string_view name) {
+  const auto& models = handles().modelsByName;
+  const auto oldest = models.lower_bound(name);
+  return oldest == models.end() || oldest->first != name ? nullptr : oldest->second;
+}
+
+std::vector<VNRootBD*> loadedRootBDs() {
+  std::vector<VNRootBD*> models;
+  for (const auto& [handle, model] : handles().models) models.push_back(model);
+  std::ranges::sort(models, {}, &VNRootBD::getHandle);
+  return models;
+}
+
+const std::vector<VNSettingInfo>& knownSettings() {
+  // One line per setting; a model has every one of them, at its default until set.
+  static const std::vector<VNSettingInfo> settings = {
+      {"CodeInterfacePackaging", std::string("C++ class"),
+       "How the generated code is packaged: \"C++ class\", \"Reusable function\" or "
+       "\"Nonreusable function\""},
+      {"TargetLang", std::string("C++"), "Language of the generated code"},
+      {"SystemTargetFile", std::string("ert.tlc"), "Code generation target"},
+      {"CombineOutputUpdateFcns", true, "One step function per rate instead of output and update"},
+      {"IncludeMdlTerminateFcn", true, "Generate a terminate function"},
+      {"AutosarCompliant", false, "Generate AUTOSAR-compliant code"},
+      {"Solver", std::string("FixedStepDiscrete"), "Solver of the model"},
+      {"FixedStep", std::string("auto"), "Fundamental step size, or \"auto\""},
+      {"KVBTarget", true,
+       "The target is of the KVB family, which generates C++ classes with mappings"},
+      {"StepFunctionPrototypeControl", false,
+       "The step function's prototype comes from the function-prototype control object"},
+  };
+  return settings;
+}
+
+namespace VNRootBDAPI {
+
+bool isCppClassGeneration(const VNRootBD& bd) {
+  return bd.getStringSetting("CodeInterfacePackaging") == "C++ class";
+}
+
+bool getIsCPPClassGenMode(const VNRootBD& bd) { return isCppClassGeneration(bd); }
+
+bool getIsKVBTarget(const VNRootBD& bd) { return bd.getBoolSetting("KVBTarget"); }
+
+bool getGXLCombineOutputUpdateFcns(const VNRootBD& bd) {
+  return bd.getBoolSetting("CombineOutputUpdateFcns");
+}
+
+bool getGXLMdlStepFcnProtoCtrl(const VNRootBD& bd) {
+  return bd.getBoolSetting("StepFunctionPrototypeControl");
+}
+
+}  // namespace VNRootBDAPI
