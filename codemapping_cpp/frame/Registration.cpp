@@ -59,3 +59,9 @@ extern "C" void QNTerminate_codemapping_cpp() {
   tessalmapping_core::termTessalMappingCoreOBEXClasses();
   tessalmapping_core::ClearObexEnumTypes(codemapping_cpp::mutableRegisteredEnumTypes());
 }
+
+extern "C" const vn::PluginOperations* QNHostOperations_codemapping_cpp() {
+  // An entry stays null until the layer that does its work is built.
+  static const vn::PluginOperations operations{};
+  return &operations;
+}

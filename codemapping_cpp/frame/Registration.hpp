@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vantor/pluginapi.hpp>
 #include <vantor/tessalmapping_core.hpp>
 
 #include "host/Export.hpp"
@@ -7,6 +8,9 @@
 extern "C" {
 CODEMAPPING_API void QNInitialize_codemapping_cpp(void* unused);
 CODEMAPPING_API void QNTerminate_codemapping_cpp();
+// The free operations the host calls, in the host's table; the same table on every call, valid
+// while the library is loaded.
+CODEMAPPING_API const vn::PluginOperations* QNHostOperations_codemapping_cpp();
 }
 
 namespace codemapping_cpp {

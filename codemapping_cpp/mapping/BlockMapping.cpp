@@ -34,13 +34,15 @@ void BlockMapping::setBlock(VNBlock* block) {
     compactBlockSID_ = getCompactSIDFromBlock(block);
 }
 
-void BlockMapping::moveToBlockDiagram(VNRootBD* diagram, VNBlock* /*block*/) {
+void BlockMapping::moveToBlockDiagram(VNRootBD* diagram, VNBlock* block) {
   CppModelMapping* parent = getParentMapping();
   if (parent) {
     const std::vector<CppModelMapping*> mappings = MappingUtils::getCppMappings(diagram);
-    // Kept. Mapping a data-transfer block in the parent is the synchronisation's part, which
-    // this library does not have yet.
-    if (std::ranges::find(mappings, parent) != mappings.end()) return;
+    if (std::ranges::find(mappings, parent) != mappings.end()) {
+      // Kept; a data-transfer block is mapped where it now is.
+      if (block && block->isDataTransferCapable()) parent->mapBlock(block->getHandle());
+      return;
+    }
   }
   destroy();
 }

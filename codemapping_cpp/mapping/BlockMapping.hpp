@@ -32,7 +32,8 @@ class CODEMAPPING_API BlockMapping : public mds::BlockMapping {
   BlockMapping* Copy() const override = 0;
   // Records the compact SID of a block inside a library reference; otherwise the SID stays.
   void setBlock(VNBlock* block) override;
-  // Has this mapping destroyed by its owner unless its model mapping belongs to `diagram`.
+  // Has this mapping destroyed by its owner unless its model mapping belongs to `diagram`; a
+  // kept mapping of a data-transfer block has its model mapping map the block.
   void moveToBlockDiagram(VNRootBD* diagram, VNBlock* block) override;
   CppModelMapping* getParentMapping() const override;
   // While a list of its parent holds the mapping, the parent stays: another raises

@@ -160,6 +160,10 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   void unmapFcnCalls();
   void mapStepFunction() {}
   void unmapStepFunction() {}
+  // The host's notices that a block was added or changed, or is about to go or change; the
+  // synchronisation layer brings the lists in line (CppModelMappingHigherLayers.cpp).
+  void mapBlock(double blockHandle) override;
+  void unmapBlock(double blockHandle) override;
 
   const std::string& getSoftwareArtifactName() const { return softwareArtifactName_; }
   void setSoftwareArtifactName(const std::string& name) { softwareArtifactName_ = name; }

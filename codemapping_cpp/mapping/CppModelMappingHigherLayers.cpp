@@ -2,6 +2,7 @@
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/HigherLayers.hpp"
 #include "mapping/LegacyHooks.hpp"
+#include "mapping/SyncHooks.hpp"
 
 namespace codemapping_cpp {
 
@@ -11,6 +12,14 @@ std::u16string CppModelMapping::populateStepPrototypeFromFPC() const {
 
 std::u16string CppModelMapping::populateInitializeNameFromFPC() const {
   return HigherLayers::legacy().populateInitializeNameFromFPC(*this);
+}
+
+void CppModelMapping::mapBlock(double blockHandle) {
+  if (SyncHooks* sync = HigherLayers::sync()) sync->mapBlock(*this, blockHandle);
+}
+
+void CppModelMapping::unmapBlock(double blockHandle) {
+  if (SyncHooks* sync = HigherLayers::sync()) sync->unmapBlock(*this, blockHandle);
 }
 
 }  // namespace codemapping_cpp

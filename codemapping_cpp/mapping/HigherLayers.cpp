@@ -13,6 +13,7 @@ namespace {
 
 LegacyHooks* legacyHooks = nullptr;
 ValidationHooks* validationHooks = nullptr;
+SyncHooks* syncHooks = nullptr;
 
 template <class Hooks>
 Hooks& installed(Hooks* hooks, const char* layer, int line) {
@@ -30,10 +31,14 @@ void HigherLayers::installLegacy(LegacyHooks* hooks) { legacyHooks = hooks; }
 
 void HigherLayers::installValidation(ValidationHooks* hooks) { validationHooks = hooks; }
 
+void HigherLayers::installSync(SyncHooks* hooks) { syncHooks = hooks; }
+
 LegacyHooks& HigherLayers::legacy() { return installed(legacyHooks, "legacy", __LINE__); }
 
 ValidationHooks& HigherLayers::validation() {
   return installed(validationHooks, "validation", __LINE__);
 }
+
+SyncHooks* HigherLayers::sync() { return syncHooks; }
 
 }  // namespace codemapping_cpp

@@ -5,6 +5,7 @@
 namespace codemapping_cpp {
 
 class LegacyHooks;
+class SyncHooks;
 class ValidationHooks;
 
 // The layers above mapping/ as mapping code reaches them.
@@ -22,11 +23,15 @@ class CODEMAPPING_API HigherLayers {
   // Installs a layer's interface, which must outlive every use; null takes it out again.
   static void installLegacy(LegacyHooks* hooks);
   static void installValidation(ValidationHooks* hooks);
+  static void installSync(SyncHooks* hooks);
 
   // The installed interface; an internal error when the layer is not installed, as before the
   // library is initialised.
   static LegacyHooks& legacy();
   static ValidationHooks& validation();
+  // The synchronisation layer, or null. Its forwarders are the host's notices of block edits,
+  // which a mapping without that layer lets pass: they do nothing then.
+  static SyncHooks* sync();
 };
 
 }  // namespace codemapping_cpp

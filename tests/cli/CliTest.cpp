@@ -214,4 +214,141 @@ TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
       << "a refused edit writes nothing";
 }
 
+// The names of the root blocks of a model file.
+std::vector<std::string> rootBlocks(const std::filesystem::path& path) {
+  const auto model = nlohmann::json::parse(readFile(path));
+  std::vector<std::string> names;
+  for (const auto& block : model["blocks"]) names.push_back(block["name"]);
+  return names;
+}
+
+// --events shows each hook an edit calls, before it is called, with the block: the host's
+// notices reach the mapping whether or not it acts on them yet.
+TEST_F(CliTest, EditsShowTheHooksTheyCall) {
+  const std::string basic = example("basic.model.json");
+  constexpr const char* kOn = " on Vantor.CppModelMapping.ModelMapping: ";
+  const struct {
+    std::string edit;
+    std::vector<std::string> notices;  // each "HOOK BLOCK"
+  } cases[] = {
+      {R"(add-block '{"type": "Outport", "name": "Out3", "port": 3}')",
+       {"mapBlock basic/Out3", "updateFPCMapping(add) basic/Out3"}},
+      {R"(add-block '{"type": "Gain", "name": "G2"}')", {"mapBlock basic/G2"}},
+      {"remove-block basic/Out2", {"updateFPCMapping(remove) basic/Out2", "unmapBlock basic/Out2"}},
+      {"remove-block basic/Out2 --silent", {}},
+      {"remove-block basic/Controller",
+       {"unmapBlock basic/Controller/y", "unmapBlock basic/Controller/K",
+        "unmapBlock basic/Controller/u", "unmapBlock basic/Controller"}},
+      {"set-block basic/Trigger outputFunctionCall=false",
+       {"unmapBlock basic/Trigger", "mapBlock basic/Trigger"}},
+      {"set-block basic/Out1 name=Speed port=4",
+       {"updateFPCMapping(rename) basic/Speed", "updateFPCMapping(renumber) basic/Speed"}},
+      {"set-block basic/Gain name=Gain2", {}},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = vantor("edit --events " + basic + " " + c.edit);
+    std::string expected;
+    for (const std::string& notice : c.notices) {
+      const auto blank = notice.find(' ');
+      expected += "notice " + notice.substr(0, blank) + kOn + notice.substr(blank + 1) + "\n";
+    }
+    EXPECT_EQ(run.exitCode, 0) << c.edit << "\n" << run.out;
+    EXPECT_EQ(run.out, expected) << c.edit;
+  }
+}
+
+TEST_F(CliTest, AnEditIsWrittenOnlyWhereAsked) {
+  const std::string basic = example("basic.model.json");
+  const std::string before = readFile(basic);
+  const auto edited = scratch.file("edited.json");
+  const CliRun run =
+      vantor("edit " + basic + " add-block '{\"type\": \"Gain\", \"name\": \"G2\"}' -o " +
+             edited.string());
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(readFile(basic), before);
+  EXPECT_EQ(rootBlocks(edited), (std::vector<std::string>{"In1", "In2", "Trigger", "Gain",
+                                                          "Controller", "Out1", "Out2", "G2"}));
+  // What an edit writes loads and saves to the same bytes.
+  const auto saved = scratch.file("saved.json");
+  ASSERT_EQ(vantor("save " + edited.string() + " -o " + saved.string()).exitCode, 0);
+  EXPECT_EQ(readFile(saved), readFile(edited));
+}
+
+TEST_F(CliTest, AMovedBlockLeavesOneModelForTheOther) {
+  const auto other = scratch.write(
+      "other.json", R"({"format": "vantor-model", "version": "1.0", "name": "other"})");
+  const auto left = scratch.file("left.json");
+  const auto joined = scratch.file("joined.json");
+  const CliRun run =
+      vantor("edit --events " + example("basic.model.json") + " move-block basic/Out2 " +
+             other.string() + " -o " + left.string() + " --other-output " + joined.string());
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "notice updateFPCMapping(remove) on Vantor.CppModelMapping.ModelMapping: basic/Out2\n"
+            "notice unmapBlock on Vantor.CppModelMapping.ModelMapping: basic/Out2\n"
+            "notice mapBlock on Vantor.CppModelMapping.ModelMapping: other/Out2\n"
+            "notice updateFPCMapping(add) on Vantor.CppModelMapping.ModelMapping: other/Out2\n");
+  EXPECT_EQ(rootBlocks(left),
+            (std::vector<std::string>{"In1", "In2", "Trigger", "Gain", "Controller", "Out1"}));
+  EXPECT_EQ(rootBlocks(joined), std::vector<std::string>{"Out2"});
+}
+
+TEST_F(CliTest, ARefusedEditWritesNothing) {
+  const std::string basic = example("basic.model.json");
+  const auto out = scratch.file("never.json");
+  const std::string writing = " -o " + out.string();
+  const struct {
+    std::string edit;
+    int exitCode;
+    const char* mentions;
+  } cases[] = {
+      {"remove-block basic/Nothing", 1, "no block at the path \"basic/Nothing\""},
+      {"remove-block Out1", 1, "a path is the model's name"},
+      {"set-block basic/Out1 name=Out2", 1, "already used by a block"},
+      {"set-block basic/Controller type=Gain", 1, "it holds blocks"},
+      {"set-block basic/Out1 colour=red", 2, "a KEY of type, name, port"},
+      {"set-block basic/Out1 port=two", 2, "a whole number"},
+      {"set-block basic/Out1 type=Wheel", 2, "the types are Inport"},
+      {"set-block basic/Trigger outputFunctionCall=yes", 2, "true or false"},
+      {R"(add-block '{"type": "Gain", "name": "G", "colour": 1}')", 1,
+       "add-block:1:31: unknown key \"colour\""},
+      {R"(add-block '{"type": "Gain", "name": "Gain"}')", 1, "already used by a block"},
+      {"move-block basic/Out1 /nonexistent/other.json", 1, "/nonexistent/other.json"},
+      {"move-block basic/Out1 " + basic, 1, "already used by a block in basic"},
+      {"", 2, "A subcommand is required"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = vantor("edit " + basic + " " + c.edit + writing);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.edit << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.mentions), std::string::npos) << c.edit << "\n" << run.out;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.edit;
+  }
+}
+
+// The free operations are the plug-in's to provide; the CLI says which, and says so clearly
+// when asked for one that is not there.
+TEST_F(CliTest, OperationsSayWhatThePluginProvides) {
+  const CliRun list = vantor("operations");
+  ASSERT_EQ(list.exitCode, 0) << list.out;
+  EXPECT_EQ(list.out.rfind("UsesCppMapping: ", 0), 0u) << list.out;
+  EXPECT_NE(list.out.find("\nloadGXLCPPFcnClass: "), std::string::npos) << list.out;
+
+  const CliRun unknown = vantor("operations frobnicate");
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_NE(unknown.out.find("'frobnicate' is not a host-facing operation; they are "
+                             "UsesCppMapping, getMappingIfValid"),
+            std::string::npos)
+      << unknown.out;
+
+  const bool provided = list.out.find("runValidation: provided\n") != std::string::npos;
+  const CliRun asked = vantor("operations runValidation");
+  EXPECT_EQ(asked.exitCode, provided ? 0 : 1) << asked.out;
+  if (!provided) {
+    EXPECT_NE(asked.out.find("does not provide the host-facing operation 'runValidation' yet"),
+              std::string::npos)
+        << asked.out;
+  }
+}
+
 }  // namespace

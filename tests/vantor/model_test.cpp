@@ -11,13 +11,7 @@
 
 namespace {
 
-VNBlockSpec spec(std::int32_t type, std::u16string name, int port = 0) {
-  VNBlockSpec s;
-  s.type = type;
-  s.name = std::move(name);
-  s.portNumber = port;
-  return s;
-}
+using vantor_test::spec;
 
 // m: In1, Sub { Gain, Inner { Const } }, Out1
 class ModelTest : public ::testing::Test {

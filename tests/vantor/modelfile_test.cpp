@@ -262,6 +262,36 @@ TEST_F(ModelFile, FailedLoadLeavesFeatureLevelsAlone) {
   EXPECT_EQ(VNFEAT_TimingServicesInCodeGen->level(), 1);
 }
 
+// One block read alone, as an edit takes it: the keys of a block in a file, with their errors.
+TEST_F(ModelFile, ABlockAloneReadsAsInAFile) {
+  const VNBlockSpec spec = vn::readBlockSpec(
+      R"({"type": "Inport", "name": "Go", "port": 2, "outputFunctionCall": true})", "edit");
+  EXPECT_EQ(spec.type, VN_BLOCK_INPORT);
+  EXPECT_EQ(spec.name, u"Go");
+  EXPECT_EQ(spec.portNumber, 2);
+  EXPECT_TRUE(spec.outputFunctionCall);
+
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({"type": "Gain", "name": "G", "blocks": []})",
+       "edit:1:31: bad value of \"blocks\": a block given alone holds none"},
+      {R"({"type": "Gain"})", "edit:1:1: a block has no \"name\""},
+      {R"({"type": "Wheel", "name": "W"})", "edit:1:10: unknown block type \"Wheel\""},
+      {R"([1])", "edit:1:1: a block must be an object, not an array"},
+  };
+  for (const auto& c : cases) {
+    try {
+      vn::readBlockSpec(c.text, "edit");
+      ADD_FAILURE() << "read " << c.text;
+    } catch (const vn::IException& e) {
+      EXPECT_EQ(e.diagnostic().front().message.rfind(c.message, 0), 0u)
+          << e.diagnostic().front().message;
+    }
+  }
+}
+
 TEST_F(ModelFile, MissingFileIsNamed) {
   const auto missing = kHere / "data" / "no-such.model.json";
   try {

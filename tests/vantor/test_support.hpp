@@ -33,6 +33,15 @@ inline vn::Diagnostic raised(const std::function<void()>& action) {
   return {};
 }
 
+// A block of a type with a name and, for a port, its number.
+inline VNBlockSpec spec(std::int32_t type, std::u16string name, int port = 0) {
+  VNBlockSpec s;
+  s.type = type;
+  s.name = std::move(name);
+  s.portNumber = port;
+  return s;
+}
+
 // The block at a position of a graph, counted from 0.
 inline VNBlock& blockAt(const VNGraph& graph, std::size_t index) {
   if (index >= graph.size()) throw std::out_of_range("no block at that position");

@@ -13,6 +13,14 @@ namespace {
 
 constexpr const char* kPluginFile = "libcodemapping_cpp.so";
 constexpr const char* kInitializeEntry = "QNInitialize_codemapping_cpp";
+constexpr const char* kOperationsEntry = "QNHostOperations_codemapping_cpp";
+
+struct LoadedPlugin {
+  std::string path;
+  const vn::PluginOperations* operations = nullptr;
+};
+
+LoadedPlugin loaded;
 
 std::string defaultPluginPath() {
   if (const char* fromEnvironment = std::getenv("VANTOR_PLUGIN");
@@ -28,6 +36,25 @@ std::string defaultPluginPath() {
                                                            {path, reason ? reason : "unknown"}));
 }
 
+template <class Function>
+Function entryPoint(void* library, const std::string& path, const char* name) {
+  auto* entry = reinterpret_cast<Function>(dlsym(library, name));
+  if (!entry) fail(path, dlerror());
+  return entry;
+}
+
+const vn::PluginOperations& operationsOf(void* library, const std::string& path) {
+  const vn::PluginOperations* operations =
+      entryPoint<vn::PluginOperationsFunction>(library, path, kOperationsEntry)();
+  if (!operations) fail(path, "it gives no table of host-facing operations");
+  if (operations->layout != vn::PluginOperations::kLayout) {
+    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
+        "vantor:cli", "PluginTableMismatch",
+        {path, std::to_string(operations->layout), std::to_string(vn::PluginOperations::kLayout)}));
+  }
+  return *operations;
+}
+
 }  // namespace
 
 void loadPlugin(const std::string& path) {
@@ -35,9 +62,18 @@ void loadPlugin(const std::string& path) {
   // Kept loaded for the life of the process: the host holds its classes and factory.
   void* library = dlopen(chosen.c_str(), RTLD_NOW | RTLD_GLOBAL);
   if (!library) fail(chosen, dlerror());
-  auto* initialize = reinterpret_cast<void (*)(void*)>(dlsym(library, kInitializeEntry));
-  if (!initialize) fail(chosen, dlerror());
-  initialize(nullptr);
+  entryPoint<void (*)(void*)>(library, chosen, kInitializeEntry)(nullptr);
+  const vn::PluginOperations& operations = operationsOf(library, chosen);
+  vn::installPluginOperations(&operations);
+  loaded = {chosen, &operations};
+}
+
+const std::string& loadedPluginPath() { return loaded.path; }
+
+const vn::PluginOperations& pluginOperations() {
+  if (!loaded.operations)
+    gxlcg_assertion_failed("tools/vantor/PluginLoader", __LINE__, "No plug-in is loaded yet");
+  return *loaded.operations;
 }
 
 }  // namespace vantor_cli

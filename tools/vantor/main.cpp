@@ -16,7 +16,9 @@
 #include <vantor/modelfile.hpp>
 #include <vantor/text.hpp>
 
+#include "EditCommand.hpp"
 #include "MappingPrinter.hpp"
+#include "OperationsCommand.hpp"
 #include "PackageListing.hpp"
 #include "PluginLoader.hpp"
 #include "PropertyPath.hpp"
@@ -95,15 +97,19 @@ void printValue(const qvArray& value) {
     vantor_cli::printValue(value, std::cout);
 }
 
+// What follows reading a model file: the command line wins over the file's feature levels.
+void loadedModelSetUp(const std::vector<std::string>& features, bool events) {
+  applyFeatures(features);
+  if (events) printEvents();
+}
+
 // A model with its C++ mapping: the saved one, else one made now by the registered factory.
 struct LoadedModel {
   std::unique_ptr<VNRootBD> model;
   vn::ModelMapping* mapping;
 
   explicit LoadedModel(const Options& options) : model(vn::loadModelFile(options.model)) {
-    // The command line wins over the model file's feature levels.
-    applyFeatures(options.features);
-    if (options.events) printEvents();
+    loadedModelSetUp(options.features, options.events);
     vn::MappingManager& manager = model->getMappingManager();
     mapping = manager.getActiveModelMapping(kMappingKey);
     if (!mapping) mapping = &manager.createModelMapping(kMappingKey);
@@ -218,6 +224,8 @@ int main(int argc, char** argv) {
   addOutput(call, options, false);
   CLI::App* save = addModelCommand(app, "save", "Write the model with its mapping", options);
   addOutput(save, options, true);
+  const vantor_cli::EditCommand edit(app);
+  const vantor_cli::OperationsCommand operations(app);
 
   try {
     app.parse(argc, argv);
@@ -234,6 +242,8 @@ int main(int argc, char** argv) {
     vantor_cli::loadPlugin(options.plugin);
     for (const auto& [command, run] : commands)
       if (*command) run(options);
+    if (edit) edit.run([&options](bool events) { loadedModelSetUp(options.features, events); });
+    if (operations) operations.run();
   } catch (const CLI::ValidationError& error) {
     std::cerr << "vantor: " << error.what() << "\n";
     return kExitUsage;

@@ -14,6 +14,8 @@
 
 class VNRootBD;
 class VNBlock;
+class VNCompBD;
+class vnChecksumInfoRec;
 namespace mds {
 class BlockMapping;
 }
@@ -37,6 +39,31 @@ class VANTOR_API ModelMapping : public mi::Handle {
   virtual void removeInternalDataMapping(VNBlock*) {}
   virtual void detachAllInternalDataMappings() {}
   virtual void syncFunctionDeployment() {}
+
+  // ---- What the host asks of a model's mapping: a plug-in overrides the ones it does, the
+  // others do nothing. docs/host-operations.md says when the host calls each.
+  // A block of the model was added, or changed its kind or function name (the handle of the
+  // block as it now is).
+  virtual void mapBlock(double /*blockHandle*/) {}
+  // A block is about to go, or to change its kind or function name (the block as it still is).
+  virtual void unmapBlock(double /*blockHandle*/) {}
+  // Brings the mapping in line with the whole model, at edit time.
+  virtual void sync() {}
+  // Brings the mapping in line with the model's compiled form, at compile time.
+  virtual void syncCompile() {}
+  virtual void sync_VnFunctionAndCallers() {}
+  virtual void populateCImplementations() {}
+  // Validates the mapping at a stage of the build that the host names; raises on failure.
+  virtual void validateDefault(const std::string& /*stage*/) {}
+  virtual void validateFPC(const std::string& /*mode*/) {}
+  virtual void populateFPCData() {}
+  virtual void populateArgSpecData() {}
+  // A root port was added ("add"), is about to go ("remove"), or was renamed ("rename") or
+  // renumbered ("renumber").
+  virtual void updateFPCMapping(VNBlock* /*port*/, const std::string& /*action*/) {}
+  // Adds the mapping's texts to the model's structural checksum.
+  virtual void AddToMdlStructuralChecksum(const VNCompBD& /*compiled*/,
+                                          vnChecksumInfoRec& /*record*/) const {}
 
   MappingManager* getMappingManager() const { return manager_; }
 
@@ -76,14 +103,16 @@ class VANTOR_API MappingManager {
   // forgetting a block cost O(1) on average per mapping key, whatever the number of entries.
   void addBlockMapping(VNBlock* block, const std::string& key, mds::BlockMapping* mapping);
   // Takes the block's mapping of a key out of the table: the caller owns it from now on.
-  std::unique_ptr<mds::BlockMapping> removeBlockMapping(const VNBlock* block,
-                                                        std::string_view key);
+  std::unique_ptr<mds::BlockMapping> removeBlockMapping(const VNBlock* block, std::string_view key);
   // Takes this mapping out of whatever entry holds it: the caller owns it from now on.
   std::unique_ptr<mds::BlockMapping> removeBlockMapping(const mds::BlockMapping* mapping);
   // Deletes a mapping this table holds, its entry first. False, with nothing done, for a
   // mapping the table does not hold: whoever holds that one deletes it.
   bool deleteBlockMapping(const mds::BlockMapping* mapping);
   mds::BlockMapping* getActiveBlockMapping(const VNBlock* block, std::string_view key) const;
+  // Every mapping of a block with its key, in key order: one lookup per key.
+  std::vector<std::pair<std::string_view, mds::BlockMapping*>> blockMappingsOf(
+      const VNBlock* block) const;
   std::size_t blockMappingCount() const;
   // Deletes the mappings of a block that is going away.
   void forgetBlock(const VNBlock* block);

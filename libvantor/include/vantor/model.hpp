@@ -153,6 +153,12 @@ class VANTOR_API VNRootBD {
   VNBlock& addBlock(VNBlockSpec spec);
   // Removes a block of the root graph or of a subsystem, with everything inside it.
   void removeBlock(VNBlock& block);
+  // Describes a block of this model anew; its SID and the blocks inside it stay. The new
+  // description is checked as a new block's is, and a block that holds blocks stays a
+  // SubSystem; what is refused changes nothing.
+  void redescribeBlock(VNBlock& block, VNBlockSpec spec);
+  // Raises what redescribeBlock would refuse, and changes nothing.
+  void checkRedescription(const VNBlock& block, const VNBlockSpec& spec) const;
   // Every block of the model, depth first in graphical order.
   std::vector<VNBlock*> allBlocks() const;
   // The blocks that define or call the function of this name, in the order they were added.
@@ -210,6 +216,8 @@ class VANTOR_API VNRootBD {
   // Checks a new block against the rules of its graph and claims its name and SID.
   void admitBlock(VNBlock& block);
   void forgetBlock(VNBlock& block);
+  void indexFunction(VNBlock& block);
+  void unindexFunction(VNBlock& block);
   VNBlock& insertBlock(VNBlock* parent, VNBlockSpec spec);
   VNGraph& graphOf(VNBlock* parent);
 

@@ -20,6 +20,10 @@ VANTOR_API std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& 
 VANTOR_API std::unique_ptr<VNRootBD> loadModelText(std::string_view text,
                                                    const std::string& sourceName);
 
+// One block as a model file describes it, from text, with the same positioned errors; a block
+// given alone holds no blocks. The model checks the rest when the block is added.
+VANTOR_API VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName);
+
 // The model file text of a model: what loading it gives back, with its mappings in their
 // saved form. Saving, loading and saving again gives the same text.
 VANTOR_API std::string modelToText(const VNRootBD& model);

@@ -41,8 +41,20 @@ constexpr CatalogEntry kHostMessages[] = {
      "Block \"{0}\" has the SID \"{1}\"; a SID is a positive whole number without leading zeros."},
     {"vantor:model:DuplicateSID",
      "Block \"{0}\" has the SID \"{1}\", which another block of the model already has."},
+    {"vantor:model:BlocksInsideNeedASubsystem",
+     "{0} cannot become a {1} block: it holds blocks, and only SubSystem blocks hold blocks."},
     {"vantor:model:UnknownSetting", "\"{0}\" is not a model setting."},
     {"vantor:model:BadSettingValue", "The setting \"{0}\" takes a {1} value, not a {2} value."},
+
+    // Edits that tell the mappings
+    {"vantor:edit:NoSuchBlock", "The handle {0} names no block (in the model {1} or elsewhere)."},
+    {"vantor:edit:BlockOfAnotherModel",
+     "The block {0} belongs to another model than {1}; an edit of {1} cannot change it."},
+    {"vantor:edit:MoveIntoOwnModel",
+     "Cannot move {0} into the model it is in; a move takes a block to another model."},
+    {"vantor:edit:NoBlockAtPath",
+     "The model {1} has no block at the path \"{0}\"; a path is the model's name and the block "
+     "names from the root graph down, joined by '/' (a '/' inside a name doubled)."},
 
     // Model files; every message starts with file:line:column
     {"vantor:modelfile:CannotRead", "Cannot read the model file {0}: {1}."},

@@ -7,6 +7,12 @@ namespace {
 
 constexpr CatalogEntry kMappingMessages[] = {
     {"vantor:cli:PluginLoadFailed", "Cannot load the plug-in '{0}': {1}"},
+    {"vantor:cli:PluginTableMismatch",
+     "The plug-in '{0}' gives a table of host-facing operations of layout {1}; this host reads "
+     "layout {2}. Build the plug-in and the host together."},
+    {"vantor:cli:OperationNotProvided",
+     "The plug-in '{0}' does not provide the host-facing operation '{1}' yet."},
+    {"vantor:cli:UnknownOperation", "'{0}' is not a host-facing operation; they are {1}."},
     {"vantor:cli:PackageNotFound", "The package '{0}' is not known to the class system."},
     {"vantor:cli:BadPath", "Bad property path '{0}': {1}."},
     {"vantor:cli:BadValue", "Bad value '{0}': expected {1}."},

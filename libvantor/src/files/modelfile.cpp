@@ -17,6 +17,7 @@
 #include "vantor/diagnostic.hpp"
 #include "vantor/feature.hpp"
 #include "vantor/legacy.hpp"
+#include "vantor/pluginapi.hpp"
 #include "vantor/text.hpp"
 
 namespace vn {
@@ -174,6 +175,21 @@ std::string_view keyOfRefusal(const DiagnosticItem& item) {
   return found == std::end(kRefusals) ? std::string_view{} : found->blockKey;
 }
 
+// A block's own keys read into its description; "blocks" is the caller's.
+struct BlockRead {
+  VNBlockSpec spec;
+  std::vector<const Member*> matched;  // by kBlockKeys
+};
+
+BlockRead readBlockKeys(const SourceText& source, const JsonValue& value) {
+  const std::span<const BlockKey> rules(kBlockKeys);
+  BlockRead read{{}, matchKeys(source, value, rules, "a block")};
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (read.matched[i] && rules[i].read) rules[i].read(source, *read.matched[i], read.spec);
+  }
+  return read;
+}
+
 [[noreturn]] void failRefused(const SourceText& source, std::size_t offset, const IException& e) {
   const DiagnosticItem& item = e.diagnostic().front();
   source.fail(offset, "InvalidContent", {e.diagnostic().message(), item.id()});
@@ -204,6 +220,7 @@ class ModelReader {
   void readBlocks(const Member& member);
   void readMappings(const Member& member);
   void readLegacyFunctionControl(const Member& member);
+  void handOverLegacyObject(const Member& member, std::unique_ptr<UDInterface> object);
   std::vector<std::pair<VnFeature*, int>> applyFeatureLevels();
   void loadMappings();
   void readBlockList(const JsonValue& list, VNBlock* parent);
@@ -315,7 +332,21 @@ void ModelReader::readLegacyFunctionControl(const Member& member) {
     object->setArguments(std::move(arguments));
   }
   object->setLocked(matched[5] && logicalOf(source_, *matched[5]));
-  model_->setGXLCPPFcnClass(object.release());
+  handOverLegacyObject(member, std::move(object));
+}
+
+// The loaded plug-in decides what becomes of the object when it offers to; else the model keeps
+// it.
+void ModelReader::handOverLegacyObject(const Member& member, std::unique_ptr<UDInterface> object) {
+  const PluginOperations* plugin = installedPluginOperations();
+  if (!plugin || !plugin->loadGXLCPPFcnClass) {
+    model_->setGXLCPPFcnClass(object.release());
+    return;
+  }
+  const auto refusal = plugin->loadGXLCPPFcnClass(model_.get(), object.release());
+  if (refusal && !refusal->empty())
+    source_.fail(member.value.offset, "InvalidContent",
+                 {refusal->message(), refusal->front().id()});
 }
 
 void ModelReader::readMappings(const Member& member) {
@@ -415,14 +446,9 @@ void ModelReader::readBlockList(const JsonValue& list, VNBlock* parent) {
 }
 
 void ModelReader::readBlock(const JsonValue& value, VNBlock* parent) {
-  const std::span<const BlockKey> rules(kBlockKeys);
-  const auto matched = matchKeys(source_, value, rules, "a block");
-  VNBlockSpec spec;
-  for (std::size_t i = 0; i < rules.size(); ++i) {
-    if (matched[i] && rules[i].read) rules[i].read(source_, *matched[i], spec);
-  }
-  VNBlock& block = addBlock(value, matched, parent, std::move(spec));
-  if (const Member* children = memberNamed(rules, matched, "blocks")) {
+  BlockRead read = readBlockKeys(source_, value);
+  VNBlock& block = addBlock(value, read.matched, parent, std::move(read.spec));
+  if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks")) {
     readBlockList(children->value, &block);
   }
 }
@@ -462,6 +488,15 @@ std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string
   const SourceText source(text, sourceName);
   const JsonValue root = detail::parseJson(source);
   return ModelReader(source).read(root);
+}
+
+VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) {
+  const SourceText source(text, sourceName);
+  const JsonValue root = detail::parseJson(source);
+  BlockRead read = readBlockKeys(source, root);
+  if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks"))
+    source.fail(children->keyOffset, "BadValue", {"blocks", "a block given alone holds none"});
+  return std::move(read.spec);
 }
 
 std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path) {

@@ -223,6 +223,15 @@ mds::BlockMapping* MappingManager::getActiveBlockMapping(const VNBlock* block,
   return found == table->second.end() ? nullptr : found->second;
 }
 
+std::vector<std::pair<std::string_view, mds::BlockMapping*>> MappingManager::blockMappingsOf(
+    const VNBlock* block) const {
+  std::vector<std::pair<std::string_view, mds::BlockMapping*>> mappings;
+  for (const auto& [key, table] : blockMappings_)
+    if (const auto found = table.find(block); found != table.end())
+      mappings.emplace_back(key, found->second);
+  return mappings;
+}
+
 void MappingManager::forgetBlock(const VNBlock* block) {
   // A block's mappings go with it: one lookup per key.
   std::vector<mds::BlockMapping*> taken;

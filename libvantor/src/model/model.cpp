@@ -359,11 +359,7 @@ void VNRootBD::admitBlock(VNBlock& block) {
   if (sids_.contains(spec.sid)) raise("DuplicateSID", {name, spec.sid});
   graphNames_.emplace(std::pair{block.parent_, spec.name}, &block);
   sids_.emplace(spec.sid, &block);
-  if (!spec.functionName.empty()) {
-    FunctionUsers& users = functionUsers_[spec.functionName];
-    users.all.emplace(block.handle_, &block);
-    if (block.isVantorFunction()) users.functionBlocks.emplace(block.handle_, &block);
-  }
+  indexFunction(block);
   lastSID_ = std::max(lastSID_, *sid);
   ++structureRevision_;
 }
@@ -371,14 +367,47 @@ void VNRootBD::admitBlock(VNBlock& block) {
 void VNRootBD::forgetBlock(VNBlock& block) {
   graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
   sids_.erase(block.spec_.sid);
-  if (const auto found = functionUsers_.find(block.spec_.functionName);
-      found != functionUsers_.end()) {
-    found->second.all.erase(block.handle_);
-    found->second.functionBlocks.erase(block.handle_);
-    if (found->second.all.empty()) functionUsers_.erase(found);
-  }
+  unindexFunction(block);
   ++structureRevision_;
   if (mappingManager_) mappingManager_->forgetBlock(&block);
+}
+
+void VNRootBD::indexFunction(VNBlock& block) {
+  if (block.spec_.functionName.empty()) return;
+  FunctionUsers& users = functionUsers_[block.spec_.functionName];
+  users.all.emplace(block.handle_, &block);
+  if (block.isVantorFunction()) users.functionBlocks.emplace(block.handle_, &block);
+}
+
+void VNRootBD::unindexFunction(VNBlock& block) {
+  const auto found = functionUsers_.find(block.spec_.functionName);
+  if (found == functionUsers_.end()) return;
+  found->second.all.erase(block.handle_);
+  found->second.functionBlocks.erase(block.handle_);
+  if (found->second.all.empty()) functionUsers_.erase(found);
+}
+
+void VNRootBD::checkRedescription(const VNBlock& block, const VNBlockSpec& spec) const {
+  if (&block.root_ != this) {
+    gxlcg_assertion_failed("libvantor/model", __LINE__, "Block belongs to another model");
+  }
+  checkBlockSpec(spec, vn::utf16ToUtf8(spec.name));
+  if (spec.name != block.spec_.name) checkNameFree(*this, block.parent_, spec.name, spec.type);
+  if (!block.children_.empty() && spec.type != VN_BLOCK_SUBSYSTEM)
+    raise("BlocksInsideNeedASubsystem",
+          {vn::utf16ToUtf8(block.getFullPath()), blockTypeName(spec.type)});
+}
+
+void VNRootBD::redescribeBlock(VNBlock& block, VNBlockSpec spec) {
+  checkRedescription(block, spec);
+  spec.sid = block.spec_.sid;
+  graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
+  unindexFunction(block);
+  block.spec_ = std::move(spec);
+  graphNames_.emplace(std::pair{block.parent_, block.spec_.name}, &block);
+  indexFunction(block);
+  ++structureRevision_;
+  setDirty();
 }
 
 std::string VNRootBD::nextSID() { return std::to_string(++lastSID_); }
