@@ -170,6 +170,10 @@ class VANTOR_API VNRootBD {
   using FeatureLevels = std::vector<std::pair<std::string, int>>;
   const FeatureLevels& getFeatureLevels() const { return featureLevels_; }
   void setFeatureLevels(FeatureLevels levels) { featureLevels_ = std::move(levels); }
+  // The level of every switch while the model file's mappings were restored; empty for a model
+  // built in code. Saving refuses to leave out values that these levels offered.
+  const FeatureLevels& getLevelsWhenLoaded() const { return levelsWhenLoaded_; }
+  void setLevelsWhenLoaded(FeatureLevels levels) { levelsWhenLoaded_ = std::move(levels); }
 
   bool isDirty() const { return dirty_; }
   void setDirty(bool dirty = true) { dirty_ = dirty; }
@@ -209,7 +213,7 @@ class VANTOR_API VNRootBD {
   std::vector<std::unique_ptr<VNBlock>> blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
   std::string fileVersion_;
-  FeatureLevels featureLevels_;
+  FeatureLevels featureLevels_, levelsWhenLoaded_;
   bool dirty_ = false;
   bool loading_ = false;
   int destroyStage_ = 0;
