@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "jsonwriter.hpp"
 #include "savedmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/legacy.hpp"
@@ -117,11 +118,11 @@ std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
       saved.push_back(detail::saveMapping(*mapping, &model.getLevelsWhenLoaded(), options));
     out["mappings"] = std::move(saved);
   }
-  return out.dump(2) + "\n";
+  return detail::jsonText(out) + "\n";
 }
 
 std::string mappingToText(const ModelMapping& mapping) {
-  return detail::saveMapping(mapping).dump(2) + "\n";
+  return detail::jsonText(detail::saveMapping(mapping)) + "\n";
 }
 
 void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "jsonwriter.hpp"
 #include "savedmapping.hpp"
 #include "vantor/handle.hpp"
 #include "vantor/mappingmanager.hpp"
@@ -24,7 +25,7 @@ int SavedObjects::holderOf(const mi::Handle& object) const {
 
 std::string SavedObjects::valueText(const qvArray& value, const std::string& what) {
   nlohmann::ordered_json saved = writer_->valueOf(what, value, 0);
-  if (value.type() != qvArray::Type::Object) return saved.dump(2);
+  if (value.type() != qvArray::Type::Object) return detail::jsonText(saved);
   // Numbers are given in the order objects are met, each before those saved under it, so an
   // object and what is saved under it have consecutive numbers.
   std::set<int> shown;
@@ -38,7 +39,7 @@ std::string SavedObjects::valueText(const qvArray& value, const std::string& wha
   for (const int id : shown)
     objects.push_back(writer_->objects()[static_cast<std::size_t>(id) - 1]);
   saved["objects"] = std::move(objects);
-  return saved.dump(2);
+  return detail::jsonText(saved);
 }
 
 qvArray newObjectFromSavedForm(std::string_view className, std::string_view properties,

@@ -337,4 +337,35 @@ TEST_F(SavedMappingTest, NewObjectsAreBuiltFromTheirSavedProperties) {
   }
 }
 
+TEST_F(SavedMappingTest, NumbersAreSavedInTheShortestFormThatReadsBack) {
+  const struct {
+    double number;
+    const char* text;
+  } cases[] = {
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {100.0, "100.0"},
+      {0.01, "0.01"},
+      {1e-05, "1e-05"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1.5e300, "1.5e+300"},
+      // Digits a shortest-first search finds where a faster one writes one more.
+      {-3.5561693938148423e-26, "-3.556169393814842e-26"},
+      {5.0283511171145743e+132, "5.028351117114574e+132"},
+  };
+  const auto model = modelWithMapping();
+  auto& mapping =
+      dynamic_cast<SavedMapping&>(*model->getMappingManager().getActiveModelMapping(kKey));
+  vn::SavedObjects saved(mapping);
+  for (const auto& c : cases) {
+    EXPECT_EQ(saved.valueText(qvArray::scalar(c.number), "x"), c.text);
+    mapping.rate = c.number;
+    const auto reloaded = vn::loadModelText(vn::modelToText(*model), "numbers.json");
+    const auto& again =
+        dynamic_cast<SavedMapping&>(*reloaded->getMappingManager().getActiveModelMapping(kKey));
+    EXPECT_EQ(again.rate, c.number) << c.text;
+    EXPECT_EQ(std::signbit(again.rate), std::signbit(c.number)) << c.text;
+  }
+}
+
 }  // namespace
