@@ -67,11 +67,12 @@ class CliFolder : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << text;
     return file(name);
   }
-  // Standard output and standard error apart; `input` is standard input.
+  // Run in the test's folder, standard output and standard error apart; `input` is standard
+  // input.
   CliRun vantorApart(const std::string& arguments, const std::string& input = "") const {
     const std::string in = write("stdin.txt", input), err = file("stderr.txt");
-    CliRun run = runShell(std::string(VANTOR_EXE) + " " + arguments + " <" + quoted(in) + " 2>" +
-                          quoted(err));
+    CliRun run = runShell("cd " + quoted(dir_.string()) + " && " + VANTOR_EXE + " " + arguments +
+                          " <" + quoted(in) + " 2>" + quoted(err));
     run.err = readFile(err);
     return run;
   }

@@ -67,8 +67,14 @@ ordered_json describeProperty(const vn::mi::PropInfo& property, const HandleClas
                               : qvArray();
   const ValueType type =
       property.setter ? setterType(property, current) : inputType(property.getterType);
+  // A property declared "any" takes any value; the class of what it holds now helps.
+  const bool declaredAny = property.setterKind == vn::mi::ValueKind::Any && !type.list;
+  const std::string typeText = !declaredAny ? typeName(type)
+                               : current.type() == qvArray::Type::Object
+                                   ? "any, now " + current.objectClass()
+                                   : "any";
   ordered_json described = {
-      {"name", property.name},      {"type", typeName(type)},
+      {"name", property.name},      {"type", typeText},
       {"access", access(property)}, {"flags", vn::mi::propertyFlagWords(property.flags)},
       {"saved", property.saved},    {"offered", offered},
       {"declaredIn", owner.name()}};
