@@ -250,6 +250,9 @@ TEST_F(CliFirstUse, OptionsGoBeforeOrAfterTheCommandAndUnknownCommandsAreNamed) 
   ASSERT_EQ(after.exitCode, 0) << after.out;
   EXPECT_EQ(after.out.find("DeploymentType"), std::string::npos);
   EXPECT_EQ(after.out, vantor("--feature CppIOCustomization=0 show " + kController).out);
+  // Events of the edit only: restoring the saved mapping is no edit.
+  const CliRun events = vantorApart("set " + kController + " DeploymentType Subcomponent --events");
+  EXPECT_EQ(events.out, "event DeploymentTypeUpdated on Vantor.CppModelMapping.ModelMapping\n");
 
   const struct {
     std::string arguments;

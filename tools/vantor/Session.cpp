@@ -34,15 +34,26 @@ std::pair<std::string, int> parseFeature(const std::string& text) {
   }
 }
 
-void printEvents() {
-  vn::mi::setGlobalListener(
-      [](vn::mi::Handle& source, const std::string& name, const obex::COSEventData& data) {
-        std::cout << "event " << name << " on " << source.getFullyQualifiedObexTypeName();
-        const qvArray user = data.getUserData();
-        if (user.hasField("Source")) std::cout << ": " << user.field("Source").toUtf8();
-        std::cout << "\n";
-      });
+void printEvent(vn::mi::Handle& source, const std::string& name, const obex::COSEventData& data) {
+  std::cout << "event " << name << " on " << source.getFullyQualifiedObexTypeName();
+  const qvArray user = data.getUserData();
+  if (user.hasField("Source")) std::cout << ": " << user.field("Source").toUtf8();
+  std::cout << "\n";
 }
+
+void listenToEvents(bool listen) { vn::mi::setGlobalListener(listen ? printEvent : nullptr); }
+
+// What restoring a saved state fires is no edit of the user's: --events stays quiet meanwhile.
+class EventsMuted {
+ public:
+  explicit EventsMuted(bool listening) : listening_(listening) { listenToEvents(false); }
+  ~EventsMuted() { listenToEvents(listening_); }
+  EventsMuted(const EventsMuted&) = delete;
+  EventsMuted& operator=(const EventsMuted&) = delete;
+
+ private:
+  bool listening_;
+};
 
 }  // namespace
 
@@ -71,7 +82,7 @@ Session::Session(GlobalOptions options) : options_(std::move(options)) {
   for (const std::string& feature : options_.features) parseFeature(feature);
   loadPlugin(options_.plugin);
   applyFeatureLevels();
-  if (options_.events) printEvents();
+  listenToEvents(options_.events);
 }
 
 void Session::applyFeatureLevels() const {
@@ -92,6 +103,7 @@ void Session::load(const std::string& path) {
       if (found)
         atDefault.push_back(std::make_unique<ScopedFeatureLevel>(*found, found->defaultLevel()));
     }
+    const EventsMuted muted(options_.events);
     loaded = vn::loadModelFile(path);
   }
   applyFeatureLevels();
