@@ -10,11 +10,7 @@
 
 namespace {
 
-using vantor_cli_test::CliRun;
-using vantor_cli_test::example;
-using vantor_cli_test::vantor;
-
-const std::string kController = example("controller.model.json");
+using namespace vantor_cli_test;
 
 nlohmann::json describeJson(const std::string& arguments) {
   const CliRun run = vantor("describe --json " + arguments);
@@ -30,7 +26,7 @@ nlohmann::json propertyNamed(const nlohmann::json& described, const std::string&
 }
 
 TEST(CliDescribe, PropertiesShowTheTypeASetTakesWithFlagsFeatureAndAllowedValues) {
-  const auto periodic = describeJson(kController + " 'OutputFunctionMappings(1)'");
+  const auto periodic = describeJson(kControllerModel + " 'OutputFunctionMappings(1)'");
   EXPECT_EQ(periodic["class"], "Vantor.CppModelMapping.PeriodicFunctionMapping");
   EXPECT_EQ(periodic["superclasses"],
             nlohmann::json::array({"Vantor.CppModelMapping.EntryPointMapping"}));
@@ -47,10 +43,10 @@ TEST(CliDescribe, PropertiesShowTheTypeASetTakesWithFlagsFeatureAndAllowedValues
   EXPECT_EQ(propertyNamed(periodic, "Prototype")["fires"],
             "CppModelMappingEntryPointFcnMappingEntityUpdated");
 
-  const auto posix = describeJson(kController + " 'Inports(1).MessageCustomization'");
+  const auto posix = describeJson(kControllerModel + " 'Inports(1).MessageCustomization'");
   EXPECT_EQ(propertyNamed(posix, "MaxMsgNum")["type"], "uint32");
 
-  const auto mapping = describeJson(kController);
+  const auto mapping = describeJson(kControllerModel);
   const auto deployment = propertyNamed(mapping, "DeploymentType");
   EXPECT_EQ(deployment["flags"], "hidden");
   EXPECT_EQ(deployment["feature"],
@@ -74,22 +70,23 @@ TEST(CliDescribe, PropertiesShowTheTypeASetTakesWithFlagsFeatureAndAllowedValues
 }
 
 TEST(CliDescribe, PropertiesOfASwitchedOffFeatureAreListedAsNotOffered) {
-  const auto port = describeJson(kController + " 'Outports(1)' --feature CppIOCustomization=0");
+  const auto port =
+      describeJson(kControllerModel + " 'Outports(1)' --feature CppIOCustomization=0");
   const auto kind = propertyNamed(port, "MessageCustomizationKind");
   EXPECT_EQ(kind["offered"], false);
   EXPECT_EQ(kind["feature"]["level"], 0);
   EXPECT_FALSE(kind.contains("allowed"));
   const CliRun text =
-      vantor("describe " + kController + " 'Outports(1)' --feature CppIOCustomization=0");
+      vantor("describe " + kControllerModel + " 'Outports(1)' --feature CppIOCustomization=0");
   EXPECT_NE(text.out.find("feature CppIOCustomization at level 0, not offered"), std::string::npos)
       << text.out;
 }
 
 TEST(CliDescribe, OnlyObjectsAreDescribed) {
-  const CliRun value = vantor("describe " + kController + " DummyName");
+  const CliRun value = vantor("describe " + kControllerModel + " DummyName");
   EXPECT_EQ(value.exitCode, 1);
   EXPECT_EQ(value.out, "vantor: 'DummyName' leads to a value of class char, not to an object.\n");
-  const CliRun unknown = vantor("describe " + kController + " DefaultMapping");
+  const CliRun unknown = vantor("describe " + kControllerModel + " DefaultMapping");
   EXPECT_EQ(unknown.exitCode, 1);
   EXPECT_NE(unknown.out.find("Did you mean 'DefaultsMapping'?"), std::string::npos) << unknown.out;
 }

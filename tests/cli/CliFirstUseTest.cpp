@@ -9,14 +9,7 @@
 
 namespace {
 
-using vantor_cli_test::CliFolder;
-using vantor_cli_test::CliRun;
-using vantor_cli_test::example;
-using vantor_cli_test::quoted;
-using vantor_cli_test::readFile;
-using vantor_cli_test::vantor;
-
-const std::string kController = example("controller.model.json");
+using namespace vantor_cli_test;
 
 class CliFirstUse : public CliFolder {};
 
@@ -49,7 +42,7 @@ TEST_F(CliFirstUse, SetReadsTheTextAsThePropertysDeclaredType) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.type);
     const std::string set = file("set.json"), again = file("again.json");
-    const CliRun run = vantor("set " + kController + " " + quoted(row.path) + " " +
+    const CliRun run = vantor("set " + kControllerModel + " " + quoted(row.path) + " " +
                               quoted(row.text) + " -o " + set);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.out, "");
@@ -64,7 +57,7 @@ TEST_F(CliFirstUse, SetReadsTheTextAsThePropertysDeclaredType) {
 TEST_F(CliFirstUse, SetOfAnObjectTakesANewOneFromItsSavedForm) {
   const std::string out = file("out.json");
   const CliRun run =
-      vantor("set " + kController + " 'VantorFunctionCallerMappings(1).MappedTo' " +
+      vantor("set " + kControllerModel + " 'VantorFunctionCallerMappings(1).MappedTo' " +
              quoted(R"j(new:FunctionPrototype{"Prototype": "y = g(x)"})j") + " -o " + out);
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(vantor("get " + out + " 'VantorFunctionCallerMappings(1).MappedTo'").out,
@@ -74,7 +67,7 @@ TEST_F(CliFirstUse, SetOfAnObjectTakesANewOneFromItsSavedForm) {
 TEST_F(CliFirstUse, NumbersThatAreNotFiniteAreRefusedAndNothingIsWritten) {
   for (const char* text : {"nan", "NaN", "inf", "-inf", "infinity", "1e999"}) {
     // After "--" a value may start with a minus sign.
-    const CliRun run = vantor("set -o " + file("out.json") + " " + kController +
+    const CliRun run = vantor("set -o " + file("out.json") + " " + kControllerModel +
                               " 'OutputFunctionMappings(1).Period' -- " + text);
     EXPECT_EQ(run.exitCode, 1) << text;
     EXPECT_EQ(run.out, std::string("vantor: Bad value '") + text +
@@ -86,7 +79,7 @@ TEST_F(CliFirstUse, NumbersThatAreNotFiniteAreRefusedAndNothingIsWritten) {
 TEST_F(CliFirstUse, ASaveThatALoweredSwitchWouldEmptyIsRefusedUnlessAskedFor) {
   const std::string lost = file("lost.json"), dropped = file("dropped.json");
   const CliRun refused =
-      vantor("--feature CppIOCustomization=0 save " + kController + " -o " + lost);
+      vantor("--feature CppIOCustomization=0 save " + kControllerModel + " -o " + lost);
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.out,
             "vantor: The save would lose the values of DeploymentType, SoftwareArtifactName, "
@@ -96,7 +89,7 @@ TEST_F(CliFirstUse, ASaveThatALoweredSwitchWouldEmptyIsRefusedUnlessAskedFor) {
             "--drop-unoffered to leave these values out.\n");
   EXPECT_FALSE(std::filesystem::exists(lost));
 
-  const CliRun asked = vantor("save " + kController + " -o " + dropped +
+  const CliRun asked = vantor("save " + kControllerModel + " -o " + dropped +
                               " --feature CppIOCustomization=0 --drop-unoffered");
   ASSERT_EQ(asked.exitCode, 0) << asked.out;
   const std::string text = readFile(dropped);
@@ -107,15 +100,15 @@ TEST_F(CliFirstUse, ASaveThatALoweredSwitchWouldEmptyIsRefusedUnlessAskedFor) {
 }
 
 TEST_F(CliFirstUse, OutputGoesToStandardOutputForDashAndAnEmptyPathIsAUsageError) {
-  const CliRun toStdout = vantorApart("save " + kController + " -o -");
+  const CliRun toStdout = vantorApart("save " + kControllerModel + " -o -");
   ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
-  EXPECT_EQ(toStdout.out, readFile(kController));
+  EXPECT_EQ(toStdout.out, readFile(kControllerModel));
 
   for (const char* command : {"save", "set", "call"}) {
     const std::string rest = std::string(command) == "set"    ? " DummyName x"
                              : std::string(command) == "call" ? " unmap"
                                                               : "";
-    const CliRun empty = vantor(std::string(command) + " " + kController + rest + " -o ''");
+    const CliRun empty = vantor(std::string(command) + " " + kControllerModel + rest + " -o ''");
     EXPECT_EQ(empty.exitCode, 2) << command << "\n" << empty.out;
     EXPECT_NE(empty.out.find("needs a file name, or - for standard output"), std::string::npos)
         << empty.out;
@@ -136,12 +129,12 @@ TEST_F(CliFirstUse, TextForAListOrObjectIsRefusedAndNoOutputIsSaid) {
   };
   for (const auto& c : refused) {
     const CliRun run =
-        vantor("set " + kController + " " + quoted(c.path) + " x -o " + file("o.json"));
+        vantor("set " + kControllerModel + " " + quoted(c.path) + " x -o " + file("o.json"));
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find(c.mentions), std::string::npos) << run.out;
     EXPECT_FALSE(std::filesystem::exists(file("o.json")));
   }
-  const CliRun unwritten = vantorApart("set " + kController + " DummyName x");
+  const CliRun unwritten = vantorApart("set " + kControllerModel + " DummyName x");
   EXPECT_EQ(unwritten.exitCode, 0);
   EXPECT_EQ(unwritten.out, "");
   EXPECT_EQ(unwritten.err, "vantor: not written (no -o)\n");
@@ -149,7 +142,7 @@ TEST_F(CliFirstUse, TextForAListOrObjectIsRefusedAndNoOutputIsSaid) {
 
 TEST_F(CliFirstUse, GetPrintsATreeWithBackReferencesListsAndExactValues) {
   const std::string edited = file("edited.json");
-  ASSERT_EQ(vantor("set " + kController + " 'OneShotFunctionMappings(1).Prototype' " +
+  ASSERT_EQ(vantor("set " + kControllerModel + " 'OneShotFunctionMappings(1).Prototype' " +
                    quoted("init(\"a\"\tb)") + " -o " + edited)
                 .exitCode,
             0);
@@ -158,7 +151,7 @@ TEST_F(CliFirstUse, GetPrintsATreeWithBackReferencesListsAndExactValues) {
             "  VantorFunctionName: \"Initialize\"\n"
             "  ParentMapping: -> Vantor.CppModelMapping.ModelMapping\n"
             "  Prototype: \"init(\\\"a\\\"\\tb)\"\n");
-  EXPECT_EQ(vantor("get " + kController + " Inports").out,
+  EXPECT_EQ(vantor("get " + kControllerModel + " Inports").out,
             "[1 x Vantor.CppModelMapping.BlockMapping]\n"
             "  (1) Vantor.CppModelMapping.InportsMapping\n"
             "    ParentMapping: -> Vantor.CppModelMapping.ModelMapping\n"
@@ -168,7 +161,7 @@ TEST_F(CliFirstUse, GetPrintsATreeWithBackReferencesListsAndExactValues) {
             "      Priority: 2\n"
             "      QueueName: \"/speed\"\n");
   const std::string exact = file("exact.json");
-  ASSERT_EQ(vantor("set " + kController + " 'OutputFunctionMappings(1).Period' " +
+  ASSERT_EQ(vantor("set " + kControllerModel + " 'OutputFunctionMappings(1).Period' " +
                    "0.30000000000000004 -o " + exact)
                 .exitCode,
             0);
@@ -176,7 +169,7 @@ TEST_F(CliFirstUse, GetPrintsATreeWithBackReferencesListsAndExactValues) {
             "0.30000000000000004\n");
   EXPECT_EQ(vantor("get " + exact + " 'OutputFunctionMappings(1).Offset'").out, "0.0\n");
 
-  const CliRun json = vantor("get --json " + kController + " 'OneShotFunctionMappings(1)'");
+  const CliRun json = vantor("get --json " + kControllerModel + " 'OneShotFunctionMappings(1)'");
   ASSERT_EQ(json.exitCode, 0) << json.out;
   EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::parse(R"({
       "class": "Vantor.CppModelMapping.EntryPointMapping", "refs": [10],
@@ -190,14 +183,14 @@ TEST_F(CliFirstUse, GetPrintsATreeWithBackReferencesListsAndExactValues) {
 TEST_F(CliFirstUse, MethodsOfAnyObjectTakeObjectsByPathOrFromTheirSavedForm) {
   const std::string kind = file("kind.json");
   const CliRun sub =
-      vantor("call " + kController +
+      vantor("call " + kControllerModel +
              " 'Outports(1).setMessageCustomizationKind' 'POSIX Message' -o " + kind);
   ASSERT_EQ(sub.exitCode, 0) << sub.out;
   EXPECT_EQ(vantor("get " + kind + " 'Outports(1).MessageCustomizationKind'").out,
             "\"POSIX Message\"\n");
 
   const CliRun added =
-      vantor("call " + kController + " addVantorFunctionMapping f " +
+      vantor("call " + kControllerModel + " addVantorFunctionMapping f " +
              quoted(R"j(new:Vantor.CppModelMapping.FunctionPrototype{"Prototype": "y=f(x)"})j"));
   ASSERT_EQ(added.exitCode, 0) << added.out;
   EXPECT_EQ(added.out,
@@ -210,23 +203,24 @@ TEST_F(CliFirstUse, MethodsOfAnyObjectTakeObjectsByPathOrFromTheirSavedForm) {
 
   // @PATH hands over the object itself; what it may be used for is the class's to decide.
   const std::string linked = file("linked.json");
-  EXPECT_EQ(vantor("set " + kController + " DefaultsMapping.ParentMapping @ -o " + linked).exitCode,
-            0);
-  EXPECT_EQ(readFile(linked), readFile(kController));
+  EXPECT_EQ(
+      vantor("set " + kControllerModel + " DefaultsMapping.ParentMapping @ -o " + linked).exitCode,
+      0);
+  EXPECT_EQ(readFile(linked), readFile(kControllerModel));
   const struct {
     std::string arguments;
     std::string out;
   } refused[] = {
-      {"call " + kController +
+      {"call " + kControllerModel +
            " addVantorFunctionMapping g '@VantorFunctionCallerMappings(1).MappedTo'",
        "vantor: This Vantor.CppModelMapping.FunctionPrototype object is already held elsewhere in "
        "C++ and cannot be taken over.\n"},
-      {"call " + kController + " addVantorFunctionMapping g @DummyName",
+      {"call " + kControllerModel + " addVantorFunctionMapping g @DummyName",
        "vantor: '@DummyName' leads to a value of class char, not to an object.\n"},
-      {"set " + kController + " DefaultsMapping.ParentMapping @DefaultsMapping",
+      {"set " + kControllerModel + " DefaultsMapping.ParentMapping @DefaultsMapping",
        "vantor: Expected one object of class \"Vantor.CppModelMapping.ModelMapping\", got a "
        "1-by-1 value of class \"Vantor.CppModelMapping.DataDefaults\".\n"},
-      {"call " + kController + " addVantorFunctionMapping g " +
+      {"call " + kControllerModel + " addVantorFunctionMapping g " +
            quoted(R"j(new:FunctionPrototype{"Prototyp": "y"})j"),
        "vantor: argument 2 of addVantorFunctionMapping:1:2: The class "
        "'Vantor.CppModelMapping.FunctionPrototype' has no property 'Prototyp'.\n"},
@@ -237,7 +231,7 @@ TEST_F(CliFirstUse, MethodsOfAnyObjectTakeObjectsByPathOrFromTheirSavedForm) {
     EXPECT_EQ(run.out, c.out) << c.arguments;
   }
 
-  const CliRun text = vantor("call " + kController + " addVantorFunctionMapping f 'y=f(x)'");
+  const CliRun text = vantor("call " + kControllerModel + " addVantorFunctionMapping f 'y=f(x)'");
   EXPECT_EQ(text.exitCode, 1);
   EXPECT_EQ(text.out,
             "vantor: 'y=f(x)' is no value for argument 2 of addVantorFunctionMapping, which takes "
@@ -246,12 +240,13 @@ TEST_F(CliFirstUse, MethodsOfAnyObjectTakeObjectsByPathOrFromTheirSavedForm) {
 }
 
 TEST_F(CliFirstUse, OptionsGoBeforeOrAfterTheCommandAndUnknownCommandsAreNamed) {
-  const CliRun after = vantor("show " + kController + " --feature CppIOCustomization=0");
+  const CliRun after = vantor("show " + kControllerModel + " --feature CppIOCustomization=0");
   ASSERT_EQ(after.exitCode, 0) << after.out;
   EXPECT_EQ(after.out.find("DeploymentType"), std::string::npos);
-  EXPECT_EQ(after.out, vantor("--feature CppIOCustomization=0 show " + kController).out);
+  EXPECT_EQ(after.out, vantor("--feature CppIOCustomization=0 show " + kControllerModel).out);
   // Events of the edit only: restoring the saved mapping is no edit.
-  const CliRun events = vantorApart("set " + kController + " DeploymentType Subcomponent --events");
+  const CliRun events =
+      vantorApart("set " + kControllerModel + " DeploymentType Subcomponent --events");
   EXPECT_EQ(events.out, "event DeploymentTypeUpdated on Vantor.CppModelMapping.ModelMapping\n");
 
   const struct {
@@ -262,24 +257,24 @@ TEST_F(CliFirstUse, OptionsGoBeforeOrAfterTheCommandAndUnknownCommandsAreNamed) 
       {"shw", 2,
        "vantor: unknown command 'shw'. Did you mean 'show'? Run vantor --help for the "
        "commands.\n"},
-      {"--feature CppIOCustomization=1 gte " + kController, 2,
+      {"--feature CppIOCustomization=1 gte " + kControllerModel, 2,
        "vantor: unknown command 'gte'. Did you mean 'get'? Run vantor --help for the commands.\n"},
       {"frobnicate", 2,
        "vantor: unknown command 'frobnicate'. Run vantor --help for the "
        "commands.\n"},
-      {"show " + kController + " --colour", 2, "vantor: unexpected arguments: --colour\n"},
-      {"show " + kController + " --feature NoSuchSwitch=1", 1,
+      {"show " + kControllerModel + " --colour", 2, "vantor: unexpected arguments: --colour\n"},
+      {"show " + kControllerModel + " --feature NoSuchSwitch=1", 1,
        "vantor: \"NoSuchSwitch\" is not a feature switch.\n"},
-      {"get " + kController + " Outprts", 1,
+      {"get " + kControllerModel + " Outprts", 1,
        "vantor: The class Vantor.CppModelMapping.ModelMapping has no property 'Outprts'. Did you "
        "mean 'Outports'?\n"},
-      {"get " + kController + " 'Outports(1).MessageCustomizationKnd'", 1,
+      {"get " + kControllerModel + " 'Outports(1).MessageCustomizationKnd'", 1,
        "vantor: The class Vantor.CppModelMapping.OutportsMapping has no property "
        "'MessageCustomizationKnd'. Did you mean 'MessageCustomizationKind'?\n"},
-      {"call " + kController + " allowedDeploymentType", 1,
+      {"call " + kControllerModel + " allowedDeploymentType", 1,
        "vantor: The class Vantor.CppModelMapping.ModelMapping has no method "
        "'allowedDeploymentType'. Did you mean 'allowedDeploymentTypes'?\n"},
-      {"set " + kController + " 'Outports(1).MessageCustomizationKind' 'posix message'", 1,
+      {"set " + kControllerModel + " 'Outports(1).MessageCustomizationKind' 'posix message'", 1,
        "vantor: Bad value 'posix message' for MessageCustomizationKind: expected one of "
        "\"NONE\", \"POSIX Message\", \"DDS Message\". Did you mean 'POSIX Message'?\n"},
   };

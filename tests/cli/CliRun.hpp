@@ -43,6 +43,7 @@ inline CliRun vantor(const std::string& arguments) {
 }
 
 inline std::string example(const char* name) { return std::string(EXAMPLES_DIR) + "/" + name; }
+inline const std::string kControllerModel = example("controller.model.json");
 
 inline std::string quoted(const std::string& text) {
   std::string out = "'";

@@ -9,20 +9,13 @@
 
 namespace {
 
-using vantor_cli_test::CliFolder;
-using vantor_cli_test::CliRun;
-using vantor_cli_test::example;
-using vantor_cli_test::quoted;
-using vantor_cli_test::readFile;
-using vantor_cli_test::vantor;
-
-const std::string kController = example("controller.model.json");
+using namespace vantor_cli_test;
 
 class CliScript : public CliFolder {
  protected:
   // A script that starts by loading the example controller.
   std::string script(const std::string& lines) const {
-    return write("script.vantor", "load " + quoted(kController) + "\n" + lines);
+    return write("script.vantor", "load " + quoted(kControllerModel) + "\n" + lines);
   }
   std::string getJson(const std::string& model, const std::string& path) const {
     return nlohmann::json::parse(vantor("get --json " + model + " " + quoted(path)).out).dump();
@@ -32,7 +25,7 @@ class CliScript : public CliFolder {
 TEST_F(CliScript, TheEditExampleEditsTheControllerInStepsAndSavesIt) {
   std::filesystem::create_directories(file("examples"));
   std::filesystem::create_directories(file("build"));
-  std::filesystem::copy_file(kController, file("examples/controller.model.json"));
+  std::filesystem::copy_file(kControllerModel, file("examples/controller.model.json"));
   const CliRun run = vantorApart("run " + quoted(example("edit-controller.vantor")));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -145,7 +138,7 @@ TEST_F(CliScript, ARunStopsAtTheFirstFailureWithItsLineAndWritesNothing) {
 
 TEST_F(CliScript, ScriptsComeFromStandardInputAndWaitForAModel) {
   for (const char* arguments : {"run", "run -"}) {
-    const CliRun run = vantorApart(arguments, "load " + kController + "\nget DummyName\n");
+    const CliRun run = vantorApart(arguments, "load " + kControllerModel + "\nget DummyName\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "\"\"\n") << arguments;
   }

@@ -8,7 +8,6 @@
 
 #include <vantor/feature.hpp>
 
-#include "CommandOptions.hpp"
 #include "PackageListing.hpp"
 
 namespace vantor_cli {
@@ -32,36 +31,35 @@ void printFeatures(const nlohmann::ordered_json& features, std::ostream& out) {
         << feature["description"].get<std::string>() << "\n";
 }
 
-}  // namespace
-
-Command packageCommand() {
-  return {"package", "List the package Vantor.CppModelMapping", Command::Use::Anywhere,
-          [](CLI::App& parser, const CommandContext&) -> Action {
+// A command that lists what `describe` gives: as text, or as JSON with --json.
+Command listingCommand(std::string name, std::string description,
+                       nlohmann::ordered_json (*describe)(),
+                       void (*print)(const nlohmann::ordered_json&, std::ostream&)) {
+  return {std::move(name), std::move(description), Command::Use::Anywhere,
+          [describe, print](CLI::App& parser, const CommandContext&) -> Action {
             auto json = std::make_shared<bool>(false);
             parser.add_flag("--json", *json, "Print JSON");
-            return [json](Session&) {
-              const auto package = describePackage();
+            return [json, describe, print](Session&) {
+              const nlohmann::ordered_json listed = describe();
               if (*json)
-                std::cout << package.dump(2) << "\n";
+                std::cout << listed.dump(2) << "\n";
               else
-                printPackage(package, std::cout);
+                print(listed, std::cout);
             };
           }};
 }
 
+}  // namespace
+
+Command packageCommand() {
+  return listingCommand("package", "List the package Vantor.CppModelMapping", describePackage,
+                        printPackage);
+}
+
 Command featuresCommand() {
-  return {"features", "List every feature switch with its level, default and description",
-          Command::Use::Anywhere, [](CLI::App& parser, const CommandContext&) -> Action {
-            auto json = std::make_shared<bool>(false);
-            parser.add_flag("--json", *json, "Print JSON");
-            return [json](Session&) {
-              const auto features = describeFeatures();
-              if (*json)
-                std::cout << features.dump(2) << "\n";
-              else
-                printFeatures(features, std::cout);
-            };
-          }};
+  return listingCommand("features",
+                        "List every feature switch with its level, default and description",
+                        describeFeatures, printFeatures);
 }
 
 }  // namespace vantor_cli
