@@ -142,6 +142,11 @@ TEST_F(CliScript, ScriptsComeFromStandardInputAndWaitForAModel) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "\"\"\n") << arguments;
   }
+  const CliRun missing = vantorApart("run /nonexistent/edit.vantor");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err,
+            "vantor: cannot read the script /nonexistent/edit.vantor: No such file or directory\n");
+
   const CliRun noModel = vantorApart("run", "features\nget DummyName\n");
   EXPECT_EQ(noModel.exitCode, 2);
   EXPECT_NE(noModel.out.find("CppIOCustomization: level 1 (default 1)"), std::string::npos)

@@ -1,5 +1,6 @@
 #include "CommandLine.hpp"
 
+#include <algorithm>
 #include <deque>
 #include <iostream>
 
@@ -42,6 +43,7 @@ int run(const CommandRegistry& commands, int argc, char** argv) {
   addGlobalOptions(app, globals);
   app.fallthrough();
   app.require_subcommand(0, 1);
+  app.footer("Run vantor COMMAND --help for a command's arguments; docs/cli.md has them all.");
   std::deque<Declared> declared;
   for (const Command& command : commands.all()) {
     if (!command.onCommandLine()) continue;

@@ -121,11 +121,13 @@ void runCall(const Session& session, const CallOptions& options, bool sayNotWrit
         {options.method,
          "a method is called on one object; choose one with an index, as in List(1)"}));
   const vn::mi::MethodInfo& method = methodOf(self, name);
-  const std::string before = savedMappingText(session);
+  // Whether the call changed what a save would write tells whether to say it is not written.
+  const bool watch = sayNotWritten && options.output.path.empty();
+  const std::string before = watch ? savedMappingText(session) : "";
   for (const qvArray& output :
        vn::mi::callMethod(method.name, methodInputs(method, self, root, options.arguments)))
     printValue(session, output, false, options.json, options.method);
-  writeIfAsked(session, options.output, sayNotWritten && savedMappingText(session) != before);
+  writeIfAsked(session, options.output, watch && savedMappingText(session) != before);
 }
 
 void runDescribe(const Session& session, const DescribeOptions& options) {

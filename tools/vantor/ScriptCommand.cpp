@@ -1,6 +1,8 @@
 #include "ScriptCommand.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -67,7 +69,9 @@ Command runCommand(const CommandRegistry& commands) {
             return [&commands, script](Session& session) {
               if (*script == "-") return runScript(session, commands, std::cin, "<stdin>");
               std::ifstream in(*script);
-              if (!in) throw Failure(kExitDiagnostic, "cannot read the script " + *script);
+              if (!in)
+                throw Failure(kExitDiagnostic,
+                              "cannot read the script " + *script + ": " + std::strerror(errno));
               runScript(session, commands, in, *script);
             };
           }};

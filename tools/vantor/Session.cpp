@@ -1,5 +1,6 @@
 #include "Session.hpp"
 
+#include <algorithm>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -18,6 +19,18 @@ namespace vantor_cli {
 namespace {
 
 constexpr const char* kMappingKey = "CppModelMapping";
+
+struct GlobalOption {
+  const char* name;
+  const char* value;  // what it takes, "" for a flag
+  const char* help;
+};
+constexpr GlobalOption kPlugin = {
+    "--plugin", "PATH", "Plug-in to load (default: $VANTOR_PLUGIN, else the one beside vantor)"};
+constexpr GlobalOption kFeature = {
+    "--feature", "NAME=LEVEL", "Set a feature switch once the model file is loaded (repeatable)"};
+constexpr GlobalOption kEvents = {"--events", "",
+                                  "Print every event fired, with its object and source text"};
 
 // "NAME=LEVEL" for --feature; a malformed one is a usage error.
 std::pair<std::string, int> parseFeature(const std::string& text) {
@@ -58,24 +71,21 @@ class EventsMuted {
 }  // namespace
 
 void addGlobalOptions(CLI::App& parser, GlobalOptions& options) {
-  parser.add_option("--plugin", options.plugin,
-                    "Plug-in to load (default: $VANTOR_PLUGIN, else the one beside vantor)");
-  parser
-      .add_option("--feature", options.features,
-                  "Set a feature switch after the model file's own levels: NAME=LEVEL "
-                  "(repeatable)")
+  parser.add_option(kPlugin.name, options.plugin, kPlugin.help)->type_name(kPlugin.value);
+  parser.add_option(kFeature.name, options.features, kFeature.help)
+      ->type_name(kFeature.value)
       ->allow_extra_args(false);
-  parser.add_flag("--events", options.events,
-                  "Print every event fired, with its object and source text");
+  parser.add_flag(kEvents.name, options.events, kEvents.help);
 }
 
 std::string globalOptionsHelp() {
-  return "Global options (before or after the command):\n"
-         "  --plugin PATH         Plug-in to load (default: $VANTOR_PLUGIN, else the one beside "
-         "vantor)\n"
-         "  --feature NAME=LEVEL  Set a feature switch after the model file's own levels "
-         "(repeatable)\n"
-         "  --events              Print every event fired, with its object and source text\n";
+  std::string help = "Global options (before or after the command):\n";
+  for (const GlobalOption& option : {kPlugin, kFeature, kEvents}) {
+    std::string shown = std::string(option.name) + (*option.value ? " " : "") + option.value;
+    shown.resize(std::max<std::size_t>(shown.size() + 2, 22), ' ');
+    help += "  " + shown + option.help + "\n";
+  }
+  return help;
 }
 
 Session::Session(GlobalOptions options) : options_(std::move(options)) {
@@ -115,13 +125,17 @@ void Session::load(const std::string& path) {
 }
 
 VNRootBD& Session::model() const {
-  if (!model_) throw UsageError("no model is loaded: a script loads one with 'load MODEL' first");
+  requireModel();
   return *model_;
 }
 
 vn::ModelMapping& Session::mapping() const {
-  model();
+  requireModel();
   return *mapping_;
+}
+
+void Session::requireModel() const {
+  if (!model_) throw UsageError("no model is loaded: a script loads one with 'load MODEL' first");
 }
 
 qvArray Session::root() const { return mapping().toM(); }

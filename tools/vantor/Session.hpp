@@ -49,6 +49,8 @@ class Session {
 
  private:
   void applyFeatureLevels() const;
+  // A command that works on a model before a script loaded one is a usage error.
+  void requireModel() const;
 
   GlobalOptions options_;
   std::unique_ptr<VNRootBD> model_;
