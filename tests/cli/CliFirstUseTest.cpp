@@ -23,6 +23,7 @@ TEST_F(CliFirstUse, SetReadsTheTextAsThePropertysDeclaredType) {
     std::string saved;  // what get --json prints after the round trip
   } rows[] = {
       {"int32", "OutputFunctionMappings(1).Id", "5", R"({"int32": 5})"},
+      {"int32 with a plus sign", "OutputFunctionMappings(1).Id", "+7", R"({"int32": 7})"},
       {"int32 below zero", "UpdateFunctionMappings(1).Id", "-2147483648",
        R"({"int32": -2147483648})"},
       {"uint32", "Inports(1).MessageCustomization.MaxMsgNum", "4294967295",
@@ -51,6 +52,37 @@ TEST_F(CliFirstUse, SetReadsTheTextAsThePropertysDeclaredType) {
     const CliRun get = vantor("get --json " + again + " " + quoted(row.path));
     ASSERT_EQ(get.exitCode, 0) << get.out;
     EXPECT_EQ(nlohmann::json::parse(get.out), nlohmann::json::parse(row.saved)) << get.out;
+  }
+}
+
+TEST_F(CliFirstUse, SetRefusesTextThatIsNoValueOfTheDeclaredType) {
+  const std::string kInt32 = "expected a whole number from -2147483648 to 2147483647.";
+  const std::string kUInt32 = "expected a whole number from 0 to 4294967295.";
+  const struct {
+    const char* path;
+    const char* text;
+    std::string expected;
+  } rows[] = {
+      {"OutputFunctionMappings(1).Id", "1.5", kInt32},
+      {"OutputFunctionMappings(1).Id", "2147483648", kInt32},
+      {"OutputFunctionMappings(1).Id", "-2147483649", kInt32},
+      {"OutputFunctionMappings(1).Id", " 5", kInt32},
+      {"OutputFunctionMappings(1).Id", "0x10", kInt32},
+      {"Inports(1).MessageCustomization.MaxMsgNum", "-1", kUInt32},
+      {"Inports(1).MessageCustomization.MaxMsgNum", "4294967296", kUInt32},
+      {"OutputFunctionMappings(1).Period", "0.01s", "expected a finite number."},
+      {"OutputFunctionMappings(1).Period", "", "expected a finite number."},
+      {"DefaultsMapping.InternalMemberVisibility", "hidden",
+       R"(expected one of "public", "protected", "private", "None".)"},
+  };
+  for (const auto& row : rows) {
+    const std::string property = std::string(row.path).substr(std::string(row.path).rfind('.') + 1);
+    const CliRun run = vantor("set -o " + file("out.json") + " " + kControllerModel + " " +
+                              quoted(row.path) + " -- " + quoted(row.text));
+    EXPECT_EQ(run.exitCode, 1) << row.path << " " << row.text;
+    EXPECT_EQ(run.out, "vantor: Bad value '" + std::string(row.text) + "' for " + property + ": " +
+                           row.expected + "\n");
+    EXPECT_FALSE(std::filesystem::exists(file("out.json")));
   }
 }
 

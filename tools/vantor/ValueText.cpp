@@ -28,9 +28,11 @@ constexpr std::string_view kNewPrefix = "new:";
       vn::Diagnostic::create("vantor:cli", "BadValue", {text, target.name, expected, suggestion}));
 }
 
+// The whole text is one number; a leading '+' is allowed as people write it.
 template <class Number>
 bool parsesWhole(const std::string& text, Number& number) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  const char* begin = text.data() + (text.starts_with('+') && text.size() > 1 && text[1] != '-');
+  const auto [end, error] = std::from_chars(begin, text.data() + text.size(), number);
   return error == std::errc() && end == text.data() + text.size();
 }
 
