@@ -10,13 +10,17 @@
 namespace vn {
 
 SavedObjects::SavedObjects(const ModelMapping& mapping)
-    : writer_(std::make_unique<detail::GraphWriter>()) {
-  writer_->idOf(mapping, 0);
-}
+    : mapping_(mapping), writer_(std::make_unique<detail::GraphWriter>()) {}
 
 SavedObjects::~SavedObjects() = default;
 
-int SavedObjects::idOf(const mi::Handle& object) const { return writer_->numberOf(object); }
+// The mapping is numbered when a number is first needed: values without objects need none.
+detail::GraphWriter& SavedObjects::numbered() const {
+  if (writer_->written().empty()) writer_->idOf(mapping_, 0);
+  return *writer_;
+}
+
+int SavedObjects::idOf(const mi::Handle& object) const { return numbered().numberOf(object); }
 
 int SavedObjects::holderOf(const mi::Handle& object) const {
   const int id = idOf(object);
@@ -24,8 +28,9 @@ int SavedObjects::holderOf(const mi::Handle& object) const {
 }
 
 std::string SavedObjects::valueText(const qvArray& value, const std::string& what) {
-  nlohmann::ordered_json saved = writer_->valueOf(what, value, 0);
-  if (value.type() != qvArray::Type::Object) return detail::jsonText(saved);
+  if (value.type() != qvArray::Type::Object)
+    return detail::jsonText(writer_->valueOf(what, value, 0));
+  nlohmann::ordered_json saved = numbered().valueOf(what, value, 0);
   // Numbers are given in the order objects are met, each before those saved under it, so an
   // object and what is saved under it have consecutive numbers.
   std::set<int> shown;

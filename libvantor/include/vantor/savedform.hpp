@@ -43,6 +43,9 @@ class VANTOR_API SavedObjects {
   std::string valueText(const qvArray& value, const std::string& what);
 
  private:
+  detail::GraphWriter& numbered() const;
+
+  const ModelMapping& mapping_;
   std::unique_ptr<detail::GraphWriter> writer_;
 };
 
