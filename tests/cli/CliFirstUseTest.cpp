@@ -271,6 +271,36 @@ TEST_F(CliFirstUse, MethodsOfAnyObjectTakeObjectsByPathOrFromTheirSavedForm) {
             "@PATH for an object of the model or new:CLASS{JSON} for a new one.\n");
 }
 
+TEST_F(CliFirstUse, MethodArgumentsAreReadAsTheirDeclaredTypes) {
+  const struct {
+    const char* arguments;
+    int exitCode;
+    const char* out;
+  } rows[] = {
+      {"'DefaultsMapping.getDataProperty' Parameters", 0, "\"Member value\"\n"},
+      {"'DefaultsMapping.setPropertyKind' Parameters x", 1,
+       "vantor: Bad value 'x' for argument 2 of setPropertyKind: expected one of \"Member "
+       "value\", \"External pointer\".\n"},
+      {"'DefaultsMapping.setExternalPointer' Inports yes", 1,
+       "vantor: Bad value 'yes' for argument 2 of setExternalPointer: expected true or false.\n"},
+      // A logical read as such reaches the class, which has its own rule for this category.
+      {"'DefaultsMapping.setExternalPointer' Inports true", 1,
+       "vantor: The class memory type of the data category \"Inports\" cannot be "
+       "configured.\n"},
+      {"addVantorFunctionMapping f", 1,
+       "vantor: The method 'addVantorFunctionMapping' takes 2 argument(s) after the object, not "
+       "1.\n"},
+      {"'Outports.setMessageCustomizationKind' NONE", 1,
+       "vantor: Bad property path 'Outports.setMessageCustomizationKind': a method is called on "
+       "one object; choose one with an index, as in List(1).\n"},
+  };
+  for (const auto& row : rows) {
+    const CliRun run = vantor("call " + kControllerModel + " " + row.arguments);
+    EXPECT_EQ(run.exitCode, row.exitCode) << row.arguments;
+    EXPECT_EQ(run.out, row.out) << row.arguments;
+  }
+}
+
 TEST_F(CliFirstUse, OptionsGoBeforeOrAfterTheCommandAndUnknownCommandsAreNamed) {
   const CliRun after = vantor("show " + kControllerModel + " --feature CppIOCustomization=0");
   ASSERT_EQ(after.exitCode, 0) << after.out;
