@@ -26,25 +26,26 @@ void addProperties(HandleClass& cls) {
   VnFeature* const io = VNFEAT_CppIOCustomization;
   // Setting a list appends to it; setting "DefaultsMapping" or "CppClassReference" replaces
   // the child as a whole.
-  const vn::mi::PropertyOptions contents{.flags = 2, .feature = customization};
+  const vn::mi::PropertyOptions child{.flags = 2, .feature = customization};
+  const vn::mi::PropertyOptions list{.flags = 2, .feature = customization, .holdsList = true};
   cls.addProperty(vn::mi::property("DummyName", &M::getDummyName, &M::setDummyName,
                                    {.flags = 3, .feature = customization}));
-  cls.addProperty(vn::mi::property("Inports", &M::getInports, &M::setInports, contents));
-  cls.addProperty(vn::mi::property("Outports", &M::getOutports, &M::setOutports, contents));
-  cls.addProperty(vn::mi::property("FcnCallInports", &M::getFcnCalls, &M::setFcnCalls, contents));
+  cls.addProperty(vn::mi::property("Inports", &M::getInports, &M::setInports, list));
+  cls.addProperty(vn::mi::property("Outports", &M::getOutports, &M::setOutports, list));
+  cls.addProperty(vn::mi::property("FcnCallInports", &M::getFcnCalls, &M::setFcnCalls, list));
   cls.addProperty(
-      vn::mi::property("DefaultsMapping", &M::getDataDefault, &M::setDataDefault, contents));
+      vn::mi::property("DefaultsMapping", &M::getDataDefault, &M::setDataDefault, child));
   cls.addProperty(vn::mi::property("OneShotFunctionMappings", &M::getOneShotFunctions,
-                                   &M::setOneShotFunctions, contents));
+                                   &M::setOneShotFunctions, list));
   cls.addProperty(vn::mi::property("OutputFunctionMappings", &M::getOutputFunctions,
-                                   &M::setOutputFunctions, contents));
+                                   &M::setOutputFunctions, list));
   cls.addProperty(vn::mi::property("VantorFunctionCallerMappings", &M::getVantorFunctions,
-                                   &M::setVantorFunctions, contents));
+                                   &M::setVantorFunctions, list));
   cls.addProperty(vn::mi::property("UpdateFunctionMappings", &M::getUpdateFunctions,
-                                   &M::setUpdateFunctions, contents));
-  cls.addProperty(vn::mi::property("ResetFunctions", &M::getResetFcns, &M::setResetFcns, contents));
+                                   &M::setUpdateFunctions, list));
+  cls.addProperty(vn::mi::property("ResetFunctions", &M::getResetFcns, &M::setResetFcns, list));
   cls.addProperty(vn::mi::property("CppClassReference", &M::getOBEXCppClassReference,
-                                   &M::setCppClassReference, contents));
+                                   &M::setCppClassReference, child));
   cls.addProperty(vn::mi::property(
       "DeploymentType", &M::getDeploymentTypeAsString, &M::setDeploymentTypeFromString,
       {.flags = 1, .feature = io, .changeEvent = CppModelMapping::DeploymentTypeUpdatedMsg}));

@@ -1,8 +1,4 @@
-// Runs the vantor executable as a user does and reads what it prints.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
+// The vantor executable on the example models: package listing, show, save, set, get, call.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,29 +6,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "CliRun.hpp"
 #include "ScratchDirectory.hpp"
 
 namespace {
 
-struct CliRun {
-  int exitCode;
-  std::string out;  // stdout and stderr together
-};
-
-CliRun vantor(const std::string& arguments) {
-  const std::string command = std::string(VANTOR_EXE) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  CliRun run{-1, ""};
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-    run.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string example(const char* name) { return std::string(EXAMPLES_DIR) + "/" + name; }
+using vantor_cli_test::CliRun;
+using vantor_cli_test::example;
+using vantor_cli_test::readFile;
+using vantor_cli_test::vantor;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -129,11 +111,6 @@ TEST_F(CliTest, FeatureSwitchesChangeWhatIsOffered) {
   EXPECT_EQ(run.out.find("DeploymentType"), std::string::npos) << run.out;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {
   const std::string first = scratch.file("first.json").string();
   const std::string second = scratch.file("second.json").string();
@@ -200,9 +177,12 @@ TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
       {"call " + example("basic.model.json") + " allowedDeploymentTypes extra", 1,
        "takes 0 argument"},
       {"save " + example("basic.model.json"), 2, "output"},
-      {"set " + example("controller.model.json") + " 'Inports(1).ParentMapping' '' -o " +
+      {"set " + example("controller.model.json") + " 'Inports(1).ParentMapping' null -o " +
            (std::filesystem::temp_directory_path() / "vantor_cli_unparented.json").string(),
        1, "cannot change while it is listed"},
+      {"set " + example("controller.model.json") + " 'Inports(1).ParentMapping' '' -o " +
+           (std::filesystem::temp_directory_path() / "vantor_cli_unparented.json").string(),
+       1, "holds an object of class Vantor.CppModelMapping.ModelMapping"},
   };
   for (const auto& c : cases) {
     const CliRun run = vantor(c.arguments);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,21 @@ TEST(PropertyDeclarations, EveryAccessorOfThePackageHasAKnownType) {
     }
   }
   EXPECT_GT(properties, 0);
+}
+
+// The lists of the model mapping say they are lists; a property holding one child does not,
+// though both read as object arrays.
+TEST(PropertyDeclarations, TheModelMappingsListsAreDeclaredAsLists) {
+  std::vector<std::string> lists;
+  for (const obex::PackageClassEntry& entry : package().classes())
+    for (const vn::mi::PropInfo& property : entry.handleClass->properties())
+      if (property.holdsList) lists.push_back(entry.handleClass->shortName() + "." + property.name);
+  EXPECT_EQ(lists,
+            (std::vector<std::string>{
+                "ModelMapping.Inports", "ModelMapping.Outports", "ModelMapping.FcnCallInports",
+                "ModelMapping.OneShotFunctionMappings", "ModelMapping.OutputFunctionMappings",
+                "ModelMapping.VantorFunctionCallerMappings", "ModelMapping.UpdateFunctionMappings",
+                "ModelMapping.ResetFunctions"}));
 }
 
 class PropertyChangeEvents : public MappingFixture {

@@ -301,4 +301,17 @@ TEST(PrivateDelete, IsDeclaredWithTheGivenArgumentAndAccess) {
   EXPECT_EQ(info.description, "delete method");
 }
 
+TEST(PropertyFlags, TheHostsFlagBitsHaveNames) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "none"},
+      {1, "hidden"},
+      {3, "hidden, non-copyable"},
+      {5, "hidden, constant"},
+      {8, "dependent"},
+      {2 | 16, "non-copyable, bit 4"},
+  };
+  for (const auto& [flags, words] : cases)
+    EXPECT_EQ(vn::mi::propertyFlagWords(flags), words) << flags;
+}
+
 }  // namespace

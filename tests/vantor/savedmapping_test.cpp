@@ -1,7 +1,9 @@
 // The saved form of mappings inside model files: written through the class system, read back
 // through the registered factory and the classes' constructors.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include "vantor/feature.hpp"
 #include "vantor/mappingmanager.hpp"
 #include "vantor/modelfile.hpp"
+#include "vantor/savedform.hpp"
 
 namespace {
 
@@ -250,6 +253,118 @@ TEST_F(SavedMappingTest, SavingWritesAtomically) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+TEST_F(SavedMappingTest, ASaveRefusesToLoseValuesOfASwitchTurnedDownSinceLoading) {
+  const auto loaded = vn::loadModelText(vn::modelToText(*modelWithMapping()), "loaded.json");
+  ScopedFeatureLevel down(savedFeature(), 0);
+  const vn::Diagnostic refused = vantor_test::raised([&] { vn::modelToText(*loaded); });
+  ASSERT_FALSE(refused.empty());
+  EXPECT_EQ(refused.front().id(), "vantor:modelfile:WouldDropValues");
+  EXPECT_EQ(refused.front().args,
+            (std::vector<std::string>{"Enabled", savedFeature().name(), "0", "1"}));
+
+  const auto dropped =
+      nlohmann::json::parse(vn::modelToText(*loaded, {.dropUnofferedValues = true}));
+  const auto& properties = dropped["mappings"][0]["objects"][0]["properties"];
+  EXPECT_TRUE(properties.contains("Name"));
+  EXPECT_FALSE(properties.contains("Enabled"));
+
+  // A switch that was off when the model was loaded offered nothing to lose.
+  const auto loadedOff = vn::loadModelText(dropped.dump(), "off.json");
+  EXPECT_NO_THROW(vn::modelToText(*loadedOff));
+}
+
+TEST_F(SavedMappingTest, NumbersThatAreNotFiniteAreNotSaved) {
+  for (const double number : {std::nan(""), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()}) {
+    const auto model = modelWithMapping();
+    dynamic_cast<SavedMapping&>(*model->getMappingManager().getActiveModelMapping(kKey)).rate =
+        number;
+    const vn::Diagnostic refused = vantor_test::raised([&] { vn::modelToText(*model); });
+    ASSERT_FALSE(refused.empty()) << number;
+    EXPECT_EQ(refused.front().id(), "vantor:modelfile:NonFiniteValue");
+    EXPECT_EQ(refused.front().args.at(0), "Rate");
+  }
+}
+
+TEST_F(SavedMappingTest, SavedObjectsAreNumberedAsTheSaveNumbersThem) {
+  const auto model = modelWithMapping();
+  const auto& mapping =
+      dynamic_cast<SavedMapping&>(*model->getMappingManager().getActiveModelMapping(kKey));
+  vn::SavedObjects saved(mapping);
+  EXPECT_EQ(saved.idOf(mapping), 1);
+  EXPECT_EQ(saved.holderOf(mapping), 0);
+  EXPECT_EQ(saved.idOf(*mapping.items[1]), 3);
+  EXPECT_EQ(saved.holderOf(*mapping.items[1]), 1);
+  Item stranger;
+  EXPECT_EQ(saved.idOf(stranger), 0);
+
+  // A value holding objects comes with their saved entries; the owner stays a back reference.
+  const auto items =
+      nlohmann::json::parse(saved.valueText(vn::mi::getProperty(mapping.toM(), "Items"), "Items"));
+  EXPECT_EQ(items["refs"], nlohmann::json::array({2, 3}));
+  ASSERT_EQ(items["objects"].size(), 2u);
+  EXPECT_EQ(items["objects"][1]["properties"]["Label"], "second");
+  EXPECT_EQ(items["objects"][1]["properties"]["Owner"]["refs"], nlohmann::json::array({1}));
+  EXPECT_EQ(saved.valueText(qvArray::int32(-7), "x"), "{\n  \"int32\": -7\n}");
+  EXPECT_EQ(saved.valueText(qvArray::text("a\"b"), "x"), "\"a\\\"b\"");
+  EXPECT_EQ(vantor_test::raisedId([&] { saved.valueText(qvArray::scalar(std::nan("")), "x"); }),
+            "vantor:modelfile:NonFiniteValue");
+}
+
+TEST_F(SavedMappingTest, NewObjectsAreBuiltFromTheirSavedProperties) {
+  const qvArray item = vn::newObjectFromSavedForm(kItemClass, R"({"Label": "made"})", "arg");
+  EXPECT_EQ(as<Item>(item.objectAt(0)).label, "made");
+
+  const struct {
+    const char* className;
+    const char* properties;
+    const char* mentions;
+  } refused[] = {
+      {kItemClass, R"({"Label": "refused"})", "label refused"},
+      {kItemClass, R"({"Owner": {"class": "Saved.Mapping", "refs": [1]}})", "refs"},
+      {kItemClass, R"({"Label": )", "syntax error"},
+      {"Saved.Nothing", "{}", "Saved.Nothing"},
+  };
+  for (const auto& c : refused) {
+    const vn::Diagnostic error =
+        vantor_test::raised([&] { vn::newObjectFromSavedForm(c.className, c.properties, "arg"); });
+    ASSERT_FALSE(error.empty()) << c.properties;
+    EXPECT_EQ(error.message().rfind("arg:1:", 0), 0u) << error.message();
+    EXPECT_NE(error.message().find(c.mentions), std::string::npos) << error.message();
+  }
+}
+
+TEST_F(SavedMappingTest, NumbersAreSavedInTheShortestFormThatReadsBack) {
+  const struct {
+    double number;
+    const char* text;
+  } cases[] = {
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {100.0, "100.0"},
+      {0.01, "0.01"},
+      {1e-05, "1e-05"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1.5e300, "1.5e+300"},
+      // Digits a shortest-first search finds where a faster one writes one more.
+      {-3.5561693938148423e-26, "-3.556169393814842e-26"},
+      {5.0283511171145743e+132, "5.028351117114574e+132"},
+  };
+  const auto model = modelWithMapping();
+  auto& mapping =
+      dynamic_cast<SavedMapping&>(*model->getMappingManager().getActiveModelMapping(kKey));
+  vn::SavedObjects saved(mapping);
+  for (const auto& c : cases) {
+    EXPECT_EQ(saved.valueText(qvArray::scalar(c.number), "x"), c.text);
+    mapping.rate = c.number;
+    const auto reloaded = vn::loadModelText(vn::modelToText(*model), "numbers.json");
+    const auto& again =
+        dynamic_cast<SavedMapping&>(*reloaded->getMappingManager().getActiveModelMapping(kKey));
+    EXPECT_EQ(again.rate, c.number) << c.text;
+    EXPECT_EQ(std::signbit(again.rate), std::signbit(c.number)) << c.text;
+  }
 }
 
 }  // namespace

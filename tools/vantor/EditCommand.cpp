@@ -1,5 +1,7 @@
 #include "EditCommand.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <iostream>
 #include <memory>
@@ -11,18 +13,14 @@
 #include <vantor/modelfile.hpp>
 #include <vantor/text.hpp>
 
+#include "CommandOptions.hpp"
+#include "Session.hpp"
+
 namespace vantor_cli {
 
 namespace {
 
 constexpr const char* kMappingKey = "CppModelMapping";
-
-// The model's C++ mapping, the saved one else one made by the registered factory, so that the
-// edit has a mapping to tell.
-void ensureMapping(VNRootBD& model) {
-  vn::MappingManager& manager = model.getMappingManager();
-  if (!manager.getActiveModelMapping(kMappingKey)) manager.createModelMapping(kMappingKey);
-}
 
 void printNotice(const vn::edit::Notice& notice) {
   std::cout << "notice " << notice.hook << " on " << notice.target.getFullyQualifiedObexTypeName()
@@ -97,58 +95,103 @@ vn::edit::BlockChange changeOf(const std::vector<std::string>& assignments) {
   return change;
 }
 
-}  // namespace
+// Loads the model a block moves to, with its C++ mapping, as the session loads its own.
+std::unique_ptr<VNRootBD> loadOther(const std::string& path) {
+  std::unique_ptr<VNRootBD> other = vn::loadModelFile(path);
+  vn::MappingManager& manager = other->getMappingManager();
+  if (!manager.getActiveModelMapping(kMappingKey)) manager.createModelMapping(kMappingKey);
+  return other;
+}
 
-EditCommand::EditCommand(CLI::App& app)
-    : command_(app.add_subcommand("edit", "Edit a model as the host does, telling its mappings")) {
-  command_->add_option("MODEL", model_, "Model file")->required();
-  command_->add_option("-o,--output", output_, "Write the edited model here (atomically)");
-  command_->add_flag("--events", events_,
-                     "Print every hook the edit calls and every event fired, with the block");
-  command_->require_subcommand(1);
+struct EditArguments {
+  std::string json;
+  std::string path;
+  bool silent = false;
+  std::vector<std::string> assignments;
+  std::string otherModel;
+  std::string otherOutput;
+  OutputOptions output;
+  CLI::App* addBlock = nullptr;
+  CLI::App* removeBlock = nullptr;
+  CLI::App* setBlock = nullptr;
+  CLI::App* moveBlock = nullptr;
+};
+
+void declareEdits(CLI::App& parser, EditArguments& edit) {
+  addOutputOptions(parser, edit.output, false);
+  parser.require_subcommand(1);
   const char* pathHelp = "The block's full path: the model's name, then block names, by '/'";
-  addBlock_ = command_->add_subcommand("add-block", "Add a block to the root graph");
-  addBlock_->add_option("JSON", json_, "The block as a model file describes it")->required();
-  removeBlock_ = command_->add_subcommand("remove-block", "Remove a block and what it holds");
-  removeBlock_->add_option("PATH", path_, pathHelp)->required();
-  removeBlock_->add_flag("--silent", silent_, "Remove it without telling the mappings");
-  setBlock_ = command_->add_subcommand("set-block", "Change a block in one edit");
-  setBlock_->add_option("PATH", path_, pathHelp)->required();
-  setBlock_->add_option("CHANGES", assignments_, "KEY=VALUE, KEY one of " + changeKeyNames())
+  edit.addBlock = parser.add_subcommand("add-block", "Add a block to the root graph");
+  edit.addBlock->add_option("JSON", edit.json, "The block as a model file describes it")
       ->required();
-  moveBlock_ = command_->add_subcommand("move-block", "Move a block to another model");
-  moveBlock_->add_option("PATH", path_, pathHelp)->required();
-  moveBlock_->add_option("OTHER_MODEL", otherModel_, "The model file it moves to")->required();
-  moveBlock_->add_option("--other-output", otherOutput_, "Write the other model here (atomically)");
-  // -o and --events may follow the edit's own arguments.
-  for (CLI::App* edit : {addBlock_, removeBlock_, setBlock_, moveBlock_}) edit->fallthrough();
+  edit.removeBlock = parser.add_subcommand("remove-block", "Remove a block and what it holds");
+  edit.removeBlock->add_option("PATH", edit.path, pathHelp)->required();
+  edit.removeBlock->add_flag("--silent", edit.silent, "Remove it without telling the mappings");
+  edit.setBlock = parser.add_subcommand("set-block", "Change a block in one edit");
+  edit.setBlock->add_option("PATH", edit.path, pathHelp)->required();
+  edit.setBlock
+      ->add_option("CHANGES", edit.assignments, "KEY=VALUE, KEY one of " + changeKeyNames())
+      ->required();
+  edit.moveBlock = parser.add_subcommand("move-block", "Move a block to another model");
+  edit.moveBlock->add_option("PATH", edit.path, pathHelp)->required();
+  edit.moveBlock->add_option("OTHER_MODEL", edit.otherModel, "The model file it moves to")
+      ->required();
+  edit.moveBlock->add_option("--other-output", edit.otherOutput,
+                             "Write the other model here (atomically)");
+  // -o and the global options may follow the edit's own arguments.
+  for (CLI::App* one : {edit.addBlock, edit.removeBlock, edit.setBlock, edit.moveBlock})
+    one->fallthrough();
 }
 
-void EditCommand::run(const std::function<void(bool events)>& afterLoading) const {
-  const std::unique_ptr<VNRootBD> model = vn::loadModelFile(model_);
-  const std::unique_ptr<VNRootBD> other = *moveBlock_ ? vn::loadModelFile(otherModel_) : nullptr;
-  afterLoading(events_);
-  for (VNRootBD* loaded : {model.get(), other.get()})
-    if (loaded) ensureMapping(*loaded);
-  if (events_) vn::edit::setNoticeListener(&printNotice);
-  edit(*model, other.get());
-  if (!output_.empty()) vn::saveModelFile(*model, output_);
-  if (!otherOutput_.empty()) vn::saveModelFile(*other, otherOutput_);
-}
-
-void EditCommand::edit(VNRootBD& model, VNRootBD* other) const {
-  if (*addBlock_) {
-    vn::edit::addBlock(model, vn::readBlockSpec(json_, "add-block"));
+void applyEdit(const EditArguments& edit, VNRootBD& model, VNRootBD* other) {
+  if (*edit.addBlock) {
+    vn::edit::addBlock(model, vn::readBlockSpec(edit.json, "add-block"));
     return;
   }
-  const double block = vn::edit::blockAtPath(model, vn::utf8ToUtf16(path_)).getHandle();
-  if (*removeBlock_)
+  const double block = vn::edit::blockAtPath(model, vn::utf8ToUtf16(edit.path)).getHandle();
+  if (*edit.removeBlock)
     vn::edit::removeBlock(model, block,
-                          silent_ ? vn::edit::Removal::Silent : vn::edit::Removal::Notify);
-  else if (*setBlock_)
-    vn::edit::changeBlock(model, block, changeOf(assignments_));
+                          edit.silent ? vn::edit::Removal::Silent : vn::edit::Removal::Notify);
+  else if (*edit.setBlock)
+    vn::edit::changeBlock(model, block, changeOf(edit.assignments));
   else
     vn::edit::moveBlock(model, block, *other);
+}
+
+// Prints each hook an edit calls while --events is on.
+class NoticesShown {
+ public:
+  explicit NoticesShown(bool shown) : shown_(shown) {
+    if (shown_) vn::edit::setNoticeListener(&printNotice);
+  }
+  ~NoticesShown() {
+    if (shown_) vn::edit::setNoticeListener(nullptr);
+  }
+  NoticesShown(const NoticesShown&) = delete;
+  NoticesShown& operator=(const NoticesShown&) = delete;
+
+ private:
+  bool shown_;
+};
+
+}  // namespace
+
+Command editCommand() {
+  return {"edit", "Edit a model as the host does, telling its mappings", Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
+            auto edit = std::make_shared<EditArguments>();
+            declareEdits(parser, *edit);
+            return [edit](Session& session) {
+              const std::unique_ptr<VNRootBD> other =
+                  *edit->moveBlock ? loadOther(edit->otherModel) : nullptr;
+              {
+                const NoticesShown notices(session.showsEvents());
+                applyEdit(*edit, session.model(), other.get());
+              }
+              writeIfAsked(session, edit->output, false);
+              if (!edit->otherOutput.empty()) vn::saveModelFile(*other, edit->otherOutput);
+            };
+          }};
 }
 
 }  // namespace vantor_cli

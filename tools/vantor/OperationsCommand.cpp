@@ -1,10 +1,13 @@
 #include "OperationsCommand.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <iostream>
 
 #include <vantor/diagnostic.hpp>
 #include <vantor/pluginapi.hpp>
+
+#include <CLI/CLI.hpp>
 
 #include "PluginLoader.hpp"
 
@@ -22,28 +25,32 @@ const char* stateOf(const vn::PluginOperationEntry& entry) {
   return entry.provided ? "provided" : "not provided yet";
 }
 
-}  // namespace
-
-OperationsCommand::OperationsCommand(CLI::App& app)
-    : command_(app.add_subcommand(
-          "operations", "List the host-facing operations the plug-in provides, or ask for one")) {
-  command_->add_option("NAME", name_, "One operation: a diagnostic unless the plug-in provides it");
-}
-
-void OperationsCommand::run() const {
+void answerOperations(const std::string& name) {
   const auto entries = vn::listPluginOperations(pluginOperations());
-  if (name_.empty()) {
+  if (name.empty()) {
     for (const auto& entry : entries) std::cout << entry.name << ": " << stateOf(entry) << "\n";
     return;
   }
-  const auto found = std::ranges::find(entries, name_, &vn::PluginOperationEntry::name);
+  const auto found = std::ranges::find(entries, name, &vn::PluginOperationEntry::name);
   if (found == entries.end())
     vnsvThrowIExceptionFromDiagnostic(
-        vn::Diagnostic::create("vantor:cli", "UnknownOperation", {name_, namesOf(entries)}));
+        vn::Diagnostic::create("vantor:cli", "UnknownOperation", {name, namesOf(entries)}));
   if (!found->provided)
     vnsvThrowIExceptionFromDiagnostic(
-        vn::Diagnostic::create("vantor:cli", "OperationNotProvided", {loadedPluginPath(), name_}));
+        vn::Diagnostic::create("vantor:cli", "OperationNotProvided", {loadedPluginPath(), name}));
   std::cout << found->name << ": " << stateOf(*found) << "\n";
+}
+
+}  // namespace
+
+Command operationsCommand() {
+  return {"operations", "List the host-facing operations the plug-in provides, or ask for one",
+          Command::Use::Anywhere, [](CLI::App& parser, const CommandContext&) -> Action {
+            auto name = std::make_shared<std::string>();
+            parser.add_option("NAME", *name,
+                              "One operation: a diagnostic unless the plug-in provides it");
+            return [name](Session&) { answerOperations(*name); };
+          }};
 }
 
 }  // namespace vantor_cli

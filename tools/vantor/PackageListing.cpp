@@ -100,6 +100,13 @@ ordered_json describePackage() {
   return {{"classes", classes}, {"enums", enums}, {"functions", functions}};
 }
 
+std::string qualifiedClassName(std::string_view name) {
+  if (vn::mi::findClass(name)) return std::string(name);
+  for (const obex::PackageClassEntry& entry : loadPackage().classes())
+    if (entry.handleClass->shortName() == name) return entry.handleClass->name();
+  return std::string(name);
+}
+
 void printPackage(const ordered_json& package, std::ostream& out) {
   for (const auto& cls : package["classes"]) printClass(cls, out);
   for (const auto& type : package["enums"]) {

@@ -1,11 +1,14 @@
 #include "PropertyPath.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdint>
 
-#include <vantor/classsystem.hpp>
 #include <vantor/diagnostic.hpp>
+#include <vantor/feature.hpp>
+#include <vantor/handle.hpp>
+
+#include "Words.hpp"
 
 namespace vantor_cli {
 
@@ -16,18 +19,12 @@ namespace {
       vn::Diagnostic::create("vantor:cli", "BadPath", {std::string(path), reason}));
 }
 
-[[noreturn]] void badValue(const std::string& text, const std::string& wanted) {
-  vnsvThrowIExceptionFromDiagnostic(
-      vn::Diagnostic::create("vantor:cli", "BadValue", {text, wanted}));
-}
-
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 PathStep parseStep(std::string_view path, std::string_view step) {
   const auto open = step.find('(');
   PathStep parsed{std::string(step.substr(0, open)), 0};
-  if (parsed.property.empty() ||
-      !std::all_of(parsed.property.begin(), parsed.property.end(), isNameChar))
+  if (parsed.property.empty() || !std::ranges::all_of(parsed.property, isNameChar))
     badPath(path, "'" + std::string(step) + "' is not a property name");
   if (open == std::string_view::npos) return parsed;
   const std::string_view digits = step.substr(open + 1, step.size() - open - 2);
@@ -47,40 +44,26 @@ qvArray element(const qvArray& list, const PathStep& step) {
   return list.objectAt(step.index - 1).toM();
 }
 
+// An object to read a property of: one object, not a list of several or none.
+const vn::mi::Handle& oneObject(const qvArray& value, std::string_view property) {
+  if (value.type() != qvArray::Type::Object)
+    badPath(property, "it is read from a value of class " + value.className() + ", not an object");
+  if (value.numel() != 1)
+    badPath(property, "it is read from " + std::to_string(value.numel()) +
+                          " objects; choose one with an index, as in List(1)");
+  return value.objectAt(0);
+}
+
 qvArray stepInto(const qvArray& object, const PathStep& step) {
-  const qvArray value = vn::mi::getProperty(object, step.property);
+  const qvArray value = vn::mi::getProperty(object, offeredProperty(object, step.property).name);
   return step.index ? element(value, step) : value;
-}
-
-qvArray parseNumber(const std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) badValue(text, "a number");
-  return qvArray::scalar(value);
-}
-
-qvArray parseInteger(const std::string& text, const std::string& type) {
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) badValue(text, "an integer");
-  if (type == vn::mi::kTypeUInt32) {
-    if (value < 0 || value > UINT32_MAX) badValue(text, "an integer from 0 to 4294967295");
-    return qvArray::uint32(static_cast<std::uint32_t>(value));
-  }
-  if (value < INT32_MIN || value > INT32_MAX) badValue(text, "a 32-bit integer");
-  return qvArray::int32(static_cast<std::int32_t>(value));
-}
-
-qvArray parseLogical(const std::string& text) {
-  if (text == "true" || text == "1") return qvArray::logical(true);
-  if (text == "false" || text == "0") return qvArray::logical(false);
-  badValue(text, "true or false");
 }
 
 }  // namespace
 
 std::vector<PathStep> parsePath(std::string_view path) {
   std::vector<PathStep> steps;
+  if (path.empty()) return steps;
   std::size_t start = 0;
   while (start <= path.size()) {
     const std::size_t dot = std::min(path.find('.', start), path.size());
@@ -90,28 +73,46 @@ std::vector<PathStep> parsePath(std::string_view path) {
   return steps;
 }
 
+std::pair<std::vector<PathStep>, std::string> parseMemberPath(std::string_view text) {
+  const std::size_t dot = text.rfind('.');
+  const std::string_view member = dot == std::string_view::npos ? text : text.substr(dot + 1);
+  if (member.empty() || !std::ranges::all_of(member, isNameChar))
+    badPath(text, "it does not end in a method name");
+  return {parsePath(dot == std::string_view::npos ? std::string_view() : text.substr(0, dot)),
+          std::string(member)};
+}
+
+const vn::mi::PropInfo& offeredProperty(const qvArray& object, std::string_view name) {
+  vn::mi::HandleClass& cls = oneObject(object, name).getClass();
+  const vn::mi::PropInfo* property = cls.findProperty(name);
+  if (property && !property->isOffered())
+    vnsvThrowIExceptionFromDiagnostic(
+        vn::Diagnostic::create("vantor:mi", "PropertyNotOffered",
+                               {property->name, cls.name(), property->feature->name()}));
+  if (property) return *property;
+  std::vector<std::string> offered;
+  for (const vn::mi::PropInfo* candidate : cls.offeredProperties())
+    offered.push_back(candidate->name);
+  vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
+      "vantor:cli", "UnknownProperty", {std::string(name), cls.name(), didYouMean(name, offered)}));
+}
+
+void requireObjects(const qvArray& value, const std::string& what) {
+  if (value.type() != qvArray::Type::Object)
+    vnsvThrowIExceptionFromDiagnostic(
+        vn::Diagnostic::create("vantor:cli", "NotAnObject", {what, value.className()}));
+}
+
 qvArray valueAt(const qvArray& object, const std::vector<PathStep>& path) {
   qvArray value = object;
   for (const PathStep& step : path) value = stepInto(value, step);
   return value;
 }
 
-void setValueAt(const qvArray& object, const std::vector<PathStep>& path, const std::string& text) {
-  const PathStep& last = path.back();
-  if (last.index) badPath(last.property, "a list element cannot be set; set a property of it");
+const vn::mi::PropInfo* lastProperty(const qvArray& object, const std::vector<PathStep>& path) {
+  if (path.empty()) return nullptr;
   const qvArray owner = valueAt(object, {path.begin(), path.end() - 1});
-  const qvArray current = vn::mi::getProperty(owner, last.property);
-  const std::string kind = current.type() == qvArray::Type::Logical  ? vn::mi::kTypeLogical
-                           : current.type() == qvArray::Type::Double ? vn::mi::kTypeDouble
-                                                                     : vn::mi::kTypeChar;
-  vn::mi::setProperty(owner, last.property, valueFromText(text, kind));
-}
-
-qvArray valueFromText(const std::string& text, const std::string& type) {
-  if (type == vn::mi::kTypeDouble) return parseNumber(text);
-  if (type == vn::mi::kTypeInt32 || type == vn::mi::kTypeUInt32) return parseInteger(text, type);
-  if (type == vn::mi::kTypeLogical) return parseLogical(text);
-  return qvArray::text(std::string_view(text));
+  return &offeredProperty(owner, path.back().property);
 }
 
 }  // namespace vantor_cli

@@ -54,16 +54,33 @@ struct VANTOR_API PropInfo {
   Setter setter;  // empty for a read-only property
   std::string setterType;
   ValueKind setterKind = ValueKind::Unknown;
-  int flags = 0;  // the host's property flags; this class system passes them on unread
+  int flags =
+      0;  // the host's property flags (PropertyFlag); this class system passes them on unread
   std::optional<qvArray> defaultValue;
   VnFeature* feature = nullptr;  // the property is offered only while this switch is on
   // The event a set through this property fires (only for a new value when the setter compares
   // first); empty for none. The class must declare it.
   std::string changeEvent;
   bool saved = true;  // part of the saved form of its object (which needs both accessors)
+  // The value is a list of objects, each an element of the array; the class decides what a
+  // set does with it (the mapping lists append).
+  bool holdsList = false;
 
   bool isOffered() const;
 };
+
+// The host's property flag bits. Plug-ins pass them as the host defines them; this class system
+// records them and acts on none of them.
+enum PropertyFlag : int {
+  kPropertyHidden = 1,       // left out of the host's property inspector
+  kPropertyNonCopyable = 2,  // not copied when the host copies the object
+  kPropertyConstant = 4,     // set once, when the object is made
+  kPropertyDependent = 8,    // follows from other state of the object
+};
+
+// The flags in words, in bit order ("hidden, non-copyable"); "none" for 0 and "bit N" for a bit
+// without a name.
+VANTOR_API std::string propertyFlagWords(int flags);
 
 // A method's implementation: the inputs as given (the object first for ordinary methods),
 // the outputs it produces.

@@ -188,6 +188,10 @@ class VANTOR_API VNRootBD {
   using FeatureLevels = std::vector<std::pair<std::string, int>>;
   const FeatureLevels& getFeatureLevels() const { return featureLevels_; }
   void setFeatureLevels(FeatureLevels levels) { featureLevels_ = std::move(levels); }
+  // The level of every switch while the model file's mappings were restored; empty for a model
+  // built in code. Saving refuses to leave out values that these levels offered.
+  const FeatureLevels& getLevelsWhenLoaded() const { return levelsWhenLoaded_; }
+  void setLevelsWhenLoaded(FeatureLevels levels) { levelsWhenLoaded_ = std::move(levels); }
 
   bool isDirty() const { return dirty_; }
   void setDirty(bool dirty = true) { dirty_ = dirty; }
@@ -238,7 +242,7 @@ class VANTOR_API VNRootBD {
   VNGraph blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
   std::string fileVersion_;
-  FeatureLevels featureLevels_;
+  FeatureLevels featureLevels_, levelsWhenLoaded_;
   bool dirty_ = false;
   bool loading_ = false;
   int destroyStage_ = 0;

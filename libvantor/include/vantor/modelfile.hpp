@@ -24,13 +24,21 @@ VANTOR_API std::unique_ptr<VNRootBD> loadModelText(std::string_view text,
 // given alone holds no blocks. The model checks the rest when the block is added.
 VANTOR_API VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName);
 
+struct SaveOptions {
+  // A switch turned lower than it was when the model was loaded hides properties whose values
+  // the file held; a save refuses to lose them ("vantor:modelfile:WouldDropValues", naming the
+  // switch and both levels) unless this asks to leave them out.
+  bool dropUnofferedValues = false;
+};
+
 // The model file text of a model: what loading it gives back, with its mappings in their
 // saved form. Saving, loading and saving again gives the same text.
-VANTOR_API std::string modelToText(const VNRootBD& model);
+VANTOR_API std::string modelToText(const VNRootBD& model, const SaveOptions& options = {});
 // The saved form of one mapping, as it stands in a model file.
 VANTOR_API std::string mappingToText(const ModelMapping& mapping);
 // Writes modelToText to `path` through a temporary file beside it and a rename, so a failed
 // save leaves whatever was there. Errors raise "vantor:modelfile:CannotWrite".
-VANTOR_API void saveModelFile(const VNRootBD& model, const std::filesystem::path& path);
+VANTOR_API void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
+                              const SaveOptions& options = {});
 
 }  // namespace vn

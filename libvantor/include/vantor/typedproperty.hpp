@@ -152,6 +152,7 @@ struct PropertyOptions {
   std::string changeEvent;       // what a set fires, as PropInfo::changeEvent says
   bool saved = true;             // part of the saved form of the object
   bool declaresType = false;     // the record's declared type repeats the getter's type text
+  bool holdsList = false;        // the value is a list of objects, as PropInfo::holdsList says
 };
 
 namespace detail {
@@ -170,7 +171,8 @@ PropInfo readProperty(std::string name, R (C::*get)() const, PropertyOptions&& o
           .flags = options.flags,
           .feature = options.feature,
           .changeEvent = std::move(options.changeEvent),
-          .saved = options.saved};
+          .saved = options.saved,
+          .holdsList = options.holdsList};
 }
 
 }  // namespace detail

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "script/scripting_internal.hpp"
 #include "vantor/diagnostic.hpp"
@@ -135,6 +137,23 @@ const PropInfo& offeredProperty(HandleClass& handleClass, std::string_view name)
 }  // namespace
 
 bool PropInfo::isOffered() const { return feature == nullptr || feature->isOn(); }
+
+std::string propertyFlagWords(int flags) {
+  constexpr std::pair<int, const char*> kNames[] = {{kPropertyHidden, "hidden"},
+                                                    {kPropertyNonCopyable, "non-copyable"},
+                                                    {kPropertyConstant, "constant"},
+                                                    {kPropertyDependent, "dependent"}};
+  std::string words;
+  for (int bit = 0; bit < 31; ++bit) {
+    const int flag = 1 << bit;
+    if (!(flags & flag)) continue;
+    const auto named = std::ranges::find(kNames, flag, &std::pair<int, const char*>::first);
+    words +=
+        (words.empty() ? "" : ", ") +
+        (named != std::end(kNames) ? std::string(named->second) : "bit " + std::to_string(bit));
+  }
+  return words.empty() ? "none" : words;
+}
 
 MethodInfo PrivateDeleteMI(std::string description, std::string argumentType, int memberAccess) {
   MethodInfo method;

@@ -81,6 +81,11 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:modelfile:CannotWrite", "Cannot write the model file {0}: {1}."},
     {"vantor:modelfile:CannotSaveValue",
      "The property \"{0}\" holds a value of class {1}, which a model file cannot hold."},
+    {"vantor:modelfile:NonFiniteValue",
+     "The property \"{0}\" holds {1}, which a model file cannot hold: its numbers are finite."},
+    {"vantor:modelfile:WouldDropValues",
+     "The save would lose the values of {0}: the feature switch {1} is at level {2} now, and "
+     "was at level {3} when the model was loaded, which offers them."},
 
     // DDS support
     {"vantor:dds:UnknownModel", "No model named \"{0}\" is loaded."},

@@ -15,10 +15,16 @@ constexpr CatalogEntry kMappingMessages[] = {
     {"vantor:cli:UnknownOperation", "'{0}' is not a host-facing operation; they are {1}."},
     {"vantor:cli:PackageNotFound", "The package '{0}' is not known to the class system."},
     {"vantor:cli:BadPath", "Bad property path '{0}': {1}."},
-    {"vantor:cli:BadValue", "Bad value '{0}': expected {1}."},
-    {"vantor:cli:UnknownMethod", "The class {1} has no method '{0}'."},
+    {"vantor:cli:BadValue", "Bad value '{0}' for {1}: expected {2}.{3}"},
+    {"vantor:cli:ObjectExpected", "'{0}' is no value for {1}, which {2}: give {3}."},
+    {"vantor:cli:NotAnObject", "'{0}' leads to a value of class {1}, not to an object."},
+    {"vantor:cli:UnknownProperty", "The class {1} has no property '{0}'.{2}"},
+    {"vantor:cli:UnknownMethod", "The class {1} has no method '{0}'.{2}"},
     {"vantor:cli:WrongArgumentCount",
-     "The method '{0}' takes {1} argument(s) after the mapping, not {2}."},
+     "The method '{0}' takes {1} argument(s) after the object, not {2}."},
+    {"vantor:cli:DropUnofferedHint",
+     "Nothing was written. Set the switch back, or save with --drop-unoffered to leave these "
+     "values out."},
 
     // Events
     {"tessaldictionary:mapping:ChangeSlotFailed",

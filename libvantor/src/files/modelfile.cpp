@@ -281,6 +281,10 @@ std::vector<std::pair<VnFeature*, int>> ModelReader::applyFeatureLevels() {
   }
   model_->setFeatureLevels(std::move(levels));
   for (const auto& [feature, level] : featureLevels_) feature->setLevel(level);
+  VNRootBD::FeatureLevels inForce;
+  for (const VnFeature* feature : VnFeature::all())
+    inForce.emplace_back(feature->name(), feature->level());
+  model_->setLevelsWhenLoaded(std::move(inForce));
   return previous;
 }
 

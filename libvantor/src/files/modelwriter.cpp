@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/jsonwriter.hpp"
 #include "files/savedmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/legacy.hpp"
@@ -92,7 +93,7 @@ ordered_json legacyToJson(const UDInterface& object) {
 
 }  // namespace
 
-std::string modelToText(const VNRootBD& model) {
+std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
   ordered_json out = {
       {"format", "vantor-model"}, {"version", "1.0"}, {"name", utf16ToUtf8(model.getName())}};
   if (!model.getFileVersion().empty()) out["hostVersion"] = model.getFileVersion();
@@ -113,18 +114,20 @@ std::string modelToText(const VNRootBD& model) {
   const std::vector<ModelMapping*> mappings = model.getMappingManager().activeModelMappings();
   if (!mappings.empty()) {
     ordered_json saved = ordered_json::array();
-    for (const ModelMapping* mapping : mappings) saved.push_back(detail::saveMapping(*mapping));
+    for (const ModelMapping* mapping : mappings)
+      saved.push_back(detail::saveMapping(*mapping, &model.getLevelsWhenLoaded(), options));
     out["mappings"] = std::move(saved);
   }
-  return out.dump(2) + "\n";
+  return detail::jsonText(out) + "\n";
 }
 
 std::string mappingToText(const ModelMapping& mapping) {
-  return detail::saveMapping(mapping).dump(2) + "\n";
+  return detail::jsonText(detail::saveMapping(mapping)) + "\n";
 }
 
-void saveModelFile(const VNRootBD& model, const std::filesystem::path& path) {
-  const std::string text = modelToText(model);  // a failure here leaves the disk untouched
+void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
+                   const SaveOptions& options) {
+  const std::string text = modelToText(model, options);  // a failure here leaves the disk untouched
   std::filesystem::path temporary = path;
   temporary += ".tmp" + std::to_string(::getpid());
   {

@@ -1,13 +1,17 @@
 #include "files/savedmapping.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "vantor/blockmapping.hpp"
 #include "vantor/classsystem.hpp"
 #include "vantor/diagnostic.hpp"
+#include "vantor/feature.hpp"
 #include "vantor/handle.hpp"
 #include "vantor/mappingmanager.hpp"
 #include "vantor/model.hpp"
@@ -24,95 +28,161 @@ using nlohmann::ordered_json;
       Diagnostic::create("vantor:modelfile", "CannotSaveValue", {property, value.className()}));
 }
 
+// A model file holds finite numbers only: JSON has no others.
+double finiteNumber(const std::string& property, const qvArray& value) {
+  if (value.numel() != 1) cannotSave(property, value);
+  const double number = value.toDouble();
+  if (!std::isfinite(number))
+    vnsvThrowIExceptionFromDiagnostic(Diagnostic::create("vantor:modelfile", "NonFiniteValue",
+                                                         {property, std::isnan(number) ? "NaN"
+                                                                    : number > 0       ? "Inf"
+                                                                                       : "-Inf"}));
+  return number;
+}
+
+bool isSaved(const mi::PropInfo& property) {
+  return property.saved && property.getter && property.setter;
+}
+
 // Properties that the saved form holds: declared saved, offered, readable and settable.
 std::vector<const mi::PropInfo*> savedProperties(const mi::Handle& object) {
   std::vector<const mi::PropInfo*> saved;
   for (const mi::PropInfo* property : object.getClass().offeredProperties())
-    if (property->saved && property->getter && property->setter) saved.push_back(property);
+    if (isSaved(*property)) saved.push_back(property);
   return saved;
 }
 
-class GraphWriter {
- public:
-  ordered_json write(const ModelMapping& mapping) {
-    writeObject(mapping);
-    return {{"key", mapping.getMappingKey()}, {"objects", std::move(objects_)}};
-  }
+// Saved properties of the class and its superclasses that a switched-off feature hides.
+void collectHidden(mi::HandleClass& cls, std::vector<const mi::PropInfo*>& hidden,
+                   std::set<const mi::HandleClass*>& visited) {
+  if (!visited.insert(&cls).second) return;
+  for (const mi::SuperclassInfo& superclass : cls.superclasses())
+    if (mi::HandleClass* parent = mi::findClass(superclass.name))
+      collectHidden(*parent, hidden, visited);
+  for (const mi::PropInfo& property : cls.properties())
+    if (isSaved(property) && !property.isOffered()) hidden.push_back(&property);
+}
 
- private:
-  int idOf(const mi::Handle& object) {
-    const auto found = ids_.find(object.control().get());
-    return found == ids_.end() ? writeObject(object) : found->second;
-  }
+}  // namespace
 
-  // Objects appear in the order they are first met, each before what it holds.
-  int writeObject(const mi::Handle& object) {
-    const int id = static_cast<int>(ids_.size()) + 1;
-    ids_.emplace(object.control().get(), id);
-    const std::size_t slot = objects_.size();
-    objects_.push_back({{"id", id}, {"class", object.getFullyQualifiedObexTypeName()}});
-    if (const auto* blockMapping = dynamic_cast<const mds::BlockMapping*>(&object))
-      if (blockMapping->getBlock())
-        objects_[slot]["block"] = SIDServiceVN::getCompactSID(blockMapping->getBlock());
-    const_cast<mi::Handle&>(object).saveToMDLFile();
-    ordered_json properties = ordered_json::object();
-    const qvArray self = object.toM();
-    for (const mi::PropInfo* property : savedProperties(object))
-      properties[property->name] = valueOf(property->name, mi::getProperty(self, property->name));
-    objects_[slot]["properties"] = std::move(properties);
-    return id;
-  }
+int GraphWriter::idOf(const mi::Handle& object, int holder) {
+  const auto found = ids_.find(object.control().get());
+  return found == ids_.end() ? writeObject(object, holder) : found->second;
+}
 
-  ordered_json valueOf(const std::string& property, const qvArray& value) {
-    switch (value.type()) {
-      case qvArray::Type::Empty:
-        return nullptr;
-      case qvArray::Type::Char:
-        if (!value.isText()) cannotSave(property, value);
-        return value.toUtf8();
-      case qvArray::Type::Logical:
-        if (value.numel() != 1) cannotSave(property, value);
-        return value.toLogical();
-      case qvArray::Type::Double:
-        if (value.numel() != 1) cannotSave(property, value);
-        return value.toDouble();
-      case qvArray::Type::Int32:
-        if (value.numel() != 1) cannotSave(property, value);
-        return {{"int32", static_cast<std::int64_t>(value.toDouble())}};
-      case qvArray::Type::UInt32:
-        if (value.numel() != 1) cannotSave(property, value);
-        return {{"uint32", static_cast<std::int64_t>(value.toDouble())}};
-      case qvArray::Type::Cell:
-        return {{"texts", textsOf(property, value)}};
-      case qvArray::Type::Object:
-        return objectsOf(value);
-      default:
-        cannotSave(property, value);
-    }
-  }
+int GraphWriter::numberOf(const mi::Handle& object) const {
+  const auto found = ids_.find(object.control().get());
+  return found == ids_.end() ? 0 : found->second;
+}
 
-  ordered_json textsOf(const std::string& property, const qvArray& value) {
-    ordered_json texts = ordered_json::array();
-    for (std::size_t i = 0; i < value.numel(); ++i) {
-      if (!value.cellAt(i).isText()) cannotSave(property, value);
-      texts.push_back(value.cellAt(i).toUtf8());
-    }
-    return texts;
-  }
+// Objects appear in the order they are first met, each before what it holds.
+int GraphWriter::writeObject(const mi::Handle& object, int holder) {
+  const int id = static_cast<int>(ids_.size()) + 1;
+  ids_.emplace(object.control().get(), id);
+  written_.push_back({&object, holder, id});
+  const std::size_t slot = objects_.size();
+  objects_.push_back({{"id", id}, {"class", object.getFullyQualifiedObexTypeName()}});
+  if (const auto* blockMapping = dynamic_cast<const mds::BlockMapping*>(&object))
+    if (blockMapping->getBlock())
+      objects_[slot]["block"] = SIDServiceVN::getCompactSID(blockMapping->getBlock());
+  const_cast<mi::Handle&>(object).saveToMDLFile();
+  if (levelsWhenLoaded_) noteDropped(object);
+  ordered_json properties = ordered_json::object();
+  const qvArray self = object.toM();
+  for (const mi::PropInfo* property : savedProperties(object))
+    properties[property->name] = valueOf(property->name, mi::getProperty(self, property->name), id);
+  objects_[slot]["properties"] = std::move(properties);
+  written_[static_cast<std::size_t>(id) - 1].last = static_cast<int>(ids_.size());
+  return id;
+}
 
-  ordered_json objectsOf(const qvArray& value) {
-    ordered_json refs = ordered_json::array();
-    for (std::size_t i = 0; i < value.numel(); ++i) {
-      const mi::Handle* element = value.objectRef(i).get();
-      refs.push_back(element ? ordered_json(idOf(*element)) : ordered_json());
-    }
-    ordered_json result = {{"class", value.objectClass()}, {"refs", std::move(refs)}};
-    if (value.isHeterogeneous()) result["heterogeneous"] = true;
-    return result;
+ordered_json GraphWriter::valueOf(const std::string& property, const qvArray& value, int holder) {
+  switch (value.type()) {
+    case qvArray::Type::Empty:
+      return nullptr;
+    case qvArray::Type::Char:
+      if (!value.isText()) cannotSave(property, value);
+      return value.toUtf8();
+    case qvArray::Type::Logical:
+      if (value.numel() != 1) cannotSave(property, value);
+      return value.toLogical();
+    case qvArray::Type::Double:
+      return finiteNumber(property, value);
+    case qvArray::Type::Int32:
+      if (value.numel() != 1) cannotSave(property, value);
+      return {{"int32", static_cast<std::int64_t>(value.toDouble())}};
+    case qvArray::Type::UInt32:
+      if (value.numel() != 1) cannotSave(property, value);
+      return {{"uint32", static_cast<std::int64_t>(value.toDouble())}};
+    case qvArray::Type::Cell:
+      return {{"texts", textsOf(property, value)}};
+    case qvArray::Type::Object:
+      return objectsOf(value, holder);
+    default:
+      cannotSave(property, value);
   }
+}
 
-  std::map<const mi::HandleControl*, int> ids_;
-  ordered_json objects_ = ordered_json::array();
+ordered_json GraphWriter::textsOf(const std::string& property, const qvArray& value) {
+  ordered_json texts = ordered_json::array();
+  for (std::size_t i = 0; i < value.numel(); ++i) {
+    if (!value.cellAt(i).isText()) cannotSave(property, value);
+    texts.push_back(value.cellAt(i).toUtf8());
+  }
+  return texts;
+}
+
+ordered_json GraphWriter::objectsOf(const qvArray& value, int holder) {
+  ordered_json refs = ordered_json::array();
+  for (std::size_t i = 0; i < value.numel(); ++i) {
+    const mi::Handle* element = value.objectRef(i).get();
+    refs.push_back(element ? ordered_json(idOf(*element, holder)) : ordered_json());
+  }
+  ordered_json result = {{"class", value.objectClass()}, {"refs", std::move(refs)}};
+  if (value.isHeterogeneous()) result["heterogeneous"] = true;
+  return result;
+}
+
+int GraphWriter::levelWhenLoaded(const std::string& feature) const {
+  const auto found =
+      std::ranges::find(*levelsWhenLoaded_, feature, &std::pair<std::string, int>::first);
+  return found == levelsWhenLoaded_->end() ? 0 : found->second;
+}
+
+// A value is lost when a switch that is off now was on while the model was loaded.
+void GraphWriter::noteDropped(const mi::Handle& object) {
+  std::vector<const mi::PropInfo*> hidden;
+  std::set<const mi::HandleClass*> visited;
+  collectHidden(object.getClass(), hidden, visited);
+  for (const mi::PropInfo* property : hidden) {
+    const std::string& feature = property->feature->name();
+    if (levelWhenLoaded(feature) <= 0) continue;
+    auto entry = std::ranges::find(dropped_, feature, &decltype(dropped_)::value_type::first);
+    if (entry == dropped_.end()) entry = dropped_.insert(dropped_.end(), {feature, {}});
+    if (std::ranges::find(entry->second, property->name) == entry->second.end())
+      entry->second.push_back(property->name);
+  }
+}
+
+void GraphWriter::refuseDroppedValues() const {
+  if (dropped_.empty()) return;
+  Diagnostic refusal;
+  for (const auto& [feature, properties] : dropped_) {
+    std::string names;
+    for (const std::string& name : properties) names += (names.empty() ? "" : ", ") + name;
+    refusal.append(
+        Diagnostic::create("vantor:modelfile", "WouldDropValues",
+                           {names, feature, std::to_string(VnFeature::find(feature)->level()),
+                            std::to_string(levelWhenLoaded(feature))}));
+  }
+  vnsvThrowIExceptionFromDiagnostic(refusal);
+}
+
+namespace {
+
+struct Rule {
+  const char* name;
+  bool required;
 };
 
 struct SavedObject {
@@ -121,87 +191,20 @@ struct SavedObject {
   VNBlock* block;  // the block a block mapping is attached to, or nullptr
 };
 
-class GraphReader {
+// Reads saved objects and values; objects are numbered as the saved form numbers them.
+class ValueReader {
  public:
-  GraphReader(VNRootBD& model, const SourceText& source) : model_(model), source_(source) {}
+  explicit ValueReader(const SourceText& source) : source_(source) {}
 
-  void read(const JsonValue& saved) {
-    const auto matched =
-        matchKeys(source_, saved, std::span<const Rule>(kMappingKeys), "a saved mapping");
-    const Member& key = *matched[0];
-    const auto& objects =
-        expect<JsonValue::Array>(source_, matched[1]->value, keyText("objects"), "an array");
-    if (objects.empty())
-      source_.fail(matched[1]->value.offset, "BadValue",
-                   {"objects", "the mapping itself is object 1"});
-    const std::string& keyName = textOf(source_, key);
-    ModelMapping& mapping = createMapping(key);
-    try {
-      for (std::size_t i = 0; i < objects.size(); ++i)
-        createObject(objects[i], i == 0 ? &mapping : nullptr);
-      {
-        const mi::RestoringSavedState restoring;
-        // Objects stand before what holds them (they were written after it), so a holder that
-        // keeps a copy of an object copies it complete.
-        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) setProperties(it->second);
-      }
-      for (const auto& [id, object] : objects_) attachToBlock(object);
-      mapping.postLoadFromMDLFile();
-    } catch (...) {
-      objects_.clear();
-      model_.getMappingManager().destroyModelMapping(keyName);
-      throw;
-    }
+  // A new object of the class, its saved properties set in order.
+  qvArray newObject(const JsonValue& properties, std::string_view className) {
+    SavedObject object{&properties, construct(properties, std::string(className)), nullptr};
+    const mi::RestoringSavedState restoring;
+    setProperties(object);
+    return object.value;
   }
 
- private:
-  struct Rule {
-    const char* name;
-    bool required;
-  };
-  static constexpr Rule kMappingKeys[] = {{"key", true}, {"objects", true}};
-  static constexpr Rule kObjectKeys[] = {
-      {"id", true}, {"class", true}, {"block", false}, {"properties", true}};
-
-  ModelMapping& createMapping(const Member& key) {
-    try {
-      return model_.getMappingManager().createModelMapping(textOf(source_, key));
-    } catch (const IException& error) {
-      refuse(key.value.offset, error.diagnostic());
-    }
-  }
-
-  void createObject(const JsonValue& saved, ModelMapping* mapping) {
-    const auto matched =
-        matchKeys(source_, saved, std::span<const Rule>(kObjectKeys), "a saved object");
-    const int id = integerOf(source_, *matched[0]);
-    const std::string& className = textOf(source_, *matched[1]);
-    if (id != static_cast<int>(objects_.size()) + 1)
-      source_.fail(matched[0]->value.offset, "BadValue",
-                   {"id", "objects are numbered 1, 2, ... in order"});
-    qvArray value = mapping ? mapping->toM() : construct(matched[1]->value, className);
-    if (value.objectAt(0).getFullyQualifiedObexTypeName() != className)
-      source_.fail(matched[1]->value.offset, "BadValue",
-                   {"class", "the mapping of this key is of another class"});
-    objects_.emplace(id, SavedObject{&matched[3]->value, std::move(value), blockOf(matched[2])});
-  }
-
-  VNBlock* blockOf(const Member* sid) {
-    if (!sid) return nullptr;
-    VNBlock* block = SIDServiceVN::getBlockFromCompactSID(model_, textOf(source_, *sid));
-    if (!block)
-      source_.fail(sid->value.offset, "BadValue", {"block", "the sid of a block of the model"});
-    return block;
-  }
-
-  // Block mappings are attached to their blocks and registered once their properties stand.
-  void attachToBlock(const SavedObject& object) {
-    auto* mapping = dynamic_cast<mds::BlockMapping*>(&object.value.objectAt(0));
-    if (!mapping || !object.block) return;
-    mapping->postLoadFromMDLFile(object.block);
-    BlockToTargetMapInfo::addMapping(object.block, mapping);
-  }
-
+ protected:
   qvArray construct(const JsonValue& at, const std::string& className) {
     try {
       return mi::construct(className);
@@ -223,6 +226,14 @@ class GraphReader {
     }
   }
 
+  [[noreturn]] void refuse(std::size_t offset, const Diagnostic& error) {
+    source_.fail(offset, "InvalidContent", {error.message(), error.front().id()});
+  }
+
+  const SourceText& source_;
+  std::map<int, SavedObject> objects_;
+
+ private:
   qvArray valueOf(const JsonValue& saved) {
     if (std::holds_alternative<std::nullptr_t>(saved.data)) return {};
     if (const auto* text = std::get_if<std::string>(&saved.data))
@@ -287,22 +298,108 @@ class GraphReader {
                    {"refs", "each entry is the id of a saved object or null"});
     return found->second.value.objectRef(0);
   }
+};
 
-  [[noreturn]] void refuse(std::size_t offset, const Diagnostic& error) {
-    source_.fail(offset, "InvalidContent", {error.message(), error.front().id()});
+class GraphReader : public ValueReader {
+ public:
+  GraphReader(VNRootBD& model, const SourceText& source) : ValueReader(source), model_(model) {}
+
+  void read(const JsonValue& saved) {
+    const auto matched =
+        matchKeys(source_, saved, std::span<const Rule>(kMappingKeys), "a saved mapping");
+    const Member& key = *matched[0];
+    const auto& objects =
+        expect<JsonValue::Array>(source_, matched[1]->value, keyText("objects"), "an array");
+    if (objects.empty())
+      source_.fail(matched[1]->value.offset, "BadValue",
+                   {"objects", "the mapping itself is object 1"});
+    const std::string& keyName = textOf(source_, key);
+    ModelMapping& mapping = createMapping(key);
+    try {
+      for (std::size_t i = 0; i < objects.size(); ++i)
+        createObject(objects[i], i == 0 ? &mapping : nullptr);
+      {
+        const mi::RestoringSavedState restoring;
+        // Objects stand before what holds them (they were written after it), so a holder that
+        // keeps a copy of an object copies it complete.
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) setProperties(it->second);
+      }
+      for (const auto& [id, object] : objects_) attachToBlock(object);
+      mapping.postLoadFromMDLFile();
+    } catch (...) {
+      objects_.clear();
+      model_.getMappingManager().destroyModelMapping(keyName);
+      throw;
+    }
+  }
+
+ private:
+  static constexpr Rule kMappingKeys[] = {{"key", true}, {"objects", true}};
+  static constexpr Rule kObjectKeys[] = {
+      {"id", true}, {"class", true}, {"block", false}, {"properties", true}};
+
+  ModelMapping& createMapping(const Member& key) {
+    try {
+      return model_.getMappingManager().createModelMapping(textOf(source_, key));
+    } catch (const IException& error) {
+      refuse(key.value.offset, error.diagnostic());
+    }
+  }
+
+  void createObject(const JsonValue& saved, ModelMapping* mapping) {
+    const auto matched =
+        matchKeys(source_, saved, std::span<const Rule>(kObjectKeys), "a saved object");
+    const int id = integerOf(source_, *matched[0]);
+    const std::string& className = textOf(source_, *matched[1]);
+    if (id != static_cast<int>(objects_.size()) + 1)
+      source_.fail(matched[0]->value.offset, "BadValue",
+                   {"id", "objects are numbered 1, 2, ... in order"});
+    qvArray value = mapping ? mapping->toM() : construct(matched[1]->value, className);
+    if (value.objectAt(0).getFullyQualifiedObexTypeName() != className)
+      source_.fail(matched[1]->value.offset, "BadValue",
+                   {"class", "the mapping of this key is of another class"});
+    objects_.emplace(id, SavedObject{&matched[3]->value, std::move(value), blockOf(matched[2])});
+  }
+
+  VNBlock* blockOf(const Member* sid) {
+    if (!sid) return nullptr;
+    VNBlock* block = SIDServiceVN::getBlockFromCompactSID(model_, textOf(source_, *sid));
+    if (!block)
+      source_.fail(sid->value.offset, "BadValue", {"block", "the sid of a block of the model"});
+    return block;
+  }
+
+  // Block mappings are attached to their blocks and registered once their properties stand.
+  void attachToBlock(const SavedObject& object) {
+    auto* mapping = dynamic_cast<mds::BlockMapping*>(&object.value.objectAt(0));
+    if (!mapping || !object.block) return;
+    mapping->postLoadFromMDLFile(object.block);
+    BlockToTargetMapInfo::addMapping(object.block, mapping);
   }
 
   VNRootBD& model_;
-  const SourceText& source_;
-  std::map<int, SavedObject> objects_;
 };
 
 }  // namespace
 
-ordered_json saveMapping(const ModelMapping& mapping) { return GraphWriter().write(mapping); }
+ordered_json saveMapping(const ModelMapping& mapping,
+                         const VNRootBD::FeatureLevels* levelsWhenLoaded,
+                         const SaveOptions& options) {
+  const bool compare =
+      levelsWhenLoaded && !levelsWhenLoaded->empty() && !options.dropUnofferedValues;
+  GraphWriter writer(compare ? levelsWhenLoaded : nullptr);
+  writer.idOf(mapping, 0);
+  writer.refuseDroppedValues();
+  return {{"key", mapping.getMappingKey()}, {"objects", writer.takeObjects()}};
+}
 
 void loadMapping(VNRootBD& model, const SourceText& source, const JsonValue& saved) {
   GraphReader(model, source).read(saved);
+}
+
+qvArray newObject(const SourceText& source, const JsonValue& properties,
+                  std::string_view className) {
+  return ValueReader(source).newObject(properties, className);
 }
 
 }  // namespace vn::detail

@@ -1,0 +1,128 @@
+#include "CommandLine.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include <vantor/diagnostic.hpp>
+#include <vantor/events.hpp>
+
+#include "Session.hpp"
+#include "Words.hpp"
+
+namespace vantor_cli {
+
+namespace {
+
+// A command as the command line declared it.
+struct Declared {
+  const Command* command;
+  CLI::App* parser;
+  Action action;
+  std::string model;
+};
+
+// VANTOR_STRICT_EVENTS (set by the test runs) makes firing an undeclared event abort the
+// process, so that no caller can swallow it.
+void checkEventsStrictlyIfAsked() {
+  const char* strict = std::getenv("VANTOR_STRICT_EVENTS");
+  if (!strict || std::string_view(strict).empty() || std::string_view(strict) == "0") return;
+  vn::mi::setStrictEventChecks([](const vn::Diagnostic& error) {
+    std::cerr << "vantor: internal error: " << error.message() << "\n";
+    std::abort();
+  });
+}
+
+// What the parser left: nothing when a command was chosen; else the command that is unknown.
+void refuseLeftovers(const CLI::App& app, const CommandRegistry& commands, bool chosen) {
+  const std::vector<std::string> left = app.remaining();
+  if (chosen && left.empty()) return;
+  if (chosen) throw UsageError("unexpected arguments: " + joinWords(left));
+  const auto word =
+      std::ranges::find_if(left, [](const std::string& w) { return !w.starts_with('-'); });
+  if (word != left.end())
+    throw UsageError("unknown command '" + *word + "'." + didYouMean(*word, commands.names(false)) +
+                     " Run vantor --help for the commands.");
+  if (!left.empty()) throw UsageError("unexpected arguments: " + joinWords(left));
+  throw UsageError("a command is required. Run vantor --help for the commands.");
+}
+
+int run(const CommandRegistry& commands, int argc, char** argv) {
+  CLI::App app{"vantor: load a model, its C++ code mapping plug-in, and work with the mapping"};
+  GlobalOptions globals;
+  addGlobalOptions(app, globals);
+  app.fallthrough();
+  app.require_subcommand(0, 1);
+  app.footer("Run vantor COMMAND --help for a command's arguments; docs/cli.md has them all.");
+  std::deque<Declared> declared;
+  for (const Command& command : commands.all()) {
+    if (!command.onCommandLine()) continue;
+    Declared& entry = declared.emplace_back(
+        Declared{&command, app.add_subcommand(command.name, command.description), {}, {}});
+    entry.parser->footer(globalOptionsHelp());
+    if (command.takesModelArgument())
+      entry.parser->add_option("MODEL", entry.model, "Model file")->required();
+    entry.action = command.declare(*entry.parser, {.inScript = false});
+  }
+  // Set last, so that only the top level collects what no command takes.
+  app.allow_extras();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // --help answers 0; every other parse failure is a usage error.
+    return app.exit(error) == 0 ? 0 : kExitUsage;
+  }
+  const auto chosen =
+      std::ranges::find_if(declared, [](const Declared& d) { return d.parser->parsed(); });
+  refuseLeftovers(app, commands, chosen != declared.end());
+  Session session(globals);
+  if (chosen->command->takesModelArgument()) session.load(chosen->model);
+  chosen->action(session);
+  printWarnings();
+  return 0;
+}
+
+}  // namespace
+
+const Command* CommandRegistry::find(std::string_view name) const {
+  const auto found = std::ranges::find(commands_, name, &Command::name);
+  return found == commands_.end() ? nullptr : &*found;
+}
+
+std::vector<std::string> CommandRegistry::names(bool inScript) const {
+  std::vector<std::string> names;
+  for (const Command& command : commands_)
+    if (inScript ? command.inScripts() : command.onCommandLine()) names.push_back(command.name);
+  return names;
+}
+
+Failure currentFailure() {
+  try {
+    throw;
+  } catch (const Failure& failure) {
+    return failure;
+  } catch (const CLI::ParseError& error) {
+    return Failure(kExitUsage, error.what());
+  } catch (const vn::IException& error) {
+    return Failure(kExitDiagnostic, error.what());
+  } catch (const std::exception& error) {
+    return Failure(kExitDiagnostic, error.what());
+  }
+}
+
+int runCommandLine(const CommandRegistry& commands, int argc, char** argv) {
+  checkEventsStrictlyIfAsked();
+  try {
+    return run(commands, argc, argv);
+  } catch (...) {
+    const Failure failure = currentFailure();
+    printWarnings();
+    std::cerr << "vantor: " << failure.what() << "\n";
+    return failure.exitCode();
+  }
+}
+
+}  // namespace vantor_cli

@@ -1,0 +1,80 @@
+#include "ScriptCommand.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "ScriptLine.hpp"
+#include "Session.hpp"
+#include "Words.hpp"
+
+namespace vantor_cli {
+
+namespace {
+
+void runLine(Session& session, const CommandRegistry& commands, std::vector<std::string> words) {
+  const Command* command = commands.find(words.front());
+  if (!command || !command->inScripts())
+    throw UsageError("unknown command '" + words.front() + "' in a script." +
+                     didYouMean(words.front(), commands.names(true)));
+  CLI::App parser{command->description, command->name};
+  const Action action = command->declare(parser, {.inScript = true});
+  parser.allow_extras();
+  words.erase(words.begin());
+  std::reverse(words.begin(), words.end());  // the parser takes the last word first
+  try {
+    parser.parse(words);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << parser.help();
+    return;
+  }
+  if (const std::vector<std::string> left = parser.remaining(); !left.empty()) {
+    const bool writes = std::ranges::find(left, "-o") != left.end() ||
+                        std::ranges::find(left, "--output") != left.end();
+    throw UsageError("unexpected arguments: " + joinWords(left) +
+                     (writes ? " (in a script, only save writes the model)" : ""));
+  }
+  action(session);
+}
+
+void runScript(Session& session, const CommandRegistry& commands, std::istream& in,
+               const std::string& name) {
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    try {
+      std::vector<std::string> words = splitScriptLine(line);
+      if (words.empty()) continue;
+      runLine(session, commands, std::move(words));
+      printWarnings();
+    } catch (...) {
+      const Failure failure = currentFailure();
+      throw Failure(failure.exitCode(),
+                    name + ":" + std::to_string(number) + ": " + failure.what());
+    }
+  }
+}
+
+}  // namespace
+
+Command runCommand(const CommandRegistry& commands) {
+  return {"run", "Run the commands of a script, one per line, against one loaded model",
+          Command::Use::Alone, [&commands](CLI::App& parser, const CommandContext&) -> Action {
+            auto script = std::make_shared<std::string>("-");
+            parser.add_option("SCRIPT", *script, "Script file; - or none for standard input");
+            return [&commands, script](Session& session) {
+              if (*script == "-") return runScript(session, commands, std::cin, "<stdin>");
+              std::ifstream in(*script);
+              if (!in)
+                throw Failure(kExitDiagnostic,
+                              "cannot read the script " + *script + ": " + std::strerror(errno));
+              runScript(session, commands, in, *script);
+            };
+          }};
+}
+
+}  // namespace vantor_cli

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <vantor/mappingmanager.hpp>
+#include <vantor/model.hpp>
+#include <vantor/qvarray.hpp>
+
+namespace CLI {
+class App;
+}
+
+namespace vantor_cli {
+
+// Options of the whole tool, given before or after the command.
+struct GlobalOptions {
+  std::string plugin;
+  std::vector<std::string> features;  // NAME=LEVEL
+  bool events = false;
+};
+
+// Declares the global options on `parser`.
+void addGlobalOptions(CLI::App& parser, GlobalOptions& options);
+// Their help, for the foot of every command's help.
+std::string globalOptionsHelp();
+
+// What the commands of one process share: the global options and the loaded model with its
+// C++ mapping. State that is not saved lives as long as the session.
+class Session {
+ public:
+  // Loads the plug-in and sets the command line's feature levels.
+  explicit Session(GlobalOptions options);
+
+  // Loads a model file at the levels the file sets (the switches' defaults where it says
+  // nothing); the command line's levels apply again once it is loaded. The mapping is the
+  // saved one, else one made now by the registered factory. A failed load keeps the model
+  // loaded before.
+  void load(const std::string& path);
+  bool hasModel() const { return model_ != nullptr; }
+  VNRootBD& model() const;
+  vn::ModelMapping& mapping() const;
+  // The mapping as a script value.
+  qvArray root() const;
+  // Whether --events asks for what the commands fire to be printed.
+  bool showsEvents() const { return options_.events; }
+
+  // Writes the model with its mapping to `path`, or to standard output for "-".
+  void save(const std::string& path, bool dropUnofferedValues) const;
+
+ private:
+  void applyFeatureLevels() const;
+  // A command that works on a model before a script loaded one is a usage error.
+  void requireModel() const;
+
+  GlobalOptions options_;
+  std::unique_ptr<VNRootBD> model_;
+  vn::ModelMapping* mapping_ = nullptr;
+};
+
+// Prints the warnings reported since the last call on standard error.
+void printWarnings();
+
+}  // namespace vantor_cli
