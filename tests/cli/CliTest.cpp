@@ -178,10 +178,10 @@ TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
        "takes 0 argument"},
       {"save " + example("basic.model.json"), 2, "output"},
       {"set " + example("controller.model.json") + " 'Inports(1).ParentMapping' null -o " +
-           (std::filesystem::temp_directory_path() / "vantor_cli_unparented.json").string(),
+           scratch.file("unparented.json").string(),
        1, "cannot change while it is listed"},
       {"set " + example("controller.model.json") + " 'Inports(1).ParentMapping' '' -o " +
-           (std::filesystem::temp_directory_path() / "vantor_cli_unparented.json").string(),
+           scratch.file("unparented.json").string(),
        1, "holds an object of class Vantor.CppModelMapping.ModelMapping"},
   };
   for (const auto& c : cases) {
@@ -189,8 +189,7 @@ TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.out;
     EXPECT_NE(run.out.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.out;
   }
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() /
-                                       "vantor_cli_unparented.json"))
+  EXPECT_FALSE(std::filesystem::exists(scratch.file("unparented.json")))
       << "a refused edit writes nothing";
 }
 
