@@ -14,30 +14,44 @@ namespace {
 constexpr const char* kPluginFile = "libcodemapping_cpp.so";
 constexpr const char* kInitializeEntry = "QNInitialize_codemapping_cpp";
 
-std::string defaultPluginPath() {
-  if (const char* fromEnvironment = std::getenv("VANTOR_PLUGIN");
-      fromEnvironment && *fromEnvironment)
-    return fromEnvironment;
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (error ? std::filesystem::path(kPluginFile) : self.parent_path() / kPluginFile).string();
-}
-
 [[noreturn]] void fail(const std::string& path, const char* reason) {
   vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create("vantor:cli", "PluginLoadFailed",
                                                            {path, reason ? reason : "unknown"}));
 }
 
+// Kept loaded for the life of the process: the host holds the plug-in's classes and factory.
+void* openPlugin(const std::string& path, int mode) {
+  void* library = dlopen(path.c_str(), RTLD_NOW | mode);
+  if (!library) fail(path, dlerror());
+  return library;
+}
+
+void* entryPoint(void* library, const std::string& path, const char* name) {
+  void* entry = dlsym(library, name);
+  if (!entry) fail(path, dlerror());
+  return entry;
+}
+
 }  // namespace
 
-void loadPlugin(const std::string& path) {
-  const std::string chosen = path.empty() ? defaultPluginPath() : path;
-  // Kept loaded for the life of the process: the host holds its classes and factory.
-  void* library = dlopen(chosen.c_str(), RTLD_NOW | RTLD_GLOBAL);
-  if (!library) fail(chosen, dlerror());
-  auto* initialize = reinterpret_cast<void (*)(void*)>(dlsym(library, kInitializeEntry));
-  if (!initialize) fail(chosen, dlerror());
-  initialize(nullptr);
+std::string pluginPath(const std::string& given) {
+  if (!given.empty()) return given;
+  if (const char* fromEnvironment = std::getenv("VANTOR_PLUGIN");
+      fromEnvironment && *fromEnvironment)
+    return fromEnvironment;
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return kPluginFile;
+  const std::filesystem::path beside = self.parent_path() / kPluginFile;
+  if (std::filesystem::exists(beside)) return beside.string();
+  // VANTOR_BIN_TO_PLUGIN_DIR: the installed plug-in folder, relative to the installed vantor.
+  return (self.parent_path() / VANTOR_BIN_TO_PLUGIN_DIR / kPluginFile).lexically_normal().string();
+}
+
+void loadPlugin(const std::string& given) {
+  const std::string path = pluginPath(given);
+  void* library = openPlugin(path, RTLD_GLOBAL);
+  reinterpret_cast<void (*)(void*)>(entryPoint(library, path, kInitializeEntry))(nullptr);
 }
 
 }  // namespace vantor_cli

@@ -4,9 +4,12 @@
 
 namespace vantor_cli {
 
-// Loads the plug-in with dlopen and runs its initialisation entry point. The path is the one
-// given, else $VANTOR_PLUGIN, else the plug-in installed beside this executable. Failure raises
-// a diagnostic naming the path and the loader's reason.
-void loadPlugin(const std::string& path);
+// The plug-in to load: the path given, else $VANTOR_PLUGIN, else the plug-in beside this
+// executable (as in a build tree), else the one in the installed plug-in folder.
+std::string pluginPath(const std::string& given);
+
+// Loads the plug-in at pluginPath(given) with dlopen and runs its initialisation entry point.
+// Failure raises a diagnostic naming the path and the loader's reason.
+void loadPlugin(const std::string& given);
 
 }  // namespace vantor_cli
