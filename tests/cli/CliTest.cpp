@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <vantor/version.hpp>
 
 namespace {
 
@@ -213,6 +214,26 @@ TEST(CliTest, ExitCodesTellUsageFromDiagnostics) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() /
                                        "vantor_cli_unparented.json"))
       << "a refused edit writes nothing";
+}
+
+// --version needs no command; the plug-in's own version is read from the plug-in loaded, and
+// one that cannot be loaded is named with the reason.
+TEST(CliTest, VersionNamesThePackageTheHostAndThePluginLoaded) {
+  const std::string package = vn::kPackageVersion;
+  const CliRun run = vantor("--version");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out.rfind("vantor " + package + "\nhost " + vn::kHostVersion + "\nplug-in " +
+                              package + " (",
+                          0),
+            0u)
+      << run.out;
+  EXPECT_NE(run.out.find("libcodemapping_cpp.so)"), std::string::npos) << run.out;
+
+  const CliRun missing = vantor("--version --plugin /nonexistent/plugin.so");
+  EXPECT_EQ(missing.exitCode, 0) << missing.out;
+  EXPECT_NE(missing.out.find("plug-in not loaded: Cannot load the plug-in '/nonexistent/plugin.so'"),
+            std::string::npos)
+      << missing.out;
 }
 
 }  // namespace

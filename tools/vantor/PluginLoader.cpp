@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kPluginFile = "libcodemapping_cpp.so";
 constexpr const char* kInitializeEntry = "QNInitialize_codemapping_cpp";
+constexpr const char* kVersionEntry = "QNVersion_codemapping_cpp";
 
 [[noreturn]] void fail(const std::string& path, const char* reason) {
   vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create("vantor:cli", "PluginLoadFailed",
@@ -52,6 +53,11 @@ void loadPlugin(const std::string& given) {
   const std::string path = pluginPath(given);
   void* library = openPlugin(path, RTLD_GLOBAL);
   reinterpret_cast<void (*)(void*)>(entryPoint(library, path, kInitializeEntry))(nullptr);
+}
+
+std::string pluginVersion(const std::string& path) {
+  void* library = openPlugin(path, RTLD_LOCAL);
+  return reinterpret_cast<const char* (*)()>(entryPoint(library, path, kVersionEntry))();
 }
 
 }  // namespace vantor_cli

@@ -12,4 +12,8 @@ std::string pluginPath(const std::string& given);
 // Failure raises a diagnostic naming the path and the loader's reason.
 void loadPlugin(const std::string& given);
 
+// The package version the plug-in at `path` was built as, read without initialising it.
+// Failure raises a diagnostic naming the path and the loader's reason.
+std::string pluginVersion(const std::string& path);
+
 }  // namespace vantor_cli

@@ -18,6 +18,7 @@
 #include "PackageListing.hpp"
 #include "PluginLoader.hpp"
 #include "PropertyPath.hpp"
+#include "Version.hpp"
 
 namespace {
 
@@ -184,7 +185,11 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   Options options;
   app.add_option("--plugin", options.plugin,
-                 "Plug-in to load (default: $VANTOR_PLUGIN, else the one beside vantor)");
+                 "Plug-in to load (default: $VANTOR_PLUGIN, else the one beside vantor, else "
+                 "the installed one)");
+  app.set_version_flag(
+      "--version", [&options] { return vantor_cli::versionText(options.plugin); },
+      "Print the versions of vantor, of the host it stands in for and of the plug-in");
   app.add_option("--feature", options.features, "Set a feature switch: NAME=LEVEL (repeatable)");
 
   CLI::App* package = app.add_subcommand("package", "List the package Vantor.CppModelMapping");
