@@ -8,6 +8,7 @@
 #         -P RunInstalledConsumer.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Steps.cmake)
+regex_literal(${VERSION} version_pattern)
 
 set(prefix ${WORK_DIR}/prefix)
 set(build ${WORK_DIR}/build)
@@ -21,18 +22,22 @@ run_step(WHAT "configuring a find_package consumer"
           -DCMAKE_PREFIX_PATH=${prefix} -DEXPECTED_VERSION=${VERSION})
 run_step(WHAT "building it" COMMAND ${CMAKE_COMMAND} --build ${build})
 include(${build}/found.cmake)
+# vantor names the plug-in by the path it resolved itself from.
+file(REAL_PATH ${PLUGIN_DIR} plugin_dir)
+regex_literal(${plugin_dir} plugin_dir_pattern)
+regex_literal(${prefix} prefix_pattern)
 
 # Nothing in the environment points at the tree: each part finds the others from where it is.
 set(bare ${CMAKE_COMMAND} -E env --unset=VANTOR_PLUGIN --unset=LD_LIBRARY_PATH)
 run_step(WHAT "the consumer" COMMAND ${bare} ${build}/consumer
-  EXPECT "^Vantor\\.CppModelMapping\\.ModelMapping Component ${VERSION}\n$")
+  EXPECT "^Vantor\\.CppModelMapping\\.ModelMapping Component ${version_pattern}\n$")
 run_step(WHAT "the installed vantor package" COMMAND ${bare} ${CLI} package
   EXPECT "class Vantor\\.CppModelMapping\\.ModelMapping < Vantor\\.ModelMapping")
 run_step(WHAT "the installed vantor --version" COMMAND ${bare} ${CLI} --version
-  EXPECT "plug-in ${VERSION} \\(${PLUGIN_DIR}/libcodemapping_cpp\\.so\\)")
+  EXPECT "plug-in ${version_pattern} \\(${plugin_dir_pattern}/libcodemapping_cpp\\.so\\)")
 run_step(WHAT "a host opening the installed plug-in"
   COMMAND ${bare} ${build}/plugin_probe ${PLUGIN_DIR}/libcodemapping_cpp.so
-  EXPECT "^plug-in ${VERSION}\n$")
+  EXPECT "^plug-in ${version_pattern}\n$")
 
 if(NOT PKG_CONFIG)
   message(FATAL_ERROR "pkg-config is missing; scripts/bootstrap installs it")
@@ -42,7 +47,7 @@ list(GET pc_files 0 pc_file)
 get_filename_component(pc_dir ${pc_file} DIRECTORY)
 run_step(WHAT "pkg-config --cflags --libs vantor"
   COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} ${PKG_CONFIG} --cflags --libs vantor
-  EXPECT "-I${prefix}/include.* -L${prefix}/.* -lvantor" OUTPUT flags)
+  EXPECT "-I${prefix_pattern}/include.* -L${prefix_pattern}/.* -lvantor" OUTPUT flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 separate_arguments(consumer_flags UNIX_COMMAND "${CONSUMER_FLAGS}")
 file(WRITE ${WORK_DIR}/host.cpp

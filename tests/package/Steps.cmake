@@ -18,6 +18,12 @@ function(run_step)
   endif()
 endfunction()
 
+# `text` as a regular expression that matches it alone (for paths in expected output).
+function(regex_literal text result)
+  string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" escaped "${text}")
+  set(${result} "${escaped}" PARENT_SCOPE)
+endfunction()
+
 # The arguments that configure a consumer as this build was configured.
 function(consumer_configure_arguments result)
   set(arguments -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
