@@ -222,18 +222,15 @@ TEST(CliTest, VersionNamesThePackageTheHostAndThePluginLoaded) {
   const std::string package = vn::kPackageVersion;
   const CliRun run = vantor("--version");
   ASSERT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_EQ(run.out.rfind("vantor " + package + "\nhost " + vn::kHostVersion + "\nplug-in " +
-                              package + " (",
-                          0),
-            0u)
-      << run.out;
+  const std::string lines =
+      "vantor " + package + "\nhost " + vn::kHostVersion + "\nplug-in " + package + " (";
+  EXPECT_EQ(run.out.rfind(lines, 0), 0u) << run.out;
   EXPECT_NE(run.out.find("libcodemapping_cpp.so)"), std::string::npos) << run.out;
 
   const CliRun missing = vantor("--version --plugin /nonexistent/plugin.so");
   EXPECT_EQ(missing.exitCode, 0) << missing.out;
-  EXPECT_NE(missing.out.find("plug-in not loaded: Cannot load the plug-in '/nonexistent/plugin.so'"),
-            std::string::npos)
-      << missing.out;
+  const std::string why = "plug-in not loaded: Cannot load the plug-in '/nonexistent/plugin.so'";
+  EXPECT_NE(missing.out.find(why), std::string::npos) << missing.out;
 }
 
 }  // namespace
