@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <vantor/version.hpp>
 
 #include "CliRun.hpp"
 #include "ScratchDirectory.hpp"
@@ -328,6 +329,23 @@ TEST_F(CliTest, OperationsSayWhatThePluginProvides) {
               std::string::npos)
         << asked.out;
   }
+}
+
+// --version needs no command; the plug-in's own version is read from the plug-in loaded, and
+// one that cannot be loaded is named with the reason.
+TEST_F(CliTest, VersionNamesThePackageTheHostAndThePluginLoaded) {
+  const std::string package = vn::kPackageVersion;
+  const CliRun run = vantor("--version");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::string lines =
+      "vantor " + package + "\nhost " + vn::kHostVersion + "\nplug-in " + package + " (";
+  EXPECT_EQ(run.out.rfind(lines, 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("libcodemapping_cpp.so)"), std::string::npos) << run.out;
+
+  const CliRun missing = vantor("--version --plugin /nonexistent/plugin.so");
+  EXPECT_EQ(missing.exitCode, 0) << missing.out;
+  const std::string why = "plug-in not loaded: Cannot load the plug-in '/nonexistent/plugin.so'";
+  EXPECT_NE(missing.out.find(why), std::string::npos) << missing.out;
 }
 
 }  // namespace

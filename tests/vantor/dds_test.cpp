@@ -87,6 +87,7 @@ TEST_F(DDSFunctions, ReadersAndWritersNeedARootMessagePortOfTheirDirection) {
       {u"Nothing", false},
   };
   for (const auto& [name, isInport] : refused) {
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): misreads a captured structured binding
     EXPECT_EQ(raisedId([&] { readerWriter(u"m", name, "T", "P", isInport); }),
               "vantor:dds:NoSuchPort");
   }

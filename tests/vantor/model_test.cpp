@@ -149,6 +149,7 @@ TEST_F(ModelTest, BlockRulesRefuseBadSpecsAndChangeNothing) {
   };
   const auto before = model->allBlocks();
   for (const auto& [bad, id] : cases) {
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): misreads a captured structured binding
     EXPECT_EQ(vantor_test::raisedId([&] { model->addBlock(bad); }), id) << "expected " << id;
   }
   EXPECT_EQ(model->allBlocks(), before);

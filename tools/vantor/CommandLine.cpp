@@ -11,6 +11,7 @@
 #include <vantor/events.hpp>
 
 #include "Session.hpp"
+#include "Version.hpp"
 #include "Words.hpp"
 
 namespace vantor_cli {
@@ -54,6 +55,9 @@ int run(const CommandRegistry& commands, int argc, char** argv) {
   CLI::App app{"vantor: load a model, its C++ code mapping plug-in, and work with the mapping"};
   GlobalOptions globals;
   addGlobalOptions(app, globals);
+  app.set_version_flag(
+      "--version", [&globals] { return versionText(globals.plugin); },
+      "Print the versions of vantor, of the host it stands in for and of the plug-in");
   app.fallthrough();
   app.require_subcommand(0, 1);
   app.footer("Run vantor COMMAND --help for a command's arguments; docs/cli.md has them all.");

@@ -1,0 +1,50 @@
+# The installed package: libvantor with its headers and a pkg-config file, the plug-in in the
+# host's plug-in folder with its public headers, the command line, the documents and examples,
+# and the files that find_package(codemapping_cpp) reads. The plug-in's targets are
+# codemapping_cpp::codemapping_cpp; libvantor and the command line are vantor::vantor and
+# vantor::cli.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS vantor vantor-cli EXPORT vantorTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS codemapping_cpp EXPORT codemapping_cppTargets
+  LIBRARY DESTINATION ${CODEMAPPING_INSTALL_PLUGINDIR})
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/libvantor/include/vantor
+                  ${PROJECT_BINARY_DIR}/libvantor/include/vantor
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The plug-in's headers include each other by layer folder ("mapping/...", "host/..."), so they
+# keep their folders under a directory of their own.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/codemapping_cpp/
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/codemapping_cpp
+        FILES_MATCHING PATTERN "*.hpp")
+
+install(EXPORT vantorTargets NAMESPACE vantor:: DESTINATION ${CODEMAPPING_INSTALL_CMAKEDIR})
+install(EXPORT codemapping_cppTargets NAMESPACE codemapping_cpp::
+        DESTINATION ${CODEMAPPING_INSTALL_CMAKEDIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/codemapping_cppConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/codemapping_cppConfig.cmake
+  INSTALL_DESTINATION ${CODEMAPPING_INSTALL_CMAKEDIR}
+  PATH_VARS CODEMAPPING_INSTALL_PLUGINDIR)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/codemapping_cppConfigVersion.cmake
+  COMPATIBILITY ${CODEMAPPING_COMPATIBILITY})
+install(FILES ${PROJECT_BINARY_DIR}/codemapping_cppConfig.cmake
+              ${PROJECT_BINARY_DIR}/codemapping_cppConfigVersion.cmake
+        DESTINATION ${CODEMAPPING_INSTALL_CMAKEDIR})
+
+# The .pc file names the prefix the tree is installed under, which `cmake --install --prefix`
+# chooses only when installing; so it is written then.
+install(CODE "
+  set(PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(PC_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+  set(PC_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
+  set(PC_VERSION ${PROJECT_VERSION})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/vantor.pc.in ${PROJECT_BINARY_DIR}/vantor.pc @ONLY)
+  file(INSTALL ${PROJECT_BINARY_DIR}/vantor.pc
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+")
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ ${PROJECT_SOURCE_DIR}/examples
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
