@@ -1,0 +1,168 @@
+#include "vantor/compiledmodel.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "vantor/codespecifications.hpp"
+#include "vantor/tessalmapping_core.hpp"
+
+// ---- Rates
+
+namespace vnexec::vnstor {
+
+const sto::rate::Rate* RateRegistry::at(std::int32_t tid) const {
+  if (tid < 0 || static_cast<std::size_t>(tid) >= rates_.size()) return nullptr;
+  return rates_[static_cast<std::size_t>(tid)].get();
+}
+
+const sto::rate::Rate* util::getRateFromRateIdx(const RateRegistry& registry, std::int32_t index) {
+  return registry.at(index);
+}
+
+}  // namespace vnexec::vnstor
+
+// ---- Tasks
+
+namespace vntp {
+
+bool Task::isTimed() const {
+  const std::int32_t kind = properties_.baseRate.kind;
+  return kind == vnexec::sto::RATE_CONTINUOUS || kind == vnexec::sto::RATE_PERIODIC ||
+         kind == vnexec::sto::RATE_PARTITION;
+}
+
+std::size_t TaskConnectivityGraph::RateHash::operator()(const vnexec::sto::RateSpec& rate) const {
+  // +0.0 for -0.0, so that equal rates hash alike.
+  const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value + 0.0); };
+  return std::hash<std::uint64_t>()(bits(rate.period) * 31 + bits(rate.offset));
+}
+
+TaskConnectivityGraph::TaskConnectivityGraph(std::vector<Task::Properties> children)
+    : root_(Task::Properties{}) {
+  children_.reserve(children.size());
+  for (Task::Properties& child : children) children_.emplace_back(std::move(child));
+  for (const Task& child : children_) {
+    root_.children_.push_back(&child);
+    byIdentifier_.emplace(child.getIdentifier(), &child);
+    if (child.isTimed() && !firstTimed_) firstTimed_ = &child;
+    if (child.isImplicit()) implicitByRate_.emplace(child.getBaseRate(), &child);
+  }
+}
+
+const Task* TaskConnectivityGraph::hasImplicitTaskWithBaseRate(
+    const vnexec::sto::RateSpec& rate) const {
+  const auto found = implicitByRate_.find(rate);
+  return found == implicitByRate_.end() ? nullptr : found->second;
+}
+
+const Task* TaskConnectivityGraph::findTask(std::int64_t identifier) const {
+  const auto found = byIdentifier_.find(identifier);
+  return found == byIdentifier_.end() ? nullptr : found->second;
+}
+
+std::ptrdiff_t TaskConnectivityGraph::indexOf(const Task& task) const {
+  if (children_.empty() || &task < children_.data() || &task >= children_.data() + children_.size())
+    return -1;
+  return &task - children_.data();
+}
+
+}  // namespace vntp
+
+const vnexec::sto::Task* vntpStoAssociationManager::stoTask(const vntp::Task& task) const {
+  const std::ptrdiff_t index = graph_.indexOf(task);
+  return index < 0 ? nullptr : &stoTasks_[static_cast<std::size_t>(index)];
+}
+
+// ---- Functions
+
+namespace vn::fcncall {
+
+const VNBlock* CompVantorFunction::getBlock() const {
+  return properties_.definingBlock ? properties_.definingBlock : properties_.modelReferenceBlock;
+}
+
+}  // namespace vn::fcncall
+
+// ---- The compiled model
+
+VNCompBD::VNCompBD(Parts parts)
+    : root_(parts.root),
+      revisions_(std::move(parts.revisions)),
+      service_(std::move(parts.service)),
+      graph_(std::make_unique<vntp::TaskConnectivityGraph>(std::move(parts.tasks))),
+      multitasking_(parts.multitasking),
+      persistData_(std::ranges::none_of(graph_->getRootTask().getChildren(), &vntp::Task::isTimed)),
+      functions_(std::move(parts.functions)),
+      blocks_(std::move(parts.blocks)),
+      systems_(std::move(parts.systems)),
+      build_(parts.build) {
+  std::vector<vnexec::sto::Task> stoTasks;
+  stoTasks.reserve(parts.taskTIDs.size());
+  const auto& registry = service_->rateRegistry();
+  for (std::int32_t tid : parts.taskTIDs) stoTasks.emplace_back(*registry.at(tid));
+  associations_ = std::make_unique<vntpStoAssociationManager>(*graph_, std::move(stoTasks));
+  functionIndex_.reserve(functions_.size());
+  for (std::size_t i = 0; i < functions_.size(); ++i)
+    functionIndex_.emplace(functions_[i].getName(), i);
+  blockIndex_.reserve(blocks_.size());
+  for (std::size_t i = 0; i < blocks_.size(); ++i) blockIndex_.emplace(&blocks_[i].getBlock(), i);
+}
+
+VNCompBD::~VNCompBD() = default;
+
+bool VNCompBD::isCurrent() const {
+  // A model is looked at only after every model that references it, so none has gone.
+  return std::ranges::all_of(revisions_, [](const auto& entry) {
+    const VNRootBD* model = Handle2RootBD(entry.first);
+    return model && model->getStructureRevision() == entry.second;
+  });
+}
+
+const vn::fcncall::CompVantorFunction* VNCompBD::findCompVantorFunction(
+    std::u16string_view name) const {
+  const auto found = functionIndex_.find(name);
+  return found == functionIndex_.end() ? nullptr : &functions_[found->second];
+}
+
+const VNCompBlock* VNCompBD::getCompiledBlock(const VNBlock* block) const {
+  const auto found = blockIndex_.find(block);
+  return found == blockIndex_.end() ? nullptr : &blocks_[found->second];
+}
+
+const VNCompBD* VNRootBD::getCompBd(bool evenIfStale) const {
+  if (!compiled_ || (!evenIfStale && !compiled_->isCurrent())) return nullptr;
+  return compiled_.get();
+}
+
+// ---- Queries by the host's names
+
+namespace VnAutosarClient {
+
+std::size_t getNumTs(const VNCompBD& compiled) {
+  return compiled.getCompileService().rateRegistry().size();
+}
+
+bool isResetEvent(const vnexec::sto::rate::Rate* rate) {
+  return rate && rate->spec().kind == vnexec::sto::RATE_RESET_EVENT;
+}
+
+}  // namespace VnAutosarClient
+
+bool MappingServicesUtil::isMultiTaskingComp(const VNCompBD* compiled) {
+  return compiled && compiled->isMultiTasking();
+}
+
+namespace tessalmapping_core {
+
+std::optional<VNSampleTime> getTsFromTID(const VNRootBD* model, std::int32_t tid) {
+  const VNCompBD* compiled = model ? model->getCompBd() : nullptr;
+  if (!compiled) return std::nullopt;
+  const auto& service = compiled->getCompileService();
+  const vnexec::sto::rate::Rate* rate = service.rateRegistry().at(tid);
+  if (!rate) return std::nullopt;
+  if (rate->spec().kind == vnexec::sto::RATE_CONTINUOUS)
+    return VNSampleTime{service.fundamentalStepSize(), 0.0};
+  return VNSampleTime{rate->spec().period, rate->spec().offset};
+}
+
+}  // namespace tessalmapping_core
