@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "vantor/compiledmodel.hpp"
 #include "vantor/diagnostic.hpp"
@@ -179,6 +181,17 @@ TEST_F(ModelHierarchy, AMissingOrBrokenReferenceLoadsNothing) {
 
   scratch.write("gone.model.json", "{\"format\": \"vantor-model\",");
   EXPECT_EQ(loadError(scratch.file("top.model.json")).id(), "vantor:modelfile:SyntaxError");
+}
+
+// The examples are written as a save writes them, so that saving one changes no byte.
+TEST_F(ModelHierarchy, TheExamplesAreInTheirSavedForm) {
+  const auto examples = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples";
+  for (const char* name : {"rates.model.json", "hierarchy/top.model.json",
+                           "hierarchy/middle.model.json", "hierarchy/leaf.model.json"}) {
+    std::ifstream in(examples / name, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(vn::modelToText(*vn::loadModelFile(examples / name)), text) << name;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vantor/modelfile.hpp>
 #include <vantor/text.hpp>
 
+#include "CompileCommand.hpp"
 #include "MappingPrinter.hpp"
 #include "PackageListing.hpp"
 #include "PluginLoader.hpp"
@@ -38,6 +39,7 @@ struct Options {
   std::string value;
   std::string method;
   std::vector<std::string> arguments;
+  vantor_cli::CompileRequest compile;
 };
 
 // "NAME=LEVEL" for --feature; a malformed one is a usage error.
@@ -170,6 +172,12 @@ void runCall(const Options& options) {
   loaded.saveIfAsked(options);
 }
 
+void runCompile(const Options& options) {
+  const LoadedModel loaded(options);
+  vantor_cli::compileAndPrint(*loaded.model, options.compile, options.json, std::cout);
+  loaded.saveIfAsked(options);
+}
+
 void runSave(const Options& options) {
   const LoadedModel loaded(options);
   loaded.saveIfAsked(options);
@@ -218,6 +226,11 @@ int main(int argc, char** argv) {
   addOutput(call, options, false);
   CLI::App* save = addModelCommand(app, "save", "Write the model with its mapping", options);
   addOutput(save, options, true);
+  CLI::App* compile =
+      addModelCommand(app, "compile", "Compile a model, print its compiled form", options);
+  compile->add_flag("--json", options.json, "Print JSON");
+  vantor_cli::addCompileOptions(*compile, options.compile);
+  addOutput(compile, options, false);
 
   try {
     app.parse(argc, argv);
@@ -227,8 +240,8 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<std::pair<CLI::App*, void (*)(const Options&)>> commands = {
-      {package, runPackage}, {show, runShow}, {get, runGet},
-      {set, runSet},         {call, runCall}, {save, runSave}};
+      {package, runPackage}, {show, runShow}, {get, runGet},        {set, runSet},
+      {call, runCall},       {save, runSave}, {compile, runCompile}};
   checkEventsStrictlyIfAsked();
   try {
     vantor_cli::loadPlugin(options.plugin);
