@@ -27,38 +27,26 @@ using vantor_test::raised;
 using vnexec::sto::RateSpec;
 
 VNBlockSpec timed(std::u16string name, VNSampleTime sampleTime) {
-  VNBlockSpec spec;
-  spec.type = VN_BLOCK_GAIN;
-  spec.name = std::move(name);
-  spec.sampleTime = sampleTime;
-  return spec;
+  return {.type = VN_BLOCK_GAIN, .name = std::move(name), .sampleTime = sampleTime};
 }
 
 VNBlockSpec functionBlock(std::u16string name, std::u16string function,
                           VNFunctionVisibility visibility = VN_FUNCTION_GLOBAL) {
-  VNBlockSpec spec;
-  spec.type = VN_BLOCK_SUBSYSTEM;
-  spec.name = std::move(name);
-  spec.isVantorFunction = true;
-  spec.functionName = std::move(function);
-  spec.functionVisibility = visibility;
-  return spec;
+  return {.type = VN_BLOCK_SUBSYSTEM,
+          .name = std::move(name),
+          .functionName = std::move(function),
+          .isVantorFunction = true,
+          .functionVisibility = visibility};
 }
 
 VNBlockSpec caller(std::u16string name, std::u16string function) {
-  VNBlockSpec spec;
-  spec.type = VN_BLOCK_FUNCTION_CALLER;
-  spec.name = std::move(name);
-  spec.functionName = std::move(function);
-  return spec;
+  return {.type = VN_BLOCK_FUNCTION_CALLER,
+          .name = std::move(name),
+          .functionName = std::move(function)};
 }
 
 VNBlockSpec modelReference(std::u16string name, std::string file) {
-  VNBlockSpec spec;
-  spec.type = VN_BLOCK_MODEL_REFERENCE;
-  spec.name = std::move(name);
-  spec.modelFile = std::move(file);
-  return spec;
+  return {.type = VN_BLOCK_MODEL_REFERENCE, .name = std::move(name), .modelFile = std::move(file)};
 }
 
 std::vector<std::string> problemKeys(const vn::Diagnostic& diagnostic) {

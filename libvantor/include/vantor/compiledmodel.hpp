@@ -215,7 +215,8 @@ class VANTOR_API CompVantorFunction {
     std::vector<const VNBlock*> callerBlocks;
     std::int32_t visibility = 0;
     bool skipCheck = false;
-    std::vector<std::u16string> paths;
+    // The paths of the blocks that define or call it in the models this one references.
+    std::vector<std::u16string> referencedPaths;
     std::string origin;  // the full SID of the function block that defines it, or ""
   };
   explicit CompVantorFunction(Properties properties) : properties_(std::move(properties)) {}
@@ -238,7 +239,7 @@ class VANTOR_API CompVantorFunction {
   bool isSkippedByChecks() const { return properties_.skipCheck; }
   // The full paths of the blocks that define or call it in this model and in every model this
   // one references, directly or through others: this model's first, each path once.
-  const std::vector<std::u16string>& getPaths() const { return properties_.paths; }
+  std::vector<std::u16string> getPaths() const;
   // "model:sid" of the function block that defines it, wherever in the hierarchy; "" for none.
   const std::string& getOrigin() const { return properties_.origin; }
 
@@ -346,7 +347,8 @@ class VANTOR_API VNCompBD {
   std::vector<vn::fcncall::CompVantorFunction> functions_;
   std::unordered_map<std::u16string_view, std::size_t> functionIndex_;
   std::vector<VNCompBlock> blocks_;
-  std::unordered_map<const VNBlock*, std::size_t> blockIndex_;
+  class BlockIndex;  // open addressing: one allocation, whatever the number of blocks
+  std::unique_ptr<const BlockIndex> blockIndex_;
   std::vector<VNCompSystem> systems_;
   Build build_;
 };

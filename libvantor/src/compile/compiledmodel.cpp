@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <optional>
 
 #include "vantor/codespecifications.hpp"
 #include "vantor/tessalmapping_core.hpp"
@@ -81,9 +83,53 @@ const VNBlock* CompVantorFunction::getBlock() const {
   return properties_.definingBlock ? properties_.definingBlock : properties_.modelReferenceBlock;
 }
 
+std::vector<std::u16string> CompVantorFunction::getPaths() const {
+  std::vector<std::u16string> paths;
+  paths.reserve(1 + properties_.callerBlocks.size() + properties_.referencedPaths.size());
+  if (properties_.definingBlock) paths.push_back(properties_.definingBlock->getFullPath());
+  for (const VNBlock* caller : properties_.callerBlocks) paths.push_back(caller->getFullPath());
+  // The models of a hierarchy have names of their own, so no path below is one of these.
+  paths.insert(paths.end(), properties_.referencedPaths.begin(), properties_.referencedPaths.end());
+  return paths;
+}
+
 }  // namespace vn::fcncall
 
 // ---- The compiled model
+
+// Blocks to their records' places, probed linearly from a hash of the block's address. Built
+// once and never changed, so it needs no deletion.
+class VNCompBD::BlockIndex {
+ public:
+  explicit BlockIndex(const std::vector<VNCompBlock>& blocks)
+      : mask_(std::bit_ceil(2 * blocks.size() + 1) - 1), slots_(mask_ + 1) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      std::size_t slot = start(&blocks[i].getBlock());
+      while (slots_[slot].block) slot = (slot + 1) & mask_;
+      slots_[slot] = {&blocks[i].getBlock(), i};
+    }
+  }
+
+  std::optional<std::size_t> find(const VNBlock* block) const {
+    if (!block) return std::nullopt;
+    for (std::size_t slot = start(block); slots_[slot].block; slot = (slot + 1) & mask_)
+      if (slots_[slot].block == block) return slots_[slot].index;
+    return std::nullopt;
+  }
+
+ private:
+  struct Slot {
+    const VNBlock* block = nullptr;
+    std::size_t index = 0;
+  };
+  std::size_t start(const VNBlock* block) const {
+    // Fibonacci hashing of the address, whose low bits are alike for every allocation.
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+  }
+  std::size_t mask_;
+  std::vector<Slot> slots_;
+};
 
 VNCompBD::VNCompBD(Parts parts)
     : root_(parts.root),
@@ -104,8 +150,7 @@ VNCompBD::VNCompBD(Parts parts)
   functionIndex_.reserve(functions_.size());
   for (std::size_t i = 0; i < functions_.size(); ++i)
     functionIndex_.emplace(functions_[i].getName(), i);
-  blockIndex_.reserve(blocks_.size());
-  for (std::size_t i = 0; i < blocks_.size(); ++i) blockIndex_.emplace(&blocks_[i].getBlock(), i);
+  blockIndex_ = std::make_unique<const BlockIndex>(blocks_);
 }
 
 VNCompBD::~VNCompBD() = default;
@@ -125,8 +170,8 @@ const vn::fcncall::CompVantorFunction* VNCompBD::findCompVantorFunction(
 }
 
 const VNCompBlock* VNCompBD::getCompiledBlock(const VNBlock* block) const {
-  const auto found = blockIndex_.find(block);
-  return found == blockIndex_.end() ? nullptr : &blocks_[found->second];
+  const auto found = blockIndex_->find(block);
+  return found ? &blocks_[*found] : nullptr;
 }
 
 const VNCompBD* VNRootBD::getCompBd(bool evenIfStale) const {

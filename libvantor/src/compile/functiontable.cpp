@@ -84,16 +84,14 @@ void FunctionTableBuilder::addExports(const VNBlock& modelReference, Diagnostic&
   }
 }
 
-void FunctionTableBuilder::addPaths(Properties& entry) const {
-  if (entry.definingBlock) entry.paths.push_back(entry.definingBlock->getFullPath());
-  for (const VNBlock* caller : entry.callerBlocks) entry.paths.push_back(caller->getFullPath());
-  if (referencedForms_.empty()) return;
-  std::unordered_set<std::u16string> seen(entry.paths.begin(), entry.paths.end());
+// The paths in the models below; this model's own are made when asked for.
+void FunctionTableBuilder::addReferencedPaths(Properties& entry) const {
+  std::unordered_set<std::u16string> seen;
   for (const VNCompBD* form : referencedForms_) {
     const fcncall::CompVantorFunction* there = form->findCompVantorFunction(entry.name);
     if (!there) continue;
-    for (const std::u16string& path : there->getPaths())
-      if (seen.insert(path).second) entry.paths.push_back(path);
+    for (std::u16string& path : there->getPaths())
+      if (seen.insert(path).second) entry.referencedPaths.push_back(std::move(path));
   }
 }
 
@@ -101,7 +99,7 @@ std::vector<fcncall::CompVantorFunction> FunctionTableBuilder::finish() {
   std::vector<fcncall::CompVantorFunction> table;
   table.reserve(entries_.size());
   for (Properties& entry : entries_) {
-    addPaths(entry);
+    if (!referencedForms_.empty()) addReferencedPaths(entry);
     table.emplace_back(std::move(entry));
   }
   return table;

@@ -29,7 +29,7 @@ class FunctionTableBuilder {
   Properties& entryFor(const std::u16string& name);
   void addDefinition(const VNBlock& block, Diagnostic& problems);
   void addExports(const VNBlock& modelReference, Diagnostic& problems);
-  void addPaths(Properties& entry) const;
+  void addReferencedPaths(Properties& entry) const;
 
   const CompiledForms& referenced_;
   std::vector<Properties> entries_;
