@@ -179,6 +179,9 @@ TEST_F(ModelHierarchy, AMissingOrBrokenReferenceLoadsNothing) {
   EXPECT_NE(error.message.find("top.model.json:4:"), std::string::npos) << error.message;
   EXPECT_EQ(VNFEAT_TimingServicesInCodeGen->level(), 0);  // the leaf's level is put back
 
+  scratch.write("device.model.json", modelText("device", reference("Zero", "/dev/zero")));
+  EXPECT_EQ(loadError(scratch.file("device.model.json")).id(), "vantor:modelfile:MissingModelFile");
+
   scratch.write("gone.model.json", "{\"format\": \"vantor-model\",");
   EXPECT_EQ(loadError(scratch.file("top.model.json")).id(), "vantor:modelfile:SyntaxError");
 }

@@ -594,6 +594,11 @@ std::shared_ptr<VNRootBD> ModelReader::referencedModel(const Member& modelFile) 
     source_.fail(modelFile.value.offset, "ModelReferenceCycle",
                  {path.string(), cycle + path.filename().string()});
   }
+  // A device or a pipe could be read without end: a referenced model is a file.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error))
+    source_.fail(modelFile.value.offset, "MissingModelFile",
+                 {path.string(), error ? error.message() : "it is no regular file"});
   std::string text;
   try {
     text = readFile(path);

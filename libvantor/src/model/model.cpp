@@ -456,10 +456,17 @@ void VNRootBD::changeStructure() {
 }
 
 bool VNRootBD::reaches(const VNRootBD& model) const {
-  if (this == &model) return true;
-  for (const auto& [handle, block] : modelReferences_) {
-    const VNRootBD* referenced = block->getReferencedModel();
-    if (referenced && referenced->reaches(model)) return true;
+  // Each model once, however many ways lead to it.
+  std::vector<const VNRootBD*> next = {this};
+  std::set<const VNRootBD*> seen = {this};
+  while (!next.empty()) {
+    const VNRootBD* current = next.back();
+    next.pop_back();
+    if (current == &model) return true;
+    for (const auto& [handle, block] : current->modelReferences_) {
+      const VNRootBD* referenced = block->getReferencedModel();
+      if (referenced && seen.insert(referenced).second) next.push_back(referenced);
+    }
   }
   return false;
 }
