@@ -214,6 +214,31 @@ TEST_F(RatesModel, BlockRecordsCarryTheirTIDs) {
   EXPECT_EQ(compiled->getCompiledBlock(&other.addBlock(timed(u"G", {}))), nullptr);
 }
 
+// Many blocks, nested, so that the index of records sees its slots collide.
+TEST(BlockRecords, EveryBlockFindsItsOwnRecord) {
+  VNRootBD model(u"m");
+  for (int i = 0; i < 300; ++i) {
+    VNBlock& sub = model.addBlock(
+        {.type = VN_BLOCK_SUBSYSTEM, .name = u"S" + vn::utf8ToUtf16(std::to_string(i))});
+    sub.addChild(timed(u"A", {0.01 * (i % 7 + 1), 0.0}));
+    sub.addChild(timed(u"B", {}));
+  }
+  const auto compiled = vn::compile(model);
+  ASSERT_EQ(compiled->compiledBlockCount(), 900u);
+  for (const VNBlock* block : model.allBlocks()) {
+    const VNCompBlock* record = compiled->getCompiledBlock(block);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(&record->getBlock(), block);
+    const auto tid = record->getTID();
+    if (block->getSampleTime().kind() == VN_SAMPLE_TIME_DISCRETE)
+      EXPECT_EQ(compiled->getCompileService().rateRegistry().at(tid)->spec().period,
+                block->getSampleTime().period);
+    else
+      EXPECT_EQ(tid, -1);
+  }
+  EXPECT_EQ(compiled->getCompiledBlock(nullptr), nullptr);
+}
+
 TEST_F(RatesModel, ACompiledFormGoesStaleOnModelEditsOnly) {
   const auto compiled = vn::compile(*model);
   EXPECT_EQ(model->getCompBd(), compiled.get());

@@ -262,6 +262,7 @@ class VANTOR_API VNCompBlock {
   bool cannotBuildCImplementation() const { return noCImplementation_; }
 
  private:
+  friend class vn::detail::ModelCompiler;  // it knows the TIDs only after the visit
   const VNBlock* block_;
   std::int32_t tid_;
   bool noCImplementation_;

@@ -97,38 +97,38 @@ std::vector<std::u16string> CompVantorFunction::getPaths() const {
 
 // ---- The compiled model
 
-// Blocks to their records' places, probed linearly from a hash of the block's address. Built
-// once and never changed, so it needs no deletion.
+// Blocks to their records' places, probed linearly from a hash of the block's address. A slot
+// holds only the place, so that the table is small enough to stay in the cache while it is
+// filled; a look-up compares the record's block. Built once and never changed.
 class VNCompBD::BlockIndex {
  public:
   explicit BlockIndex(const std::vector<VNCompBlock>& blocks)
-      : mask_(std::bit_ceil(2 * blocks.size() + 1) - 1), slots_(mask_ + 1) {
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      : blocks_(blocks),
+        mask_(std::bit_ceil(2 * blocks.size() + 1) - 1),
+        slots_(mask_ + 1, kEmpty) {
+    for (std::uint32_t i = 0; i < blocks.size(); ++i) {
       std::size_t slot = start(&blocks[i].getBlock());
-      while (slots_[slot].block) slot = (slot + 1) & mask_;
-      slots_[slot] = {&blocks[i].getBlock(), i};
+      while (slots_[slot] != kEmpty) slot = (slot + 1) & mask_;
+      slots_[slot] = i;
     }
   }
 
   std::optional<std::size_t> find(const VNBlock* block) const {
-    if (!block) return std::nullopt;
-    for (std::size_t slot = start(block); slots_[slot].block; slot = (slot + 1) & mask_)
-      if (slots_[slot].block == block) return slots_[slot].index;
+    for (std::size_t slot = start(block); slots_[slot] != kEmpty; slot = (slot + 1) & mask_)
+      if (&blocks_[slots_[slot]].getBlock() == block) return slots_[slot];
     return std::nullopt;
   }
 
  private:
-  struct Slot {
-    const VNBlock* block = nullptr;
-    std::size_t index = 0;
-  };
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
   std::size_t start(const VNBlock* block) const {
     // Fibonacci hashing of the address, whose low bits are alike for every allocation.
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
   }
+  const std::vector<VNCompBlock>& blocks_;
   std::size_t mask_;
-  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> slots_;
 };
 
 VNCompBD::VNCompBD(Parts parts)

@@ -17,7 +17,7 @@ class BlockWalk {
  public:
   BlockWalk(const VNRootBD& model, const CompiledForms& done, Diagnostic& problems)
       : functions_(done), problems_(problems) {
-    pending_.reserve(model.blockCount());
+    records_.reserve(model.blockCount());
     systems_.push_back({});
     visit(model.blocks(), 0, false);
   }
@@ -26,26 +26,15 @@ class BlockWalk {
   FunctionTableBuilder& functions() { return functions_; }
   std::vector<VNCompSystem> takeSystems() { return std::move(systems_); }
 
-  std::vector<VNCompBlock> records(const RateTable& rates) const {
-    std::vector<VNCompBlock> records;
-    records.reserve(pending_.size());
-    for (const Pending& each : pending_)
-      records.emplace_back(*each.block, rates.tidOf(each.slot), each.noCImplementation);
-    return records;
-  }
+  // Each block's record holds its rate's slot until the rate table gives the TIDs.
+  std::vector<VNCompBlock> takeRecords() { return std::move(records_); }
 
  private:
-  struct Pending {
-    const VNBlock* block;
-    std::int32_t slot;
-    bool noCImplementation;
-  };
-
   void visit(const VNGraph& graph, std::size_t system, bool noCImplementation) {
     for (const auto& owned : graph) {
       const VNBlock& block = *owned;
       const bool chart = block.getType() == VN_BLOCK_CHART;
-      pending_.push_back({&block, slots_.add(block), noCImplementation || chart});
+      records_.emplace_back(block, slots_.add(block), noCImplementation || chart);
       functions_.add(block, problems_);
       if (block.getType() == VN_BLOCK_MODEL_REFERENCE)
         systems_[system].modelReferenceBlocks.push_back(&block);
@@ -60,7 +49,7 @@ class BlockWalk {
   SampleTimeSlots slots_;
   FunctionTableBuilder functions_;
   Diagnostic& problems_;
-  std::vector<Pending> pending_;
+  std::vector<VNCompBlock> records_;
   std::vector<VNCompSystem> systems_;
 };
 
@@ -113,7 +102,8 @@ ModelCompiler::Compiled ModelCompiler::compileOne(VNRootBD& model, const VNCompB
   VNCompBD::Parts parts;
   parts.root = &model;
   parts.revisions = revisionsOf(model, done);
-  parts.blocks = walk.records(rates);
+  parts.blocks = walk.takeRecords();
+  for (VNCompBlock& record : parts.blocks) record.tid_ = rates.tidOf(record.tid_);
   parts.service = std::make_unique<vnexec::CompileService>(
       rates.fundamentalStep, vnexec::vnstor::RateRegistry(std::move(rates.rates)));
   parts.tasks = std::move(tasks.tasks);
