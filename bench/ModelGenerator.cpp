@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include <vantor/functions.hpp>
@@ -56,7 +57,25 @@ struct Counters {
   std::size_t subsystems = 0;
   std::size_t gains = 0;
   std::size_t functions = 0;
+  std::size_t rates = 0;  // 0: every block inherits its sample time
+  std::size_t timed = 0;
+
+  // The blocks take the model's rates in turn: 0.001, 0.002, ... seconds.
+  VNSampleTime nextSampleTime() {
+    if (rates == 0) return {};
+    return {static_cast<double>(timed++ % rates + 1) / 1000.0, 0.0};
+  }
 };
+
+// Adds a block to a graph, the model's or a subsystem's, at the next rate.
+template <class Graph>
+VNBlock& addTimed(Graph& graph, VNBlockSpec spec, Counters& counters) {
+  spec.sampleTime = counters.nextSampleTime();
+  if constexpr (std::is_same_v<Graph, VNRootBD>)
+    return graph.addBlock(std::move(spec));
+  else
+    return graph.addChild(std::move(spec));
+}
 
 std::u16string functionName(std::size_t index) { return numbered(u"fn", index); }
 
@@ -67,23 +86,23 @@ VNBlock& addFunctionBlock(VNRootBD& model, Counters& counters) {
   block.functionName = functionName(counters.functions++);
   block.inputArguments = {"x"};
   block.outputArguments = {"y"};
-  VNBlock& added = model.addBlock(std::move(block));
-  added.addChild(VNBlockSpec{VN_BLOCK_INPORT, u"x", 1});
-  added.addChild(VNBlockSpec{VN_BLOCK_GAIN, u"g"});
-  added.addChild(VNBlockSpec{VN_BLOCK_OUTPORT, u"y", 1});
+  VNBlock& added = addTimed(model, std::move(block), counters);
+  addTimed(added, VNBlockSpec{VN_BLOCK_INPORT, u"x", 1}, counters);
+  addTimed(added, VNBlockSpec{VN_BLOCK_GAIN, u"g"}, counters);
+  addTimed(added, VNBlockSpec{VN_BLOCK_OUTPORT, u"y", 1}, counters);
   return added;
 }
 
 // A subsystem that calls one of the functions between its ports.
 void addCallerSubsystem(VNRootBD& model, Counters& counters, std::size_t functionCount,
                         std::mt19937& random) {
-  VNBlock& added =
-      model.addBlock(VNBlockSpec{VN_BLOCK_SUBSYSTEM, numbered(u"Sub", counters.subsystems++)});
-  added.addChild(VNBlockSpec{VN_BLOCK_INPORT, u"u", 1});
+  VNBlock& added = addTimed(
+      model, VNBlockSpec{VN_BLOCK_SUBSYSTEM, numbered(u"Sub", counters.subsystems++)}, counters);
+  addTimed(added, VNBlockSpec{VN_BLOCK_INPORT, u"u", 1}, counters);
   VNBlockSpec caller{VN_BLOCK_FUNCTION_CALLER, u"call"};
   caller.functionName = functionName(below(random, functionCount));
-  added.addChild(std::move(caller));
-  added.addChild(VNBlockSpec{VN_BLOCK_OUTPORT, u"v", 1});
+  addTimed(added, std::move(caller), counters);
+  addTimed(added, VNBlockSpec{VN_BLOCK_OUTPORT, u"v", 1}, counters);
 }
 
 void addRootBlock(GeneratedModel& generated, RootSlot slot, Counters& counters,
@@ -95,13 +114,15 @@ void addRootBlock(GeneratedModel& generated, RootSlot slot, Counters& counters,
       ++counters.inports;
       VNBlockSpec port{VN_BLOCK_INPORT, numbered(u"In", counters.inports), counters.inports};
       port.outputFunctionCall = slot == RootSlot::FunctionCallInport;
-      model.addBlock(std::move(port));
+      addTimed(model, std::move(port), counters);
       break;
     }
     case RootSlot::Outport:
       ++counters.outports;
-      model.addBlock(
-          VNBlockSpec{VN_BLOCK_OUTPORT, numbered(u"Out", counters.outports), counters.outports});
+      addTimed(
+          model,
+          VNBlockSpec{VN_BLOCK_OUTPORT, numbered(u"Out", counters.outports), counters.outports},
+          counters);
       break;
     case RootSlot::FunctionBlock:
       generated.functionBlocks.push_back(&addFunctionBlock(model, counters));
@@ -110,7 +131,7 @@ void addRootBlock(GeneratedModel& generated, RootSlot slot, Counters& counters,
       addCallerSubsystem(model, counters, functionCount, random);
       break;
     case RootSlot::Gain:
-      model.addBlock(VNBlockSpec{VN_BLOCK_GAIN, numbered(u"Gain", counters.gains++)});
+      addTimed(model, VNBlockSpec{VN_BLOCK_GAIN, numbered(u"Gain", counters.gains++)}, counters);
       break;
   }
 }
@@ -155,16 +176,18 @@ std::u16string numbered(std::u16string stem, std::size_t number) {
   return std::move(stem) + vn::utf8ToUtf16(std::to_string(number));
 }
 
-GeneratedModel generateModel(std::size_t blockCount, std::uint32_t seed) {
+GeneratedModel generateModel(std::size_t blockCount, std::uint32_t seed, std::size_t rateCount) {
   QNInitialize_codemapping_cpp(nullptr);
   std::mt19937 random(seed);
   GeneratedModel generated;
   generated.model = std::make_unique<VNRootBD>(u"bench");
   generated.model->setSetting("CombineOutputUpdateFcns", false);
+  generated.model->setSetting("Multitasking", rateCount > 0);
   const std::vector<RootSlot> slots = rootSlots(blockCount, random);
   std::size_t functionCount = 0;
   for (RootSlot slot : slots) functionCount += slot == RootSlot::FunctionBlock ? 1 : 0;
   Counters counters;
+  counters.rates = rateCount;
   for (RootSlot slot : slots) addRootBlock(generated, slot, counters, functionCount, random);
   generated.mapping = &dynamic_cast<CppModelMapping&>(
       generated.model->getMappingManager().createModelMapping(CppModelMapping::getKey()));

@@ -26,7 +26,10 @@ struct GeneratedModel {
   std::vector<VNBlock*> functionBlocks;
 };
 
-GeneratedModel generateModel(std::size_t blockCount, std::uint32_t seed = kDefaultSeed);
+// With `rateCount` above 0 the model is multitasking and its blocks take that many discrete
+// rates in turn; otherwise every block inherits its sample time.
+GeneratedModel generateModel(std::size_t blockCount, std::uint32_t seed = kDefaultSeed,
+                             std::size_t rateCount = 0);
 
 // A root port: what the mapping of root ports maps.
 bool isRootPort(const VNBlock& block);

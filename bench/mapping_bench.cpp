@@ -6,13 +6,12 @@
 
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <string>
-#include <unordered_map>
 
 #include <vantor/model.hpp>
 #include <vantor/modelfile.hpp>
 
+#include "Floor.hpp"
 #include "GrowthReporter.hpp"
 #include "ModelGenerator.hpp"
 #include "mapping/MessagePortMapping.hpp"
@@ -50,25 +49,13 @@ void BM_MapEveryRootPort(benchmark::State& state) {
 // per root port, one allocation of a port mapping's size and one hash insert.
 constexpr std::size_t kMappingSize =
     sizeof(codemapping_cpp::MessagePortMapping<codemapping_cpp::Inport>);
-using FloorTable = std::unordered_map<const VNBlock*, void*>;
-
-void floorPass(const VNRootBD& model, FloorTable& table) {
-  for (const auto& block : model.blocks())
-    if (bench::isRootPort(*block)) table.emplace(block.get(), ::operator new(kMappingSize));
-}
 
 void BM_MapEveryRootPortFloor(benchmark::State& state) {
   const GeneratedModel generated = bench::generateModel(sizeOf(state));
-  FloorTable table;
-  for (auto _ : state) {
-    floorPass(*generated.model, table);
-    benchmark::DoNotOptimize(table);
-    state.PauseTiming();
-    for (const auto& [block, storage] : table) ::operator delete(storage);
-    table = FloorTable();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(state.range(0));
+  bench::timeFloor(state, [&](bench::FloorTable& table) {
+    for (const auto& block : generated.model->blocks())
+      if (bench::isRootPort(*block)) bench::keepRecord(table, *block, kMappingSize);
+  });
 }
 
 // ---- One function mapping among many, found by name
@@ -186,7 +173,8 @@ BENCHMARK(BM_LoadModel)->Apply(sizes)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::GrowthReporter reporter({{"BM_MapEveryRootPort", "BM_MapEveryRootPortFloor"}},
+  bench::GrowthReporter reporter({{"BM_MapEveryRootPort", "BM_MapEveryRootPortFloor"},
+                                  {"BM_CompileModel", "BM_CompileModelFloor"}},
                                  isatty(fileno(stdout))
                                      ? benchmark::ConsoleReporter::OO_ColorTabular
                                      : benchmark::ConsoleReporter::OO_Tabular);

@@ -1,7 +1,9 @@
 // The vantor executable on the example models: package listing, show, save, set, get, call.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -346,6 +348,107 @@ TEST_F(CliTest, VersionNamesThePackageTheHostAndThePluginLoaded) {
   EXPECT_EQ(missing.exitCode, 0) << missing.out;
   const std::string why = "plug-in not loaded: Cannot load the plug-in '/nonexistent/plugin.so'";
   EXPECT_NE(missing.out.find(why), std::string::npos) << missing.out;
+}
+
+// ---- vantor compile
+
+nlohmann::json compiledJson(const std::string& arguments) {
+  const CliRun run = vantor("compile --json " + arguments);
+  EXPECT_EQ(run.exitCode, 0) << arguments << "\n" << run.out;
+  return run.exitCode == 0 ? nlohmann::json::parse(run.out) : nlohmann::json();
+}
+
+std::map<std::string, std::int64_t> identifiersByTaskName(const nlohmann::json& compiled) {
+  std::map<std::string, std::int64_t> identifiers;
+  for (const auto& task : compiled["tasks"]) identifiers[task["name"]] = task["id"];
+  return identifiers;
+}
+
+TEST_F(CliTest, CompileListsRatesTasksAndEventsInTIDOrder) {
+  const auto compiled = compiledJson(example("rates.model.json"));
+  std::vector<int> kinds;
+  for (const auto& rate : compiled["rates"]) kinds.push_back(rate["kind"]);
+  EXPECT_EQ(kinds, (std::vector<int>{0, 3, 3, 4, 2, 2}));
+  EXPECT_EQ(compiled["fundamentalStep"], 0.01);
+  const auto& tasks = compiled["tasks"];
+  ASSERT_EQ(tasks.size(), 6u);
+  for (std::size_t tid = 0; tid < tasks.size(); ++tid) {
+    EXPECT_EQ(tasks[tid]["tid"], tid);
+    EXPECT_EQ(tasks[tid]["id"], 1073741824 + static_cast<std::int64_t>(tid));  // as saved
+  }
+  EXPECT_EQ(tasks[3]["name"], "Safety");
+  EXPECT_TRUE(tasks[3]["partition"].get<bool>());
+  EXPECT_EQ(compiled["resetEvents"], nlohmann::json::parse(R"([{"identifier": "Init", "tid": 4},
+                                      {"identifier": "Recalibrate", "tid": 5}])"));
+  const CliRun text = vantor("compile " + example("rates.model.json"));
+  EXPECT_NE(text.out.find("  1073741827  TID 3  Safety  [0.02, 0] timed partition\n"),
+            std::string::npos)
+      << text.out;
+}
+
+// The example without its identifiers: the first compile gives them, the saved file keeps
+// them, and a faster rate added later takes every TID one up but no identifier.
+TEST_F(CliTest, TaskIdentifiersStayAfterSavingLoadingAndAFasterRate) {
+  auto model = nlohmann::ordered_json::parse(readFile(example("rates.model.json")));
+  model.erase("taskIdentifiers");
+  const auto fresh = scratch.write("fresh.json", model.dump(2));
+  const auto saved = scratch.file("saved.json");
+  const auto first = compiledJson(fresh.string() + " -o " + saved.string());
+  const auto identifiers = identifiersByTaskName(first);
+  EXPECT_NE(readFile(saved).find("\"taskIdentifiers\""), std::string::npos);
+  EXPECT_EQ(identifiersByTaskName(compiledJson(saved.string())), identifiers);
+
+  auto faster = nlohmann::ordered_json::parse(readFile(saved));
+  faster["blocks"].push_back({{"type", "Gain"}, {"name", "Faster"}, {"sampleTime", 0.005}});
+  const auto after = compiledJson(scratch.write("faster.json", faster.dump(2)).string());
+  auto afterIdentifiers = identifiersByTaskName(after);
+  ASSERT_EQ(afterIdentifiers.count("periodic 0.005"), 1u);
+  EXPECT_GT(afterIdentifiers["periodic 0.005"], identifiers.rbegin()->second);
+  afterIdentifiers.erase("periodic 0.005");
+  EXPECT_EQ(afterIdentifiers, identifiers);
+  EXPECT_EQ(after["tasks"][1]["name"], "periodic 0.005");
+  EXPECT_EQ(after["tasks"][2]["name"], "periodic 0.01");
+  EXPECT_EQ(after["tasks"][2]["tid"], 2);
+}
+
+TEST_F(CliTest, CompileTheHierarchyForATarget) {
+  const auto compiled = compiledJson(example("hierarchy/top.model.json") + " --target code");
+  ASSERT_EQ(compiled["functions"].size(), 1u);
+  const auto& scale = compiled["functions"][0];
+  EXPECT_EQ(scale["block"], "top/Middle");
+  EXPECT_EQ(scale["visibility"], 4);
+  EXPECT_EQ(scale["paths"],
+            nlohmann::json::parse(R"(["top/CallScale", "middle/CallScale", "leaf/Scale"])"));
+  for (const auto& reference : compiled["modelReferences"]) {
+    EXPECT_TRUE(reference["modelReferenceTarget"].get<bool>()) << reference;
+    EXPECT_EQ(reference["targetType"], 2);
+  }
+  EXPECT_EQ(compiled["modelReferences"].size(), 2u);
+}
+
+TEST_F(CliTest, CompileRefusesWhatCannotBeCompiled) {
+  scratch.write("a.json", R"({"format": "vantor-model", "version": "1.0", "name": "a",
+  "blocks": [{"type": "ModelReference", "name": "B", "modelFile": "b.json"}]})");
+  scratch.write("b.json", R"({"format": "vantor-model", "version": "1.0", "name": "b",
+  "blocks": [{"type": "ModelReference", "name": "A", "modelFile": "a.json"}]})");
+  auto singleTasking = nlohmann::ordered_json::parse(readFile(example("rates.model.json")));
+  singleTasking["settings"]["Multitasking"] = false;
+  const auto partitioned = scratch.write("single.json", singleTasking.dump(2));
+  const struct {
+    std::string arguments;
+    int exitCode;
+    const char* mentions;
+  } cases[] = {
+      {scratch.file("a.json").string(), 1, "b.json:2:67: the model file"},
+      {partitioned.string(), 1, "The partition Safety runs as a task of its own"},
+      {example("rates.model.json") + " --target code --accelerated", 1, "cannot be accelerated"},
+      {example("rates.model.json") + " --target sometimes", 2, "sometimes"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = vantor("compile " + c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.out;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Mappings of function blocks and of root function-call inports.
 #include <vantor/classsystem.hpp>
+#include <vantor/codespecifications.hpp>
+#include <vantor/compiledmodel.hpp>
 #include <vantor/feature.hpp>
 #include <vantor/functions.hpp>
 #include <vantor/modelfile.hpp>
@@ -78,6 +80,23 @@ TEST_F(FunctionBlockMappingTest, TheImplementationKnowsWhoRefersToIt) {
   EXPECT_TRUE(second.getCOSI().isReferredToBy(function));
   mapping->getVnFcnsVecMutable().destroy(function);
   EXPECT_EQ(second.getCOSI().referrers(), 0u) << "released when the mapping goes";
+}
+
+// The host's implementations of a compiled model go when the mapping gives one up for another,
+// and with the model.
+TEST_F(FunctionBlockMappingTest, TheHostReleasesAnImplementationTheMappingReplaces) {
+  vn::compile(*model);
+  auto* first =
+      MappingServicesUtil::constructCImplFromPrototype(model.get(), &block(0), "sum = add(a, b)");
+  auto* second = MappingServicesUtil::constructCImplFromPrototype(model.get(), &block(0), "");
+  ASSERT_TRUE(first && second);
+  const std::weak_ptr<const void> firstAlive = first->lifetime();
+  function->setCImpl(first);
+  function->setCImpl(second);
+  EXPECT_TRUE(firstAlive.expired());
+  EXPECT_EQ(model->getCImplementations().size(), 1u);
+  EXPECT_EQ(function->getCImpl(), second);
+  model.reset();  // the mapping goes first and releases the last one
 }
 
 TEST_F(FunctionBlockMappingTest, WhetherTheFunctionIsStillMissing) {

@@ -346,15 +346,16 @@ TEST(ModelLifetime, DestructionStagesAndNames) {
 }
 
 TEST(BlockTypes, NamesRoundTrip) {
-  for (std::int32_t code :
-       {VN_BLOCK_FUNCTION_CALLER, VN_BLOCK_INPORT, VN_BLOCK_OUTPORT, VN_BLOCK_SUBSYSTEM,
-        VN_BLOCK_RATE_TRANSITION, VN_BLOCK_GAIN, VN_BLOCK_CONSTANT}) {
+  for (std::int32_t code : {VN_BLOCK_FUNCTION_CALLER, VN_BLOCK_INPORT, VN_BLOCK_OUTPORT,
+                            VN_BLOCK_SUBSYSTEM, VN_BLOCK_RATE_TRANSITION, VN_BLOCK_GAIN,
+                            VN_BLOCK_CONSTANT, VN_BLOCK_MODEL_REFERENCE, VN_BLOCK_CHART}) {
     ASSERT_NE(blockTypeName(code), nullptr) << code;
     EXPECT_EQ(blockTypeFromName(blockTypeName(code)), code);
   }
   EXPECT_STREQ(blockTypeName(VN_BLOCK_SUBSYSTEM), "SubSystem");
   EXPECT_EQ(blockTypeNames(),
-            "Inport, Outport, SubSystem, FunctionCaller, RateTransition, Gain, Constant");
+            "Inport, Outport, SubSystem, FunctionCaller, RateTransition, Gain, Constant, "
+            "ModelReference, Chart");
   EXPECT_EQ(blockTypeName(1), nullptr);
   EXPECT_EQ(blockTypeFromName("subsystem"), std::nullopt);
 }

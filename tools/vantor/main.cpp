@@ -1,5 +1,6 @@
 // vantor: a command-line host for the C++ code mapping plug-in.
 #include "CommandLine.hpp"
+#include "CompileCommand.hpp"
 #include "EditCommand.hpp"
 #include "InfoCommands.hpp"
 #include "ModelCommands.hpp"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::callCommand());
   commands.add(vantor_cli::saveCommand());
   commands.add(vantor_cli::editCommand());
+  commands.add(vantor_cli::compileCommand());
   commands.add(vantor_cli::operationsCommand());
   commands.add(vantor_cli::loadCommand());
   commands.add(vantor_cli::runCommand(commands));

@@ -10,6 +10,10 @@
 
 class VNBlock;
 class VNRootBD;
+class VNCompBD;
+namespace GXL_CORE {
+class CImplementation;
+}
 
 // One value of an enumeration's value table: display text, number, visibility code, the
 // scripting type name and the short type name.
@@ -144,4 +148,17 @@ class VANTOR_API MappingServicesUtil {
   static bool isValidFcnCallerBlk(const VNBlock* block);
   // True for a block inside a subsystem that references a library block; false for none.
   static bool isBlockWithinLibraryReference(const VNBlock* block);
+
+  // The compiled model runs each rate as a task of its own; false for none.
+  static bool isMultiTaskingComp(const VNCompBD* compiled);
+  // A Chart block or a block inside one; false for none.
+  static bool isChartixOrChild(const VNBlock* block);
+  // A C implementation of the block's function from a prototype ("y = f(u)"; the block's
+  // function name when the prototype names none), owned by the model's registry. nullptr when
+  // the block is not of `model`, or the model's current compiled form has no record of it or
+  // says that no C implementation may be built for it. A prototype that does not parse raises
+  // its syntax error.
+  static GXL_CORE::CImplementation* constructCImplFromPrototype(VNRootBD* model,
+                                                                const VNBlock* block,
+                                                                const std::string& prototype);
 };

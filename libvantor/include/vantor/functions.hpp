@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "vantor/export.hpp"
 
@@ -31,12 +33,17 @@ namespace GXL_CORE {
 class VANTOR_API ImplementationCOSI {
  public:
   void attach(const void* referrer) { referrers_.insert(referrer); }
-  void release(const void* referrer) { referrers_.erase(referrer); }
+  // When the last referrer goes, the implementation's owner may delete it (see
+  // CImplementationRegistry): nothing of it may be used after this call.
+  void release(const void* referrer);
   bool isReferredToBy(const void* referrer) const { return referrers_.contains(referrer); }
   std::size_t referrers() const { return referrers_.size(); }
+  // Called once, when a release leaves no referrer.
+  void onLastRelease(std::function<void()> action) { onLastRelease_ = std::move(action); }
 
  private:
   std::set<const void*> referrers_;
+  std::function<void()> onLastRelease_;
 };
 
 // The host's description of a generated function.
@@ -67,6 +74,23 @@ class VANTOR_API CImplementation : public Implementation {
  private:
   std::string functionName_;
   std::string prototype_;
+};
+
+// The C implementations of one model. It owns each one it makes until the last referrer that
+// attached to it releases it (a function mapping given another one), and the rest as long as
+// the model lives.
+class VANTOR_API CImplementationRegistry {
+ public:
+  CImplementationRegistry() = default;
+  CImplementationRegistry(const CImplementationRegistry&) = delete;
+  CImplementationRegistry& operator=(const CImplementationRegistry&) = delete;
+
+  CImplementation& make(std::string functionName, std::string prototype);
+  bool owns(const Implementation* implementation) const;
+  std::size_t size() const { return owned_.size(); }
+
+ private:
+  std::unordered_map<const Implementation*, std::unique_ptr<CImplementation>> owned_;
 };
 
 }  // namespace GXL_CORE

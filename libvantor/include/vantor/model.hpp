@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
@@ -19,7 +20,14 @@ namespace vn {
 class MappingManager;
 }
 class VNRootBD;
+class VNCompBD;
 class UDInterface;
+namespace GXL_CORE {
+class CImplementationRegistry;
+}
+namespace vn::detail {
+class ModelCompiler;
+}
 
 // Block type codes of the host.
 enum VNBlockType : std::int32_t {
@@ -30,6 +38,8 @@ enum VNBlockType : std::int32_t {
   VN_BLOCK_RATE_TRANSITION = 120,
   VN_BLOCK_GAIN = 60,
   VN_BLOCK_CONSTANT = 30,
+  VN_BLOCK_MODEL_REFERENCE = 89,
+  VN_BLOCK_CHART = 180,
 };
 
 // The model-file name of a block type ("Inport", ...) and back; unknown gives nullopt.
@@ -38,9 +48,35 @@ VANTOR_API std::optional<std::int32_t> blockTypeFromName(std::string_view name);
 // Every block type's model-file name, joined by ", ".
 VANTOR_API std::string blockTypeNames();
 
-struct VNSampleTime {
-  double period = -1.0;  // -1: inherited
+// When a block runs. The kinds are told apart by the pair: [-1, 0] inherited, [0, 0]
+// continuous, [+inf, 0] constant, [-1, -1] triggered, and [period, offset] with period > 0 and
+// 0 <= offset < period discrete.
+enum VNSampleTimeKind : std::int32_t {
+  VN_SAMPLE_TIME_INHERITED = 0,
+  VN_SAMPLE_TIME_CONTINUOUS = 1,
+  VN_SAMPLE_TIME_DISCRETE = 2,
+  VN_SAMPLE_TIME_CONSTANT = 3,
+  VN_SAMPLE_TIME_TRIGGERED = 4,
+};
+
+struct VANTOR_API VNSampleTime {
+  double period = -1.0;
   double offset = 0.0;
+
+  static VNSampleTime continuous() { return {0.0, 0.0}; }
+  static VNSampleTime constant() { return {std::numeric_limits<double>::infinity(), 0.0}; }
+  static VNSampleTime triggered() { return {-1.0, -1.0}; }
+  // The kind of the pair; nullopt for a pair that is no sample time.
+  std::optional<VNSampleTimeKind> kind() const;
+  bool operator==(const VNSampleTime&) const = default;
+};
+
+// Who may call the function a function block defines. The codes are the compiled visibility
+// codes of the function table, where 0 stands for a function defined in no loaded model.
+enum VNFunctionVisibility : std::int32_t {
+  VN_FUNCTION_SCOPED = 1,    // callers in the graph that holds the function block
+  VN_FUNCTION_GLOBAL = 2,    // callers anywhere in the model
+  VN_FUNCTION_EXPORTED = 4,  // also callers in the models that reference this one
 };
 
 // What a block of the model is. Everything here comes from the model file or from code.
@@ -63,6 +99,10 @@ struct VNBlockSpec {
   // then stand for one port) and the element's name.
   std::u16string compositePort;
   std::u16string element;
+  std::string modelFile;  // ModelReference: the referenced model's file, as the model file says
+  VNFunctionVisibility functionVisibility = VN_FUNCTION_GLOBAL;  // function blocks
+  bool doNotCheck =
+      false;  // function blocks and callers: the checks before code generation skip it
 };
 
 class VNBlock;
@@ -109,6 +149,8 @@ class VANTOR_API VNBlock {
   bool isWithinLibraryReference() const;
   // Transfers data between rates (rate transitions).
   bool isDataTransferCapable() const;
+  // A Chart block, or a block inside one.
+  bool isChartOrWithinChart() const;
   // A port of the DDS data model: a root message port with a DDS topic.
   bool isDDSPort() const;
   // The port's QoS profile in the DDS data model.
@@ -123,6 +165,12 @@ class VANTOR_API VNBlock {
   VNBlock& addChild(VNBlockSpec spec);
   void removeChild(VNBlock& child);
 
+  // A ModelReference block's model, once loaded (nullptr before). Setting one that references
+  // this block's model, directly or through others, raises "vantor:model:ModelReferenceCycle";
+  // a block of another type raises "vantor:model:NotAModelReference".
+  VNRootBD* getReferencedModel() const { return referencedModel_.get(); }
+  void setReferencedModel(std::shared_ptr<VNRootBD> model);
+
  private:
   friend class VNRootBD;
   VNRootBD& root_;
@@ -131,7 +179,24 @@ class VANTOR_API VNBlock {
   double handle_;
   VNGraph children_;
   VNGraph::iterator place_;  // in the graph that holds this block
+  // Shared by the model-reference blocks of a hierarchy that reference one file.
+  std::shared_ptr<VNRootBD> referencedModel_;
 };
+
+// An explicit partition of a multitasking model: a task of its own at a discrete rate.
+struct VNPartition {
+  std::u16string name;
+  VNSampleTime sampleTime;
+};
+
+// The external model that a model is a translation of.
+struct VNExternMdlXlate {
+  std::string source;
+};
+
+// The task identifiers a model has given, in the order given, each under the key of the rate
+// or partition it went to ("periodic 0.01", "partition Fast", ...; docs/compiled-model.md).
+using VNTaskIdentifiers = std::vector<std::pair<std::string, std::int32_t>>;
 
 // A model setting's value.
 using VNSettingValue = std::variant<bool, double, std::string>;
@@ -210,13 +275,63 @@ class VANTOR_API VNRootBD {
 
   // Host bookkeeping of block identifiers: a SID not used in this model yet.
   std::string nextSID();
-  // Counts every change of the model's blocks or their names, so that indexes over the
-  // blocks know when to rebuild.
+  // Counts every change of the model's blocks, their names, its settings, partitions, reset
+  // events and references, so that indexes over the model and its compiled form know when
+  // they are out of date.
   std::uint64_t getStructureRevision() const { return structureRevision_; }
+  // How many blocks the model has, at every depth.
+  std::size_t blockCount() const { return sids_.size(); }
+
+  // Explicit partitions and model-wide reset events, in the order added. A name that is no
+  // identifier or is taken raises "vantor:model:BadPartition" / "DuplicatePartition" /
+  // "BadResetEvent" / "DuplicateResetEvent"; a partition's sample time must be discrete.
+  const std::vector<VNPartition>& getPartitions() const { return partitions_; }
+  void addPartition(VNPartition partition);
+  void removePartition(std::u16string_view name);
+  const std::vector<std::u16string>& getResetEvents() const { return resetEvents_; }
+  void addResetEvent(std::u16string identifier);
+  void removeResetEvent(std::u16string_view identifier);
+
+  // The external model translation, or nullptr when the model is none.
+  const VNExternMdlXlate* getGXLExternMdlXlate() const {
+    return externMdlXlate_ ? &*externMdlXlate_ : nullptr;
+  }
+  void setGXLExternMdlXlate(std::optional<VNExternMdlXlate> translation);
+
+  // The task identifiers the model remembers; they are saved with it. Adding a key that has
+  // one, an identifier in use or one outside [kFirstTaskIdentifier, 2^31 - 2], or a key of no
+  // rate raises "vantor:model:BadTaskIdentifier".
+  static constexpr std::int32_t kFirstTaskIdentifier = 1 << 30;
+  const VNTaskIdentifiers& getTaskIdentifiers() const { return taskIdentifiers_; }
+  std::optional<std::int32_t> findTaskIdentifier(std::string_view key) const;
+  void addTaskIdentifier(std::string key, std::int32_t identifier);
+  // The identifier the next new rate gets: one above the highest given.
+  std::int32_t nextTaskIdentifier() const;
+
+  // The last compiled form (vn::compile). With `evenIfStale` false, only while it is current:
+  // nullptr once a block, setting, partition, reset event or reference of the model or of a
+  // model it references has changed since. With `evenIfStale` true, also a stale one, which
+  // still tells how the model was last compiled; removing a block drops it for good, so that
+  // no compiled form outlives a block it names. Mapping edits never make it stale.
+  const VNCompBD* getCompBd(bool evenIfStale = false) const;
+  // How the last compile built this model: as the target of a model reference (the models a
+  // compile reaches through model-reference blocks), and of which kind (VNMdlRefTarget: 0 none,
+  // 1 simulation, 2 code).
+  bool isModelReferenceTarget() const { return mdlRefTargetType_ != 0; }
+  std::int32_t getMdlRefTgtType() const { return mdlRefTargetType_; }
+
+  // The C implementations made for the model's blocks; they live as long as the model.
+  GXL_CORE::CImplementationRegistry& getCImplementations() const { return *cImplementations_; }
+
+  // The root graph's two function records: the names of the functions that the model's
+  // function blocks define and those its callers call, at every depth, in name order.
+  std::vector<std::u16string> definedFunctionNames() const;
+  std::vector<std::u16string> calledFunctionNames() const;
 
  private:
   friend class VNBlock;
   friend class UDInterface;
+  friend class vn::detail::ModelCompiler;
   // Checks a new block against the rules of its graph and claims its name and SID.
   void admitBlock(VNBlock& block);
   void forgetBlock(VNBlock& block);
@@ -224,6 +339,10 @@ class VANTOR_API VNRootBD {
   void unindexFunction(VNBlock& block);
   VNBlock& insertBlock(VNBlock* parent, VNBlockSpec spec);
   VNGraph& graphOf(VNBlock* parent);
+  // A change that the compiled form and the indexes over the model must see.
+  void changeStructure();
+  // True when this model is `model` or references it, directly or through others.
+  bool reaches(const VNRootBD& model) const;
 
   double handle_;
   std::u16string name_, displayName_;
@@ -250,13 +369,25 @@ class VANTOR_API VNRootBD {
   std::uint64_t structureRevision_ = 0;
   std::unique_ptr<vn::MappingManager> mappingManager_;
   UDInterface* legacyObject_ = nullptr;
-  // Function name -> the blocks that define or call it, and the function blocks among them,
-  // by handle (the order they were added), so that they are found without a search.
+  // Function name -> the blocks that define or call it, the function blocks and the callers
+  // among them, by handle (the order they were added), so that they are found without a search.
   struct FunctionUsers {
     std::map<double, VNBlock*> all;
     std::map<double, VNBlock*> functionBlocks;
+    std::map<double, VNBlock*> callers;
   };
   std::map<std::u16string, FunctionUsers, std::less<>> functionUsers_;
+  // The model-reference blocks, by handle, so that reference cycles are found without a walk.
+  std::map<double, VNBlock*> modelReferences_;
+  std::vector<VNPartition> partitions_;
+  std::vector<std::u16string> resetEvents_;
+  std::optional<VNExternMdlXlate> externMdlXlate_;
+  VNTaskIdentifiers taskIdentifiers_;
+  std::map<std::string, std::int32_t, std::less<>> taskIdentifierIndex_;
+  std::set<std::int32_t> taskIdentifierValues_;
+  std::shared_ptr<const VNCompBD> compiled_;
+  std::int32_t mdlRefTargetType_ = 0;
+  std::unique_ptr<GXL_CORE::CImplementationRegistry> cImplementations_;
 };
 
 // The block or model of a numeric handle; nullptr when it names none (or one destroyed).
@@ -282,4 +413,8 @@ VANTOR_API bool getIsCPPClassGenMode(const VNRootBD& bd);
 VANTOR_API bool getIsKVBTarget(const VNRootBD& bd);
 VANTOR_API bool getGXLCombineOutputUpdateFcns(const VNRootBD& bd);
 VANTOR_API bool getGXLMdlStepFcnProtoCtrl(const VNRootBD& bd);
+VANTOR_API bool getIncludeMdlTerminateFcn(const VNRootBD& bd);
+VANTOR_API bool getGXLAutosarCtrl(const VNRootBD& bd);
+// The FixedStep setting as a number; nullopt for "auto".
+VANTOR_API std::optional<double> getFixedStep(const VNRootBD& bd);
 }  // namespace VNRootBDAPI

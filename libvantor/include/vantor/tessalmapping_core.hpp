@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "vantor/codespecifications.hpp"
 #include "vantor/export.hpp"
+#include "vantor/model.hpp"
 #include "vantor/package.hpp"
 
-class VNRootBD;
 namespace vn {
 class MappingManager;
 }
@@ -31,5 +33,9 @@ VANTOR_API void initTessalMappingCoreOBEXClasses();
 VANTOR_API void termTessalMappingCoreOBEXClasses();
 
 VANTOR_API vn::MappingManager* getMappingManager(const VNRootBD* bd);
+
+// The sample time a TID runs at in the model's current compiled form: a continuous TID's is
+// the fundamental step. nullopt without a current compiled form or for a TID outside it.
+VANTOR_API std::optional<VNSampleTime> getTsFromTID(const VNRootBD* bd, std::int32_t tid);
 
 }  // namespace tessalmapping_core

@@ -155,3 +155,7 @@ void MappingServicesUtil::removeUnsupportedDeploymentTypes(
 bool MappingServicesUtil::isBlockWithinLibraryReference(const VNBlock* block) {
   return block && block->isWithinLibraryReference();
 }
+
+bool MappingServicesUtil::isChartixOrChild(const VNBlock* block) {
+  return block && block->isChartOrWithinChart();
+}

@@ -30,13 +30,40 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:model:AttributeNotForType",
      "Block \"{0}\" cannot have \"{1}\": a {2} block has no such attribute."},
     {"vantor:model:BadSampleTime",
-     "Block \"{0}\" has the sample time [{1}, {2}]; a sample time is [-1, 0] (inherited) or "
-     "[period, offset] with period > 0 and 0 <= offset < period."},
+     "Block \"{0}\" has the sample time [{1}, {2}]; a sample time is [-1, 0] (inherited), "
+     "[0, 0] (continuous), [inf, 0] (constant), [-1, -1] (triggered) or [period, offset] with "
+     "period > 0 and 0 <= offset < period."},
+    {"vantor:model:NoModelFile", "The model-reference block \"{0}\" names no model file."},
+    {"vantor:model:BadFunctionVisibility",
+     "Block \"{0}\" has the function visibility {1}; a function block's visibility is 1 "
+     "(scoped), 2 (global) or 4 (exported), and other blocks have none."},
+    {"vantor:model:NotForChart",
+     "Block \"{0}\" cannot go into the chart {1}: a chart holds function blocks and function "
+     "callers only."},
+    {"vantor:model:NotAModelReference",
+     "Block {0} cannot reference a model: it is a {1} block, not a ModelReference block."},
+    {"vantor:model:ModelReferenceCycle",
+     "Block {0} cannot reference the model {1}: it references this block's model, and model "
+     "references cannot form a cycle."},
+    {"vantor:model:BadPartition",
+     "The partition \"{0}\" with the sample time [{1}, {2}] is not valid: a partition's name is "
+     "an identifier and its sample time is discrete."},
+    {"vantor:model:DuplicatePartition", "The model already has a partition named \"{0}\"."},
+    {"vantor:model:BadResetEvent",
+     "\"{0}\" cannot name a reset event: the name of a reset event is an identifier."},
+    {"vantor:model:DuplicateResetEvent", "The model already has the reset event \"{0}\"."},
+    {"vantor:model:BadTaskIdentifier",
+     "The task identifier {1} cannot be remembered under \"{0}\": the key must name a rate "
+     "(docs/compiled-model.md) and have no identifier yet, and the identifier must be unused "
+     "and between 1073741824 and 2147483646."},
+    {"vantor:model:BadFixedStep",
+     "The setting FixedStep cannot be \"{0}\": it is \"auto\" or a decimal number above 0."},
     {"vantor:model:ElementWithoutCompositePort",
      "Block \"{0}\" names an element but no composite port."},
     {"vantor:model:DuplicateBlockName", "The name \"{0}\" is already used by a block in {1}."},
     {"vantor:model:NotASubsystem",
-     "Cannot add a block to {0}: it is a {1} block, and only SubSystem blocks hold blocks."},
+     "Cannot add a block to {0}: it is a {1} block, and only SubSystem and Chart blocks hold "
+     "blocks."},
     {"vantor:model:BadSID",
      "Block \"{0}\" has the SID \"{1}\"; a SID is a positive whole number without leading zeros."},
     {"vantor:model:DuplicateSID",
@@ -55,6 +82,30 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:edit:NoBlockAtPath",
      "The model {1} has no block at the path \"{0}\"; a path is the model's name and the block "
      "names from the root graph down, joined by '/' (a '/' inside a name doubled)."},
+    // The compile step
+    {"vantor:compile:ModelNotLoaded",
+     "The model-reference block {0} references the model file \"{1}\", which is not loaded."},
+    {"vantor:compile:NotAMultipleOfStep",
+     "The block {0} has the sample time [{1}, {2}], which is not a multiple of the fundamental "
+     "step {3}."},
+    {"vantor:compile:PartitionNotAMultipleOfStep",
+     "The partition {0} has the sample time [{1}, {2}], which is not a multiple of the "
+     "fundamental step {3}."},
+    {"vantor:compile:NoCommonStep",
+     "The sample time [{1}, {2}] of {0} has no common step with the model's other sample times "
+     "that this host can represent."},
+    {"vantor:compile:NoStepForContinuous",
+     "The block {0} is continuous, and with FixedStep \"auto\" the model has no discrete rate to "
+     "take the fundamental step from: set FixedStep."},
+    {"vantor:compile:PartitionInSingleTasking",
+     "The partition {0} runs as a task of its own, which a single-tasking model has none of: "
+     "set Multitasking."},
+    {"vantor:compile:DuplicateFunction",
+     "The block {0} defines the function {1}, which {2} defines already."},
+    {"vantor:compile:OutOfTaskIdentifiers",
+     "The model {0} has given every task identifier there is; the rate \"{1}\" gets none."},
+    {"vantor:compile:AcceleratedCode",
+     "Acceleration is a way to simulate: a compile for the code target cannot be accelerated."},
 
     // Model files; every message starts with file:line:column
     {"vantor:modelfile:CannotRead", "Cannot read the model file {0}: {1}."},
@@ -72,6 +123,13 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:modelfile:UnknownFeature", "{0}:{1}:{2}: unknown feature switch \"{3}\""},
     {"vantor:modelfile:BadValue", "{0}:{1}:{2}: bad value of \"{3}\": {4}"},
     {"vantor:modelfile:InvalidContent", "{0}:{1}:{2}: {3}"},
+    {"vantor:modelfile:ModelReferenceCycle",
+     "{0}:{1}:{2}: the model file {3} references itself: {4}"},
+    {"vantor:modelfile:MissingModelFile",
+     "{0}:{1}:{2}: the referenced model file {3} cannot be loaded: {4}"},
+    {"vantor:modelfile:DuplicateModelName",
+     "{0}:{1}:{2}: the model name \"{3}\" is the name of the model in {4} already; each model "
+     "of a hierarchy has a name of its own"},
     {"vantor:legacy:UnknownClass",
      "'{0}' is no function-prototype control class; the classes are ModelCPPDefaultClass, "
      "ModelCPPArgsClass and ModelCPPVoidClass."},

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <span>
 #include <sstream>
 #include <variant>
 
+#include "compile/ratekeys.hpp"
 #include "files/jsontree.hpp"
 #include "files/savedmapping.hpp"
 #include "vantor/diagnostic.hpp"
@@ -49,14 +51,44 @@ std::int32_t blockTypeOf(const SourceText& source, const Member& member) {
   return *type;
 }
 
+// JSON has no infinity: the kinds that are no period and offset are named.
+constexpr std::pair<const char*, VNSampleTime (*)()> kNamedSampleTimes[] = {
+    {"inherited", [] { return VNSampleTime{}; }},
+    {"continuous", VNSampleTime::continuous},
+    {"constant", VNSampleTime::constant},
+    {"triggered", VNSampleTime::triggered},
+};
+
 VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
   const std::string what = keyText(member.key);
+  if (const auto* name = std::get_if<std::string>(&member.value.data)) {
+    for (const auto& [text, make] : kNamedSampleTimes)
+      if (*name == text) return make();
+    source.fail(member.value.offset, "BadValue",
+                {member.key,
+                 "expected a period, [period, offset], \"inherited\", "
+                 "\"continuous\", \"constant\" or \"triggered\""});
+  }
   const auto* pair = std::get_if<JsonValue::Array>(&member.value.data);
   if (!pair) return {numberOf(source, member.value, what), 0.0};
   if (pair->size() != 2) {
     source.fail(member.value.offset, "BadValue", {member.key, "expected [period, offset]"});
   }
   return {numberOf(source, (*pair)[0], what), numberOf(source, (*pair)[1], what)};
+}
+
+constexpr std::pair<const char*, VNFunctionVisibility> kVisibilities[] = {
+    {"scoped", VN_FUNCTION_SCOPED},
+    {"global", VN_FUNCTION_GLOBAL},
+    {"exported", VN_FUNCTION_EXPORTED},
+};
+
+VNFunctionVisibility visibilityOf(const SourceText& source, const Member& member) {
+  const std::string& text = textOf(source, member);
+  for (const auto& [name, visibility] : kVisibilities)
+    if (text == name) return visibility;
+  source.fail(member.value.offset, "BadValue",
+              {member.key, "expected \"scoped\", \"global\" or \"exported\""});
 }
 
 bool isIdentifier(std::string_view name) {
@@ -144,6 +176,18 @@ constexpr BlockKey kBlockKeys[] = {
      [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
        spec.element = utf8ToUtf16(textOf(s, m));
      }},
+    {"modelFile", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.modelFile = textOf(s, m);
+     }},
+    {"functionVisibility", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.functionVisibility = visibilityOf(s, m);
+     }},
+    {"doNotCheck", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.doNotCheck = logicalOf(s, m);
+     }},
     {"blocks", false, nullptr},
 };
 
@@ -168,6 +212,7 @@ std::string_view keyOfRefusal(const DiagnosticItem& item) {
       {"BadSID", "sid"},
       {"DuplicateSID", "sid"},
       {"ElementWithoutCompositePort", "element"},
+      {"BadFunctionVisibility", "functionVisibility"},
   };
   // The attribute a type cannot carry is named by its model-file key.
   if (item.key == "AttributeNotForType") return item.args.at(1);
@@ -197,9 +242,45 @@ BlockRead readBlockKeys(const SourceText& source, const JsonValue& value) {
 
 // ---- The model file
 
+[[noreturn]] void failToRead(const std::filesystem::path& path, const char* reason) {
+  vnsvThrowIExceptionFromDiagnostic(
+      Diagnostic::create("vantor:modelfile", "CannotRead", {path.string(), reason}));
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) failToRead(path, "it is a directory");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) failToRead(path, std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) failToRead(path, std::strerror(errno));
+  return std::move(text).str();
+}
+
+// One load of a model file and of the files its model-reference blocks name, each once.
+struct HierarchyLoad {
+  std::map<std::filesystem::path, std::shared_ptr<VNRootBD>> loaded;  // by normal path
+  std::vector<std::filesystem::path> open;  // the files being read, outermost first
+  std::map<std::u16string, std::filesystem::path, std::less<>> files;  // by model name
+  // Feature levels are process-wide: what each file changed, to put back when the load fails.
+  std::vector<std::pair<VnFeature*, int>> previousLevels;
+};
+
+std::filesystem::path normalPath(const std::filesystem::path& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  std::filesystem::path normal = std::filesystem::weakly_canonical(absolute, ignored);
+  return normal.empty() ? absolute.lexically_normal() : normal;
+}
+
+std::unique_ptr<VNRootBD> readModel(std::string_view text, const std::string& sourceName,
+                                    const std::filesystem::path& path, HierarchyLoad& load);
+
 class ModelReader {
  public:
-  explicit ModelReader(const SourceText& source) : source_(source) {}
+  ModelReader(const SourceText& source, const std::filesystem::path& path, HierarchyLoad& load)
+      : source_(source), path_(path), load_(load) {}
 
   std::unique_ptr<VNRootBD> read(const JsonValue& root);
 
@@ -221,14 +302,22 @@ class ModelReader {
   void readMappings(const Member& member);
   void readLegacyFunctionControl(const Member& member);
   void handOverLegacyObject(const Member& member, std::unique_ptr<UDInterface> object);
-  std::vector<std::pair<VnFeature*, int>> applyFeatureLevels();
+  void readExternalModelTranslation(const Member& member);
+  void readPartitions(const Member& member);
+  void readResetEvents(const Member& member);
+  void readTaskIdentifiers(const Member& member);
+  void applyFeatureLevels();
   void loadMappings();
+  void loadReferencedModel(VNBlock& block, const Member& modelFile);
+  std::shared_ptr<VNRootBD> referencedModel(const Member& modelFile);
   void readBlockList(const JsonValue& list, VNBlock* parent);
   void readBlock(const JsonValue& value, VNBlock* parent);
   VNBlock& addBlock(const JsonValue& value, const std::vector<const Member*>& matched,
                     VNBlock* parent, VNBlockSpec spec);
 
   const SourceText& source_;
+  const std::filesystem::path& path_;
+  HierarchyLoad& load_;
   std::unique_ptr<VNRootBD> model_;
   // Feature levels are process-wide: set only once the whole file has been read.
   std::vector<std::pair<VnFeature*, int>> featureLevels_;
@@ -245,7 +334,11 @@ std::span<const ModelReader::TopLevelKey> ModelReader::topLevelKeys() {
       {"hostVersion", false, &ModelReader::readHostVersion},
       {"settings", false, &ModelReader::readSettings},
       {"features", false, &ModelReader::readFeatures},
+      {"externalModelTranslation", false, &ModelReader::readExternalModelTranslation},
+      {"partitions", false, &ModelReader::readPartitions},
+      {"resetEvents", false, &ModelReader::readResetEvents},
       {"blocks", false, &ModelReader::readBlocks},
+      {"taskIdentifiers", false, &ModelReader::readTaskIdentifiers},
       {"legacyFunctionControl", false, &ModelReader::readLegacyFunctionControl},
       {"mappings", false, &ModelReader::readMappings},
   };
@@ -258,26 +351,18 @@ std::unique_ptr<VNRootBD> ModelReader::read(const JsonValue& root) {
   for (std::size_t i = 0; i < matched.size(); ++i) {
     if (matched[i]) (this->*keys[i].read)(*matched[i]);
   }
-  const auto previousLevels = applyFeatureLevels();
-  try {
-    loadMappings();
-  } catch (...) {
-    // A file that cannot be loaded changes nothing, not even the process's feature levels.
-    for (const auto& [feature, level] : previousLevels) feature->setLevel(level);
-    throw;
-  }
+  applyFeatureLevels();
+  loadMappings();
   model_->setLoading(false);
   model_->setDirty(false);
   return std::move(model_);
 }
 
-// Gives the levels the switches had before.
-std::vector<std::pair<VnFeature*, int>> ModelReader::applyFeatureLevels() {
+void ModelReader::applyFeatureLevels() {
   VNRootBD::FeatureLevels levels;
-  std::vector<std::pair<VnFeature*, int>> previous;
   for (const auto& [feature, level] : featureLevels_) {
     levels.emplace_back(feature->name(), level);
-    previous.emplace_back(feature, feature->level());
+    load_.previousLevels.emplace_back(feature, feature->level());
   }
   model_->setFeatureLevels(std::move(levels));
   for (const auto& [feature, level] : featureLevels_) feature->setLevel(level);
@@ -285,7 +370,6 @@ std::vector<std::pair<VnFeature*, int>> ModelReader::applyFeatureLevels() {
   for (const VnFeature* feature : VnFeature::all())
     inForce.emplace_back(feature->name(), feature->level());
   model_->setLevelsWhenLoaded(std::move(inForce));
-  return previous;
 }
 
 struct LegacyKey {
@@ -384,6 +468,67 @@ void ModelReader::readName(const Member& member) {
   }
   model_ = std::make_unique<VNRootBD>(utf8ToUtf16(name));
   model_->setLoading(true);
+  // The models of a hierarchy are told apart by name.
+  const auto [file, added] = load_.files.emplace(model_->getName(), path_);
+  if (!added && file->second != path_)
+    source_.fail(member.value.offset, "DuplicateModelName", {name, file->second.string()});
+}
+
+void ModelReader::readExternalModelTranslation(const Member& member) {
+  const std::string& translatedFrom = textOf(source_, member);
+  if (translatedFrom.empty())
+    source_.fail(member.value.offset, "BadValue", {member.key, "name the model translated"});
+  model_->setGXLExternMdlXlate(VNExternMdlXlate{translatedFrom});
+}
+
+void ModelReader::readPartitions(const Member& member) {
+  struct PartitionKey {
+    const char* name;
+    bool required;
+  };
+  static constexpr PartitionKey kKeys[] = {{"name", true}, {"sampleTime", true}};
+  for (const JsonValue& value :
+       expect<JsonValue::Array>(source_, member.value, keyText(member.key), "an array")) {
+    const auto matched =
+        matchKeys(source_, value, std::span<const PartitionKey>(kKeys), "a partition");
+    VNPartition partition{utf8ToUtf16(textOf(source_, *matched[0])),
+                          sampleTimeOf(source_, *matched[1])};
+    try {
+      model_->addPartition(std::move(partition));
+    } catch (const IException& e) {
+      const bool duplicate = e.diagnostic().has("vantor:model:DuplicatePartition");
+      failRefused(source_, duplicate ? matched[0]->value.offset : value.offset, e);
+    }
+  }
+}
+
+void ModelReader::readResetEvents(const Member& member) {
+  for (const JsonValue& value :
+       expect<JsonValue::Array>(source_, member.value, keyText(member.key), "an array")) {
+    const std::string& identifier = expect<std::string>(source_, value, "a reset event", "a text");
+    try {
+      model_->addResetEvent(utf8ToUtf16(identifier));
+    } catch (const IException& e) {
+      failRefused(source_, value.offset, e);
+    }
+  }
+}
+
+void ModelReader::readTaskIdentifiers(const Member& member) {
+  for (const Member& entry :
+       expect<JsonValue::Object>(source_, member.value, keyText(member.key), "an object")) {
+    if (!detail::isTaskIdentifierKey(entry.key))
+      source_.fail(entry.keyOffset, "BadValue",
+                   {entry.key,
+                    "a key names a rate: \"continuous\", \"triggered\", \"periodic "
+                    "0.01\", \"periodic 0.1 0.05\", \"partition NAME\" or \"event NAME\""});
+    const int identifier = integerOf(source_, entry);
+    try {
+      model_->addTaskIdentifier(entry.key, identifier);
+    } catch (const IException& e) {
+      failRefused(source_, entry.value.offset, e);
+    }
+  }
 }
 
 void ModelReader::readHostVersion(const Member& member) {
@@ -452,9 +597,47 @@ void ModelReader::readBlockList(const JsonValue& list, VNBlock* parent) {
 void ModelReader::readBlock(const JsonValue& value, VNBlock* parent) {
   BlockRead read = readBlockKeys(source_, value);
   VNBlock& block = addBlock(value, read.matched, parent, std::move(read.spec));
+  if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))
+    loadReferencedModel(block, *modelFile);
   if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks")) {
     readBlockList(children->value, &block);
   }
+}
+
+void ModelReader::loadReferencedModel(VNBlock& block, const Member& modelFile) {
+  try {
+    block.setReferencedModel(referencedModel(modelFile));
+  } catch (const IException& e) {
+    if (e.diagnostic().front().catalog != "vantor:model") throw;
+    failRefused(source_, modelFile.value.offset, e);
+  }
+}
+
+std::shared_ptr<VNRootBD> ModelReader::referencedModel(const Member& modelFile) {
+  const std::filesystem::path path = normalPath(path_.parent_path() / textOf(source_, modelFile));
+  if (const auto loaded = load_.loaded.find(path); loaded != load_.loaded.end())
+    return loaded->second;
+  if (std::ranges::find(load_.open, path) != load_.open.end()) {
+    std::string cycle;
+    for (auto file = std::ranges::find(load_.open, path); file != load_.open.end(); ++file)
+      cycle += file->filename().string() + " -> ";
+    source_.fail(modelFile.value.offset, "ModelReferenceCycle",
+                 {path.string(), cycle + path.filename().string()});
+  }
+  // A device or a pipe could be read without end: a referenced model is a file.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error))
+    source_.fail(modelFile.value.offset, "MissingModelFile",
+                 {path.string(), error ? error.message() : "it is no regular file"});
+  std::string text;
+  try {
+    text = readFile(path);
+  } catch (const IException& e) {
+    source_.fail(modelFile.value.offset, "MissingModelFile", {path.string(), e.what()});
+  }
+  std::shared_ptr<VNRootBD> model = readModel(text, path.string(), path, load_);
+  load_.loaded.emplace(path, model);
+  return model;
 }
 
 VNBlock& ModelReader::addBlock(const JsonValue& value, const std::vector<const Member*>& matched,
@@ -470,28 +653,28 @@ VNBlock& ModelReader::addBlock(const JsonValue& value, const std::vector<const M
   }
 }
 
-[[noreturn]] void failToRead(const std::filesystem::path& path, const char* reason) {
-  vnsvThrowIExceptionFromDiagnostic(
-      Diagnostic::create("vantor:modelfile", "CannotRead", {path.string(), reason}));
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) failToRead(path, "it is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) failToRead(path, std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) failToRead(path, std::strerror(errno));
-  return std::move(text).str();
+std::unique_ptr<VNRootBD> readModel(std::string_view text, const std::string& sourceName,
+                                    const std::filesystem::path& path, HierarchyLoad& load) {
+  load.open.push_back(path);
+  const SourceText source(text, sourceName);
+  const JsonValue root = detail::parseJson(source);
+  std::unique_ptr<VNRootBD> model = ModelReader(source, path, load).read(root);
+  load.open.pop_back();
+  return model;
 }
 
 }  // namespace
 
 std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName) {
-  const SourceText source(text, sourceName);
-  const JsonValue root = detail::parseJson(source);
-  return ModelReader(source).read(root);
+  HierarchyLoad load;
+  try {
+    return readModel(text, sourceName, normalPath(sourceName), load);
+  } catch (...) {
+    // A file that cannot be loaded changes nothing, not even the process's feature levels.
+    for (auto level = load.previousLevels.rbegin(); level != load.previousLevels.rend(); ++level)
+      level->first->setLevel(level->second);
+    throw;
+  }
 }
 
 VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) {
@@ -500,6 +683,9 @@ VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) 
   BlockRead read = readBlockKeys(source, root);
   if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks"))
     source.fail(children->keyOffset, "BadValue", {"blocks", "a block given alone holds none"});
+  if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))
+    source.fail(modelFile->keyOffset, "BadValue",
+                {"modelFile", "a block given alone references no model file"});
   return std::move(read.spec);
 }
 

@@ -21,17 +21,32 @@ namespace {
 
 using nlohmann::ordered_json;
 
+// JSON has no infinity: the kinds that are no period and offset go by name.
+ordered_json sampleTimeToJson(const VNSampleTime& sampleTime) {
+  switch (*sampleTime.kind()) {
+    case VN_SAMPLE_TIME_CONTINUOUS:
+      return "continuous";
+    case VN_SAMPLE_TIME_CONSTANT:
+      return "constant";
+    case VN_SAMPLE_TIME_TRIGGERED:
+      return "triggered";
+    default:
+      return sampleTime.offset == 0.0 ? ordered_json(sampleTime.period)
+                                      : ordered_json::array({sampleTime.period, sampleTime.offset});
+  }
+}
+
+const char* visibilityName(VNFunctionVisibility visibility) {
+  return visibility == VN_FUNCTION_SCOPED ? "scoped" : "exported";
+}
+
 // The keys appear in the order the model-file documentation lists them; defaults are left out.
 ordered_json blockToJson(const VNBlock& block) {
   const VNBlockSpec& spec = block.spec();
   ordered_json out = {{"type", blockTypeName(spec.type)}, {"name", utf16ToUtf8(spec.name)}};
   if (spec.type == VN_BLOCK_INPORT || spec.type == VN_BLOCK_OUTPORT) out["port"] = spec.portNumber;
-  const VNSampleTime inherited;
-  if (spec.sampleTime.period != inherited.period || spec.sampleTime.offset != inherited.offset) {
-    out["sampleTime"] = spec.sampleTime.offset == 0.0
-                            ? ordered_json(spec.sampleTime.period)
-                            : ordered_json::array({spec.sampleTime.period, spec.sampleTime.offset});
-  }
+  if (spec.sampleTime.kind() != VN_SAMPLE_TIME_INHERITED)
+    out["sampleTime"] = sampleTimeToJson(spec.sampleTime);
   if (spec.outputFunctionCall) out["outputFunctionCall"] = true;
   if (!spec.functionName.empty()) out["functionName"] = utf16ToUtf8(spec.functionName);
   if (spec.isVantorFunction) out["isVantorFunction"] = true;
@@ -43,6 +58,10 @@ ordered_json blockToJson(const VNBlock& block) {
   if (!spec.ddsProfile.empty()) out["ddsProfile"] = spec.ddsProfile;
   if (!spec.compositePort.empty()) out["compositePort"] = utf16ToUtf8(spec.compositePort);
   if (!spec.element.empty()) out["element"] = utf16ToUtf8(spec.element);
+  if (!spec.modelFile.empty()) out["modelFile"] = spec.modelFile;
+  if (spec.functionVisibility != VN_FUNCTION_GLOBAL)
+    out["functionVisibility"] = visibilityName(spec.functionVisibility);
+  if (spec.doNotCheck) out["doNotCheck"] = true;
   if (!block.children().empty()) {
     ordered_json children = ordered_json::array();
     for (const auto& child : block.children()) children.push_back(blockToJson(*child));
@@ -104,10 +123,29 @@ std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
     for (const auto& [name, level] : model.getFeatureLevels()) features[name] = level;
     out["features"] = std::move(features);
   }
+  if (const VNExternMdlXlate* translation = model.getGXLExternMdlXlate())
+    out["externalModelTranslation"] = translation->source;
+  if (!model.getPartitions().empty()) {
+    ordered_json partitions = ordered_json::array();
+    for (const VNPartition& partition : model.getPartitions())
+      partitions.push_back({{"name", utf16ToUtf8(partition.name)},
+                            {"sampleTime", sampleTimeToJson(partition.sampleTime)}});
+    out["partitions"] = std::move(partitions);
+  }
+  if (!model.getResetEvents().empty()) {
+    ordered_json events = ordered_json::array();
+    for (const std::u16string& event : model.getResetEvents()) events.push_back(utf16ToUtf8(event));
+    out["resetEvents"] = std::move(events);
+  }
   if (!model.blocks().empty()) {
     ordered_json blocks = ordered_json::array();
     for (const auto& block : model.blocks()) blocks.push_back(blockToJson(*block));
     out["blocks"] = std::move(blocks);
+  }
+  if (!model.getTaskIdentifiers().empty()) {
+    ordered_json identifiers = ordered_json::object();
+    for (const auto& [key, identifier] : model.getTaskIdentifiers()) identifiers[key] = identifier;
+    out["taskIdentifiers"] = std::move(identifiers);
   }
   if (const UDInterface* legacy = model.getGXLCPPFcnClass())
     out["legacyFunctionControl"] = legacyToJson(*legacy);

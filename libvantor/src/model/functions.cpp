@@ -47,3 +47,27 @@ bool MappingServicesUtil::isValidVantorFcnBlk(const VNBlock* block) {
 bool MappingServicesUtil::isValidFcnCallerBlk(const VNBlock* block) {
   return block && block->getType() == VN_BLOCK_FUNCTION_CALLER && !block->getFunctionName().empty();
 }
+
+namespace GXL_CORE {
+
+void ImplementationCOSI::release(const void* referrer) {
+  if (!referrers_.erase(referrer) || !referrers_.empty() || !onLastRelease_) return;
+  // The action may delete the implementation and with it this object: it runs from a local.
+  const std::function<void()> action = std::move(onLastRelease_);
+  action();
+}
+
+CImplementation& CImplementationRegistry::make(std::string functionName, std::string prototype) {
+  auto made = std::make_unique<CImplementation>(std::move(functionName), std::move(prototype));
+  CImplementation& implementation = *made;
+  owned_.emplace(&implementation, std::move(made));
+  implementation.getCOSI().onLastRelease(
+      [this, &implementation] { owned_.erase(&implementation); });
+  return implementation;
+}
+
+bool CImplementationRegistry::owns(const Implementation* implementation) const {
+  return owned_.contains(implementation);
+}
+
+}  // namespace GXL_CORE

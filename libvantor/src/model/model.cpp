@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "compile/decimal.hpp"
+#include "compile/ratekeys.hpp"
 #include "vantor/diagnostic.hpp"
+#include "vantor/functions.hpp"
 #include "vantor/legacy.hpp"
 #include "vantor/mappingmanager.hpp"
 #include "vantor/text.hpp"
@@ -25,18 +28,22 @@ struct BlockTypeInfo {
   bool canBeLibraryReference;
   bool hasDDSTopic;
   bool transfersData;
+  bool referencesModel;
 };
 
 constexpr BlockTypeInfo kBlockTypes[] = {
-    {VN_BLOCK_INPORT, "Inport", true, true, false, false, false, false, true, false},
-    {VN_BLOCK_OUTPORT, "Outport", true, false, false, false, false, false, true, false},
-    {VN_BLOCK_SUBSYSTEM, "SubSystem", false, false, true, true, true, true, false, false},
+    {VN_BLOCK_INPORT, "Inport", true, true, false, false, false, false, true, false, false},
+    {VN_BLOCK_OUTPORT, "Outport", true, false, false, false, false, false, true, false, false},
+    {VN_BLOCK_SUBSYSTEM, "SubSystem", false, false, true, true, true, true, false, false, false},
     {VN_BLOCK_FUNCTION_CALLER, "FunctionCaller", false, false, false, true, false, false, false,
-     false},
+     false, false},
     {VN_BLOCK_RATE_TRANSITION, "RateTransition", false, false, false, false, false, false, false,
-     true},
-    {VN_BLOCK_GAIN, "Gain", false, false, false, false, false, false, false, false},
-    {VN_BLOCK_CONSTANT, "Constant", false, false, false, false, false, false, false, false},
+     true, false},
+    {VN_BLOCK_GAIN, "Gain", false, false, false, false, false, false, false, false, false},
+    {VN_BLOCK_CONSTANT, "Constant", false, false, false, false, false, false, false, false, false},
+    {VN_BLOCK_MODEL_REFERENCE, "ModelReference", false, false, false, false, false, false, false,
+     false, true},
+    {VN_BLOCK_CHART, "Chart", false, false, false, false, true, false, false, false, false},
 };
 
 const BlockTypeInfo* findType(std::int32_t code) {
@@ -98,10 +105,31 @@ void checkBlockSpec(const VNBlockSpec& spec, const std::string& name) {
   checkAttribute(type->hasPort, !spec.element.empty(), name, "element", *type);
   if (!spec.element.empty() && spec.compositePort.empty())
     raise("ElementWithoutCompositePort", {name});
+  checkAttribute(type->referencesModel, !spec.modelFile.empty(), name, "modelFile", *type);
+  if (type->referencesModel && spec.modelFile.empty()) raise("NoModelFile", {name});
+  checkAttribute(type->hasFunctionName, spec.doNotCheck, name, "doNotCheck", *type);
+  const bool visibilityGiven = spec.functionVisibility != VN_FUNCTION_GLOBAL;
+  checkAttribute(type->canBeVantorFunction, visibilityGiven, name, "functionVisibility", *type);
+  const auto visibilities = {VN_FUNCTION_SCOPED, VN_FUNCTION_GLOBAL, VN_FUNCTION_EXPORTED};
+  if (std::ranges::find(visibilities, spec.functionVisibility) == visibilities.end() ||
+      (visibilityGiven && !spec.isVantorFunction))
+    raise("BadFunctionVisibility", {name, std::to_string(spec.functionVisibility)});
   const auto& [period, offset] = spec.sampleTime;
-  const bool inherited = period == -1.0 && offset == 0.0;
-  const bool discrete = period > 0.0 && offset >= 0.0 && offset < period;
-  if (!inherited && !discrete) raise("BadSampleTime", {name, number(period), number(offset)});
+  if (!spec.sampleTime.kind()) raise("BadSampleTime", {name, number(period), number(offset)});
+}
+
+// "auto", or a step above zero.
+void checkFixedStep(const std::string& text) {
+  if (text == "auto") return;
+  const auto step = vn::detail::parseDecimal(text);
+  if (!step || step->digits == 0) raise("BadFixedStep", {text});
+}
+
+// A chart holds the functions it defines and the callers it calls them from.
+void checkChartChild(const VNBlock& chart, const VNBlockSpec& child) {
+  const bool functionBlock = child.type == VN_BLOCK_SUBSYSTEM && child.isVantorFunction;
+  if (!functionBlock && child.type != VN_BLOCK_FUNCTION_CALLER)
+    raise("NotForChart", {vn::utf16ToUtf8(child.name), vn::utf16ToUtf8(chart.getFullPath())});
 }
 
 // A compact SID is a positive decimal number without leading zeros.
@@ -145,6 +173,21 @@ const char* kindName(const VNSettingValue& value) {
 }
 
 }  // namespace
+
+std::optional<VNSampleTimeKind> VNSampleTime::kind() const {
+  if (period == -1.0) {
+    if (offset == 0.0) return VN_SAMPLE_TIME_INHERITED;
+    if (offset == -1.0) return VN_SAMPLE_TIME_TRIGGERED;
+    return std::nullopt;
+  }
+  if (period == 0.0 && offset == 0.0) return VN_SAMPLE_TIME_CONTINUOUS;
+  if (period == std::numeric_limits<double>::infinity() && offset == 0.0)
+    return VN_SAMPLE_TIME_CONSTANT;
+  if (period > 0.0 && period < std::numeric_limits<double>::infinity() && offset >= 0.0 &&
+      offset < period)
+    return VN_SAMPLE_TIME_DISCRETE;
+  return std::nullopt;
+}
 
 const char* blockTypeName(std::int32_t typeCode) {
   const BlockTypeInfo* type = findType(typeCode);
@@ -221,6 +264,24 @@ bool VNBlock::isWithinLibraryReference() const {
 
 bool VNBlock::isDataTransferCapable() const { return findType(spec_.type)->transfersData; }
 
+bool VNBlock::isChartOrWithinChart() const {
+  for (const VNBlock* block = this; block; block = block->parent_) {
+    if (block->spec_.type == VN_BLOCK_CHART) return true;
+  }
+  return false;
+}
+
+void VNBlock::setReferencedModel(std::shared_ptr<VNRootBD> model) {
+  if (!findType(spec_.type)->referencesModel)
+    raise("NotAModelReference", {vn::utf16ToUtf8(getFullPath()), blockTypeName(spec_.type)});
+  if (model == referencedModel_) return;
+  if (model && model->reaches(root_))
+    raise("ModelReferenceCycle",
+          {vn::utf16ToUtf8(getFullPath()), vn::utf16ToUtf8(model->getName())});
+  referencedModel_ = std::move(model);
+  root_.changeStructure();
+}
+
 bool VNBlock::isDDSPort() const {
   const bool messagePort = spec_.type == VN_BLOCK_OUTPORT ||
                            (spec_.type == VN_BLOCK_INPORT && !spec_.outputFunctionCall);
@@ -243,9 +304,10 @@ std::u16string VNBlock::getFormattedPath() const {
 }
 
 VNBlock& VNBlock::addChild(VNBlockSpec spec) {
-  if (spec_.type != VN_BLOCK_SUBSYSTEM) {
+  if (!findType(spec_.type)->hasChildren) {
     raise("NotASubsystem", {vn::utf16ToUtf8(getFullPath()), blockTypeName(spec_.type)});
   }
+  if (spec_.type == VN_BLOCK_CHART) checkChartChild(*this, spec);
   return root_.insertBlock(this, std::move(spec));
 }
 
@@ -262,7 +324,8 @@ VNRootBD::VNRootBD(std::u16string name)
     : handle_(newHandle()),
       name_(std::move(name)),
       displayName_(name_),
-      mappingManager_(std::make_unique<vn::MappingManager>(*this)) {
+      mappingManager_(std::make_unique<vn::MappingManager>(*this)),
+      cImplementations_(std::make_unique<GXL_CORE::CImplementationRegistry>()) {
   for (const auto& setting : knownSettings()) settings_.emplace(setting.name, setting.defaultValue);
   handles().models.emplace(handle_, this);
   handles().modelsByName.emplace(name_, this);
@@ -272,6 +335,7 @@ VNRootBD::~VNRootBD() {
   // Mappings go first and see a dying model whose blocks still exist.
   destroyStage_ = 1;
   mappingManager_.reset();
+  cImplementations_.reset();
   delete legacyObject_;
   blocks_.clear();
   auto& registry = handles();
@@ -361,29 +425,35 @@ void VNRootBD::admitBlock(VNBlock& block) {
   sids_.emplace(spec.sid, &block);
   indexFunction(block);
   lastSID_ = std::max(lastSID_, *sid);
-  ++structureRevision_;
+  changeStructure();
 }
 
 void VNRootBD::forgetBlock(VNBlock& block) {
   graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
   sids_.erase(block.spec_.sid);
   unindexFunction(block);
-  ++structureRevision_;
+  changeStructure();
+  compiled_.reset();  // it names the block
   if (mappingManager_) mappingManager_->forgetBlock(&block);
 }
 
+// The indexes a block is in by what it is: the users of its function, the model references.
 void VNRootBD::indexFunction(VNBlock& block) {
+  if (findType(block.spec_.type)->referencesModel) modelReferences_.emplace(block.handle_, &block);
   if (block.spec_.functionName.empty()) return;
   FunctionUsers& users = functionUsers_[block.spec_.functionName];
   users.all.emplace(block.handle_, &block);
   if (block.isVantorFunction()) users.functionBlocks.emplace(block.handle_, &block);
+  if (block.spec_.type == VN_BLOCK_FUNCTION_CALLER) users.callers.emplace(block.handle_, &block);
 }
 
 void VNRootBD::unindexFunction(VNBlock& block) {
+  modelReferences_.erase(block.handle_);
   const auto found = functionUsers_.find(block.spec_.functionName);
   if (found == functionUsers_.end()) return;
   found->second.all.erase(block.handle_);
   found->second.functionBlocks.erase(block.handle_);
+  found->second.callers.erase(block.handle_);
   if (found->second.all.empty()) functionUsers_.erase(found);
 }
 
@@ -393,9 +463,14 @@ void VNRootBD::checkRedescription(const VNBlock& block, const VNBlockSpec& spec)
   }
   checkBlockSpec(spec, vn::utf16ToUtf8(spec.name));
   if (spec.name != block.spec_.name) checkNameFree(*this, block.parent_, spec.name, spec.type);
-  if (!block.children_.empty() && spec.type != VN_BLOCK_SUBSYSTEM)
+  if (block.parent_ && block.parent_->spec_.type == VN_BLOCK_CHART)
+    checkChartChild(*block.parent_, spec);
+  if (block.children_.empty()) return;
+  if (!findType(spec.type)->hasChildren)
     raise("BlocksInsideNeedASubsystem",
           {vn::utf16ToUtf8(block.getFullPath()), blockTypeName(spec.type)});
+  if (spec.type == VN_BLOCK_CHART)
+    for (const auto& child : block.children_) checkChartChild(block, child->spec_);
 }
 
 void VNRootBD::redescribeBlock(VNBlock& block, VNBlockSpec spec) {
@@ -406,8 +481,107 @@ void VNRootBD::redescribeBlock(VNBlock& block, VNBlockSpec spec) {
   block.spec_ = std::move(spec);
   graphNames_.emplace(std::pair{block.parent_, block.spec_.name}, &block);
   indexFunction(block);
+  changeStructure();
+}
+
+void VNRootBD::changeStructure() {
   ++structureRevision_;
   setDirty();
+}
+
+bool VNRootBD::reaches(const VNRootBD& model) const {
+  // Each model once, however many ways lead to it.
+  std::vector<const VNRootBD*> next = {this};
+  std::set<const VNRootBD*> seen = {this};
+  while (!next.empty()) {
+    const VNRootBD* current = next.back();
+    next.pop_back();
+    if (current == &model) return true;
+    for (const auto& [handle, block] : current->modelReferences_) {
+      const VNRootBD* referenced = block->getReferencedModel();
+      if (referenced && seen.insert(referenced).second) next.push_back(referenced);
+    }
+  }
+  return false;
+}
+
+std::vector<std::u16string> VNRootBD::definedFunctionNames() const {
+  std::vector<std::u16string> names;
+  for (const auto& [name, users] : functionUsers_)
+    if (!users.functionBlocks.empty()) names.push_back(name);
+  return names;
+}
+
+std::vector<std::u16string> VNRootBD::calledFunctionNames() const {
+  std::vector<std::u16string> names;
+  for (const auto& [name, users] : functionUsers_)
+    if (!users.callers.empty()) names.push_back(name);
+  return names;
+}
+
+void VNRootBD::addPartition(VNPartition partition) {
+  const std::string name = vn::utf16ToUtf8(partition.name);
+  if (!vn::detail::isIdentifier(partition.name) ||
+      partition.sampleTime.kind() != VN_SAMPLE_TIME_DISCRETE)
+    raise("BadPartition",
+          {name, number(partition.sampleTime.period), number(partition.sampleTime.offset)});
+  if (std::ranges::find(partitions_, partition.name, &VNPartition::name) != partitions_.end())
+    raise("DuplicatePartition", {name});
+  partitions_.push_back(std::move(partition));
+  changeStructure();
+}
+
+void VNRootBD::removePartition(std::u16string_view name) {
+  const auto found = std::ranges::find(partitions_, name, &VNPartition::name);
+  if (found == partitions_.end()) return;
+  partitions_.erase(found);
+  changeStructure();
+}
+
+void VNRootBD::addResetEvent(std::u16string identifier) {
+  const std::string name = vn::utf16ToUtf8(identifier);
+  if (!vn::detail::isIdentifier(identifier)) raise("BadResetEvent", {name});
+  if (std::ranges::find(resetEvents_, identifier) != resetEvents_.end())
+    raise("DuplicateResetEvent", {name});
+  resetEvents_.push_back(std::move(identifier));
+  changeStructure();
+}
+
+void VNRootBD::removeResetEvent(std::u16string_view identifier) {
+  const auto found = std::ranges::find(resetEvents_, identifier);
+  if (found == resetEvents_.end()) return;
+  resetEvents_.erase(found);
+  changeStructure();
+}
+
+void VNRootBD::setGXLExternMdlXlate(std::optional<VNExternMdlXlate> translation) {
+  const bool same = translation.has_value() == externMdlXlate_.has_value() &&
+                    (!translation || translation->source == externMdlXlate_->source);
+  if (same) return;
+  externMdlXlate_ = std::move(translation);
+  changeStructure();
+}
+
+std::optional<std::int32_t> VNRootBD::findTaskIdentifier(std::string_view key) const {
+  const auto found = taskIdentifierIndex_.find(key);
+  if (found == taskIdentifierIndex_.end()) return std::nullopt;
+  return found->second;
+}
+
+void VNRootBD::addTaskIdentifier(std::string key, std::int32_t identifier) {
+  constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max() - 1;
+  const bool inRange = identifier >= kFirstTaskIdentifier && identifier <= kLast;
+  if (!inRange || taskIdentifierValues_.contains(identifier) ||
+      !vn::detail::isTaskIdentifierKey(key) || taskIdentifierIndex_.contains(key))
+    raise("BadTaskIdentifier", {key, std::to_string(identifier)});
+  taskIdentifierIndex_.emplace(key, identifier);
+  taskIdentifierValues_.insert(identifier);
+  taskIdentifiers_.emplace_back(std::move(key), identifier);
+  setDirty();
+}
+
+std::int32_t VNRootBD::nextTaskIdentifier() const {
+  return taskIdentifierValues_.empty() ? kFirstTaskIdentifier : *taskIdentifierValues_.rbegin() + 1;
 }
 
 std::string VNRootBD::nextSID() { return std::to_string(++lastSID_); }
@@ -448,8 +622,9 @@ void VNRootBD::setSetting(std::string_view name, VNSettingValue value) {
     raise("BadSettingValue", {std::string(name), kindName(found->second), kindName(value)});
   }
   if (found->second == value) return;
+  if (name == "FixedStep") checkFixedStep(std::get<std::string>(value));
   found->second = std::move(value);
-  setDirty();
+  changeStructure();
 }
 
 VNBlock* Handle2Block(double handle) {
@@ -489,7 +664,10 @@ const std::vector<VNSettingInfo>& knownSettings() {
       {"IncludeMdlTerminateFcn", true, "Generate a terminate function"},
       {"AutosarCompliant", false, "Generate AUTOSAR-compliant code"},
       {"Solver", std::string("FixedStepDiscrete"), "Solver of the model"},
-      {"FixedStep", std::string("auto"), "Fundamental step size, or \"auto\""},
+      {"FixedStep", std::string("auto"),
+       "Fundamental step size: a decimal number, or \"auto\" for the greatest common divisor "
+       "of the model's periods and offsets"},
+      {"Multitasking", false, "Each rate runs as a task of its own, instead of all in one task"},
       {"KVBTarget", true,
        "The target is of the KVB family, which generates C++ classes with mappings"},
       {"StepFunctionPrototypeControl", false,
@@ -514,6 +692,18 @@ bool getGXLCombineOutputUpdateFcns(const VNRootBD& bd) {
 
 bool getGXLMdlStepFcnProtoCtrl(const VNRootBD& bd) {
   return bd.getBoolSetting("StepFunctionPrototypeControl");
+}
+
+bool getIncludeMdlTerminateFcn(const VNRootBD& bd) {
+  return bd.getBoolSetting("IncludeMdlTerminateFcn");
+}
+
+bool getGXLAutosarCtrl(const VNRootBD& bd) { return bd.getBoolSetting("AutosarCompliant"); }
+
+std::optional<double> getFixedStep(const VNRootBD& bd) {
+  const auto step = vn::detail::parseDecimal(bd.getStringSetting("FixedStep"));
+  if (!step) return std::nullopt;
+  return vn::detail::toDouble(*step);
 }
 
 }  // namespace VNRootBDAPI

@@ -1,0 +1,151 @@
+#include "compile/modelcompiler.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_set>
+
+#include "compile/ratetable.hpp"
+#include "vantor/text.hpp"
+
+namespace vn::detail {
+
+namespace {
+
+// One visit of every block, depth first in graphical order: its rate slot, its part of the
+// function table and of the system list.
+class BlockWalk {
+ public:
+  BlockWalk(const VNRootBD& model, const CompiledForms& done, Diagnostic& problems)
+      : functions_(done), problems_(problems) {
+    records_.reserve(model.blockCount());
+    systems_.push_back({});
+    visit(model.blocks(), 0, false);
+  }
+
+  const SampleTimeSlots& slots() const { return slots_; }
+  FunctionTableBuilder& functions() { return functions_; }
+  std::vector<VNCompSystem> takeSystems() { return std::move(systems_); }
+
+  // Each block's record holds its rate's slot until the rate table gives the TIDs.
+  std::vector<VNCompBlock> takeRecords() { return std::move(records_); }
+
+ private:
+  void visit(const VNGraph& graph, std::size_t system, bool noCImplementation) {
+    for (const auto& owned : graph) {
+      const VNBlock& block = *owned;
+      const bool chart = block.getType() == VN_BLOCK_CHART;
+      records_.emplace_back(block, slots_.add(block), noCImplementation || chart);
+      functions_.add(block, problems_);
+      if (block.getType() == VN_BLOCK_MODEL_REFERENCE)
+        systems_[system].modelReferenceBlocks.push_back(&block);
+      if (chart || block.getType() == VN_BLOCK_SUBSYSTEM) {
+        systems_.push_back({&block, {}});
+        visit(block.children(), systems_.size() - 1,
+              noCImplementation || chart || block.isLibraryReference());
+      }
+    }
+  }
+
+  SampleTimeSlots slots_;
+  FunctionTableBuilder functions_;
+  Diagnostic& problems_;
+  std::vector<VNCompBlock> records_;
+  std::vector<VNCompSystem> systems_;
+};
+
+[[noreturn]] void raiseProblems(const Diagnostic& problems) {
+  vnsvThrowIExceptionFromDiagnostic(problems);
+}
+
+}  // namespace
+
+std::vector<VNRootBD*> ModelCompiler::hierarchyOf(VNRootBD& top) {
+  std::vector<VNRootBD*> order;
+  std::unordered_set<const VNRootBD*> seen;
+  const std::function<void(VNRootBD&)> visit = [&](VNRootBD& model) {
+    if (!seen.insert(&model).second) return;
+    for (const auto& [handle, block] : model.modelReferences_)
+      if (VNRootBD* referenced = block->getReferencedModel()) visit(*referenced);
+    order.push_back(&model);
+  };
+  visit(top);
+  return order;
+}
+
+std::vector<std::pair<double, std::uint64_t>> ModelCompiler::revisionsOf(
+    const VNRootBD& model, const CompiledForms& done) {
+  std::vector<std::pair<double, std::uint64_t>> revisions = {
+      {model.getHandle(), model.getStructureRevision()}};
+  std::unordered_set<double> seen = {model.getHandle()};
+  for (const auto& [handle, block] : model.modelReferences_) {
+    const auto form = done.find(block->getReferencedModel());
+    if (form == done.end()) continue;
+    for (const auto& entry : form->second->revisions_)
+      if (seen.insert(entry.first).second) revisions.push_back(entry);
+  }
+  return revisions;
+}
+
+ModelCompiler::Compiled ModelCompiler::compileOne(VNRootBD& model, const VNCompBD::Build& build,
+                                                  const CompiledForms& done) {
+  Diagnostic problems;
+  for (const auto& [handle, block] : model.modelReferences_)
+    if (!block->getReferencedModel())
+      addProblem(problems, "ModelNotLoaded", {pathOf(*block), block->spec().modelFile});
+  if (!problems.empty()) raiseProblems(problems);
+  const bool multitasking = model.getBoolSetting("Multitasking");
+  BlockWalk walk(model, done, problems);
+  RateTable rates = buildRateTable(model, walk.slots(), multitasking, problems);
+  TaskList tasks = buildTaskList(model, rates, multitasking, problems);
+  if (!problems.empty()) raiseProblems(problems);
+
+  VNCompBD::Parts parts;
+  parts.root = &model;
+  parts.revisions = revisionsOf(model, done);
+  parts.blocks = walk.takeRecords();
+  for (VNCompBlock& record : parts.blocks) record.tid_ = rates.tidOf(record.tid_);
+  parts.service = std::make_unique<vnexec::CompileService>(
+      rates.fundamentalStep, vnexec::vnstor::RateRegistry(std::move(rates.rates)));
+  parts.tasks = std::move(tasks.tasks);
+  parts.taskTIDs = std::move(tasks.tids);
+  parts.multitasking = multitasking;
+  parts.functions = walk.functions().finish();
+  parts.systems = walk.takeSystems();
+  parts.build = build;
+  return {&model, std::make_shared<const VNCompBD>(std::move(parts)),
+          std::move(tasks.newIdentifiers)};
+}
+
+void ModelCompiler::commit(const Compiled& compiled) {
+  VNRootBD& model = *compiled.model;
+  for (const auto& [key, identifier] : compiled.newIdentifiers)
+    model.addTaskIdentifier(key, identifier);
+  model.compiled_ = compiled.form;
+  model.mdlRefTargetType_ = compiled.form->getMdlRefTgtType();
+}
+
+std::shared_ptr<const VNCompBD> ModelCompiler::compile(VNRootBD& top,
+                                                       const CompileOptions& options) {
+  if (options.accelerated && options.target == VN_MDLREF_CODE) {
+    Diagnostic problems;
+    addProblem(problems, "AcceleratedCode", {});
+    raiseProblems(problems);
+  }
+  // Nothing is kept until every model has compiled: a failed compile changes nothing.
+  std::vector<Compiled> compiled;
+  CompiledForms done;
+  for (VNRootBD* model : hierarchyOf(top)) {
+    const VNCompBD::Build build{options.target, model != &top && options.target != VN_MDLREF_NONE,
+                                options.accelerated};
+    compiled.push_back(compileOne(*model, build, done));
+    done.emplace(model, compiled.back().form);
+  }
+  for (const Compiled& each : compiled) commit(each);
+  return compiled.back().form;
+}
+
+}  // namespace vn::detail
+
+std::shared_ptr<const VNCompBD> vn::compile(VNRootBD& model, const CompileOptions& options) {
+  return detail::ModelCompiler::compile(model, options);
+}

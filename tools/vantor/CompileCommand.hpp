@@ -1,0 +1,32 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <vantor/compiledmodel.hpp>
+
+#include "Command.hpp"
+
+namespace vantor_cli {
+
+// What `vantor compile` asks of the compile step.
+struct CompileRequest {
+  std::string target = "none";
+  bool accelerated = false;
+};
+
+void addCompileOptions(CLI::App& command, CompileRequest& request);
+// "compile MODEL [--target none|simulation|code] [--accelerated] [--json] [-o OUT]".
+Command compileCommand();
+// Compiles the model as asked and prints its compiled form: as text, or as JSON.
+void compileAndPrint(VNRootBD& model, const CompileRequest& request, bool json, std::ostream& out);
+
+// A compiled model: rates with TIDs and kinds, tasks with identifiers and flags, reset events,
+// compiled functions and model references.
+nlohmann::ordered_json describeCompiled(const VNCompBD& compiled);
+void printCompiled(const nlohmann::ordered_json& compiled, std::ostream& out);
+
+}  // namespace vantor_cli
