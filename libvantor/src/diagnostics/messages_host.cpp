@@ -75,6 +75,11 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:dds:NoSuchPort",
      "The model {1} has no root {2} named \"{0}\" for a DDS reader or writer."},
 
+    // Structural checksum
+    {"vantor:checksum:UnknownDescription", "{0} is not the number of a checksum description."},
+    {"vantor:checksum:DescriptionArguments",
+     "The checksum description {0} takes {1} argument(s), not {2}."},
+
     // Mapping manager and deployment types
     {"vantor:mapping:UnknownMappingKey", "No model mapping is registered under the key \"{0}\"."},
     {"vantor:mapping:FactoryGaveNoMapping",
