@@ -5,9 +5,11 @@
 #include <openssl/evp.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
+#include <iomanip>
 #include <set>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,13 +49,10 @@ std::string plainMd5(const std::string& bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
-  std::string hex;
-  for (unsigned int i = 0; i < size; ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
+  std::ostringstream hex;
+  for (const unsigned char byte : std::span(digest, size))
+    hex << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(byte);
+  return hex.str();
 }
 
 std::string littleEndian(std::uint64_t value, int bytes) {
