@@ -1,12 +1,10 @@
 #pragma once
 
-#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "vantor/export.hpp"
@@ -96,14 +94,6 @@ concept ChecksumTextType = requires(const Text& text) {
   { checksumText(text) } -> std::same_as<ChecksumText>;
 };
 
-// Arguments of a description text, as text.
-inline std::string descriptionArgument(std::string_view text) { return std::string(text); }
-VANTOR_API std::string descriptionArgument(std::u16string_view text);
-template <class Number>
-requires std::is_arithmetic_v<Number> std::string descriptionArgument(Number number) {
-  return std::to_string(number);
-}
-
 // The name of the object an item belongs to: `checksumObjectName(object)` found by
 // argument-dependent lookup, so that each kind of object brings its own overload beside its
 // class (for a global class such as the compiled model, a global function declared with it);
@@ -143,19 +133,17 @@ class VANTOR_API vnChecksumInfoRec {
   // Adds one text item: an 8-bit text (std::string, std::string_view, const char*) as its UTF-8
   // bytes, a 16-bit text (std::u16string, std::u16string_view, const char16_t*) as its
   // little-endian code units. `object` names the item's object in the record (see
-  // vn::detail::checksumObjectNameOf); `descriptionNumber` and `arguments` choose its
-  // description text. An unknown description number, or the wrong number of arguments for it,
-  // raises "vantor:checksum:UnknownDescription" / "vantor:checksum:DescriptionArguments" and
-  // adds nothing.
+  // vn::detail::checksumObjectNameOf); `descriptionNumber` chooses its description text, which
+  // takes the further arguments. An unknown description number, or the wrong number of
+  // arguments for it, raises "vantor:checksum:UnknownDescription" /
+  // "vantor:checksum:DescriptionArguments" and adds nothing.
   template <vn::detail::ChecksumTextType Text, class Object, class... Arguments>
   void addToChecksum(const Text& text, const Object* object, int descriptionNumber,
-                     const Arguments&... arguments) {
+                     const Arguments&...) {
     const vn::detail::ChecksumText item = vn::detail::checksumText(text);
     if (collectsInformation()) {
-      describeItem(
-          item, descriptionNumber,
-          getDescription(descriptionNumber, {vn::detail::descriptionArgument(arguments)...}),
-          vn::detail::checksumObjectNameOf(object));
+      describeItem(item, descriptionNumber, getDescription(descriptionNumber, sizeof...(Arguments)),
+                   vn::detail::checksumObjectNameOf(object));
     } else {
       checkDescription(descriptionNumber, sizeof...(Arguments));
     }
@@ -166,9 +154,9 @@ class VANTOR_API vnChecksumInfoRec {
     }
   }
 
-  // The description text of a number with its arguments; raises as addToChecksum says.
-  std::string getDescription(int descriptionNumber,
-                             const std::vector<std::string>& arguments = {}) const;
+  // The description text of a number, for an item added with `argumentCount` further
+  // arguments; raises as addToChecksum says. No description takes arguments yet.
+  std::string getDescription(int descriptionNumber, std::size_t argumentCount = 0) const;
 
   // The digest of the items added so far: 32 lowercase hexadecimal digits.
   std::string digest() const { return md5_.hexDigest(); }

@@ -1,6 +1,7 @@
 // The structural checksum recorder: descriptions, frames and the readable record of items.
 #include <utf8.h>
 
+#include <bit>
 #include <cstdio>
 #include <iterator>
 
@@ -17,8 +18,8 @@ using vn::detail::ChecksumText;
 
 struct Description {
   int number;
-  const char* text;  // {0}, {1}, ... stand for the arguments
-  std::size_t argumentCount;
+  const char* text;           // {0} to {9} stand for the arguments
+  std::size_t argumentCount;  // each placeholder is below it
 };
 
 // Every description number that items are added under.
@@ -162,10 +163,6 @@ struct FrameHead {
 
 }  // namespace
 
-namespace vn::detail {
-std::string descriptionArgument(std::u16string_view text) { return utf16ToUtf8(text); }
-}  // namespace vn::detail
-
 std::string checksumObjectName(const VNRootBD* model) {
   return model ? vn::utf16ToUtf8(model->getName()) : std::string();
 }
@@ -175,16 +172,8 @@ std::string vn::ChecksumItem::displayValue() const { return readable(width, byte
 vnChecksumInfoRec::vnChecksumInfoRec(vn::ChecksumMode mode) : mode_(mode) {}
 
 std::string vnChecksumInfoRec::getDescription(int descriptionNumber,
-                                              const std::vector<std::string>& arguments) const {
-  std::string text = describedAs(descriptionNumber, arguments.size()).text;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string placeholder = "{" + std::to_string(i) + "}";
-    for (auto at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + arguments[i].size())) {
-      text.replace(at, placeholder.size(), arguments[i]);
-    }
-  }
-  return text;
+                                              std::size_t argumentCount) const {
+  return describedAs(descriptionNumber, argumentCount).text;
 }
 
 void vnChecksumInfoRec::checkDescription(int descriptionNumber, std::size_t argumentCount) const {
