@@ -355,6 +355,10 @@ class VANTOR_API VNCompBD {
 };
 
 // The parts the compile step assembles a compiled model from.
+// The compiled model's name as the object of its structural checksum items (vnChecksumInfoRec
+// finds it by argument-dependent lookup); "" for none.
+VANTOR_API std::string checksumObjectName(const VNCompBD* compiled);
+
 struct VNCompBD::Parts {
   VNRootBD* root = nullptr;
   std::vector<std::pair<double, std::uint64_t>> revisions;

@@ -7,6 +7,7 @@
 
 #include "vantor/codespecifications.hpp"
 #include "vantor/tessalmapping_core.hpp"
+#include "vantor/text.hpp"
 
 // ---- Rates
 
@@ -211,3 +212,7 @@ std::optional<VNSampleTime> getTsFromTID(const VNRootBD* model, std::int32_t tid
 }
 
 }  // namespace tessalmapping_core
+
+std::string checksumObjectName(const VNCompBD* compiled) {
+  return compiled ? vn::utf16ToUtf8(compiled->getRootBD().getName()) : std::string();
+}

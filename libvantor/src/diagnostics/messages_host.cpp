@@ -150,6 +150,54 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:dds:NoSuchPort",
      "The model {1} has no root {2} named \"{0}\" for a DDS reader or writer."},
 
+    // Structural checksum
+    {"vantor:checksum:UnknownDescription", "{0} is not the number of a checksum description."},
+    {"vantor:checksum:DescriptionArguments",
+     "The checksum description {0} takes {1} argument(s), not {2}."},
+
+    // Validation of the C++ code mapping; each message follows the path of the object at fault
+    {"vantor:validation:NotAnIdentifier",
+     "\"{0}\" is not a C++ identifier: use a letter or \"_\" followed by letters, digits and "
+     "\"_\"."},
+    {"vantor:validation:Keyword", "\"{0}\" is a C++ keyword."},
+    {"vantor:validation:ReservedIdentifier",
+     "\"{0}\" is reserved for the C++ implementation: it holds \"__\" or starts with \"_\" and "
+     "an upper-case letter."},
+    {"vantor:validation:EmptyNamespaceLevel",
+     "\"{0}\" is not a C++ namespace: name each level, and separate the levels by \"::\"."},
+    {"vantor:validation:StandardNamespace",
+     "\"{0}\" is not a namespace of the model's own: std belongs to the C++ standard library."},
+    {"vantor:validation:FunctionNameTwice",
+     "The code function name \"{0}\" is also used by {1}; code function names are unique within "
+     "the class."},
+    {"vantor:validation:FunctionNamedLikeClass",
+     "The code function name \"{0}\" is the class's name, which C++ keeps for constructors."},
+    {"vantor:validation:ArgumentTwice",
+     "The prototype \"{0}\" names the argument \"{1}\" more than once."},
+    {"vantor:validation:ReturnedValueNotAnOutport",
+     "The prototype \"{0}\" returns \"{1}\", which is no root Outport."},
+    {"vantor:validation:ReturnedValueNotAFunctionOutput",
+     "The prototype \"{0}\" returns \"{1}\", which is no output argument of the function "
+     "\"{2}\"."},
+    {"vantor:validation:OutputByValue",
+     "The prototype \"{0}\" passes the output \"{1}\" by value: an output is the returned value, "
+     "or an argument after \"*\" or \"&\" without \"const\" before them."},
+    {"vantor:validation:FunctionArgumentMissing",
+     "The prototype \"{0}\" leaves out the argument \"{1}\" of the function \"{2}\"."},
+    {"vantor:validation:NoSuchFunction",
+     "No block of the model defines or calls the function \"{0}\"."},
+    {"vantor:validation:NoCustomization",
+     "The port is customised as \"{0}\" but holds no message customisation."},
+    {"vantor:validation:WrongCustomization",
+     "The port is customised as \"{0}\" but holds a {1} object."},
+    {"vantor:validation:EmptyQueueName", "A POSIX message queue needs a name."},
+    {"vantor:validation:NoRoomInQueue", "A POSIX message queue holds at least one message."},
+    {"vantor:validation:EmptyXmlTag",
+     "A DDS reader or writer configured by an XML tag needs the tag."},
+    {"vantor:validation:CannotRead", "Cannot read this property: {0}"},
+    {"vantor:validation:NotAnObject", "Expected an object, found a value of class '{0}'."},
+    {"vantor:validation:DeletedObject", "The object was deleted."},
+
     // Mapping manager and deployment types
     {"vantor:mapping:UnknownMappingKey", "No model mapping is registered under the key \"{0}\"."},
     {"vantor:mapping:FactoryGaveNoMapping",

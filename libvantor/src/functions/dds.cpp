@@ -1,11 +1,8 @@
 // The host's DDS support: reader and writer paths of root message ports and the checksum of a
 // model's DDS data model (see docs/dds-functions.md).
-#include <openssl/evp.h>
-
-#include <cstdio>
-
 #include "script/script_arguments.hpp"
 #include "script/scripting_internal.hpp"
+#include "vantor/checksum.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
 #include "vantor/text.hpp"
@@ -82,25 +79,11 @@ std::string dataModelDescription(const VNRootBD& model) {
   return text;
 }
 
-std::string md5Hex(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr) != 1) {
-    gxlcg_assertion_failed("libvantor/dds", __LINE__, "MD5 digest failed");
-  }
-  std::string hex;
-  for (unsigned int i = 0; i < size; ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
-}
-
 std::vector<qvArray> getDataModelChecksum(int, const std::vector<qvArray>& args) {
   checkArgumentCount(kGetDataModelChecksum, args, 1);
   const VNRootBD& model = modelShownAs(args[0].toUtf16());
-  return {qvArray::text(std::string_view(md5Hex(dataModelDescription(model))))};
+  return {
+      qvArray::text(std::string_view(ut_md5ChecksumRec::hexDigestOf(dataModelDescription(model))))};
 }
 
 }  // namespace

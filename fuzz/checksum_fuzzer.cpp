@@ -1,0 +1,116 @@
+// Feeds the structural checksum recorder arbitrary items, 8-bit and 16-bit, short and long, and
+// checks that every mode agrees on the digest and that the record holds what went in.
+//
+// The input is a sequence of items, each a head byte, a two-byte length and that many bytes of
+// content: bit 0 of the head chooses 16-bit units, bits 1 to 4 repeat the content 2^n times (so
+// that a short input reaches the long-item path).
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <vantor/checksum.hpp>
+#include <vantor/text.hpp>
+
+namespace {
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+struct Item {
+  bool wide;
+  std::string narrow;
+  std::u16string units;
+};
+
+constexpr std::size_t kMaxItemBytes = 1 << 20;
+
+std::vector<Item> itemsOf(const std::uint8_t* data, std::size_t size) {
+  std::vector<Item> items;
+  std::size_t at = 0;
+  while (at + 3 <= size) {
+    const std::uint8_t head = data[at];
+    const std::size_t length =
+        std::min<std::size_t>(data[at + 1] | data[at + 2] << 8, size - at - 3);
+    const std::string content(reinterpret_cast<const char*>(data + at + 3), length);
+    at += 3 + length;
+    std::string bytes;
+    for (std::size_t copies = std::size_t{1} << ((head >> 1) & 15);
+         copies > 0 && bytes.size() + content.size() <= kMaxItemBytes; --copies) {
+      bytes += content;
+    }
+    Item item{(head & 1) != 0, {}, {}};
+    if (item.wide) {
+      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        item.units += static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                            static_cast<std::uint8_t>(bytes[i + 1]) << 8);
+      }
+    } else {
+      item.narrow = std::move(bytes);
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+void addAll(vnChecksumInfoRec& record, const std::vector<Item>& items) {
+  const VNRootBD* none = nullptr;
+  for (const Item& item : items) {
+    if (item.wide) {
+      record.addToChecksum(item.units, none, 215);
+    } else {
+      record.addToChecksum(item.narrow, none, 215);
+    }
+  }
+}
+
+std::string streamBytes(const Item& item) {
+  if (!item.wide) return item.narrow;
+  std::string bytes;
+  for (char16_t unit : item.units) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+// One line of valid text: no byte below 0x20 stays unescaped.
+bool isOneLineOfText(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  return vn::isValidUtf8(text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<Item> items = itemsOf(data, size);
+  vnChecksumInfoRec digestOnly, again;
+  vnChecksumInfoRec printed(vn::ChecksumMode::Print), saved(vn::ChecksumMode::Save);
+  for (vnChecksumInfoRec* record : {&digestOnly, &again, &printed, &saved}) addAll(*record, items);
+
+  check(digestOnly.digest().size() == 32);
+  check(again.digest() == digestOnly.digest());
+  check(printed.digest() == digestOnly.digest());
+  check(saved.digest() == digestOnly.digest());
+  check(digestOnly.itemCount() == items.size());
+  check(saved.items().size() == items.size());
+
+  std::size_t longItems = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const vn::ChecksumItem& kept = saved.items()[i];
+    const std::string bytes = streamBytes(items[i]);
+    check(kept.bytes == bytes && kept.length == bytes.size());
+    check(kept.isLong == (bytes.size() > vnChecksumInfoRec::kLongItemThreshold));
+    check(isOneLineOfText(kept.displayValue()));
+    longItems += kept.isLong;
+  }
+  check(digestOnly.longItemCount() == longItems);
+
+  std::size_t lines = 0;
+  for (char c : printed.printout()) lines += c == '\n';
+  check(lines == items.size());
+  return 0;
+}
