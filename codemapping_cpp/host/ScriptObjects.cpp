@@ -2,7 +2,6 @@
 
 #include <vantor/diagnostic.hpp>
 
-
 namespace codemapping_cpp {
 
 vn::mi::Handle& handleFromM(const qvArray& value, const std::string& className) {

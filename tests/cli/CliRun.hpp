@@ -57,7 +57,6 @@ inline std::string quoted(const std::string& text) {
 // processes at once (alone, in its whole binary, shuffled).
 class CliFolder : public ::testing::Test {
  protected:
-
   std::string file(const std::string& name) const { return (dir_ / name).string(); }
   std::string write(const std::string& name, const std::string& text) const {
     std::ofstream(dir_ / name, std::ios::binary) << text;

@@ -108,8 +108,7 @@ TEST_F(EntryPointFactoryTest, ALegacyControlObjectPrefillsTheNames) {
   load(modelText(legacy));
   EXPECT_EQ(own(factory.makeInitializeFcn(mapping))->getCodeFunctionName(), u"start");
   EXPECT_EQ(own(factory.makeStepFcn(mapping, 0, true, false))->getCodeFunctionName(), u"run(*u)");
-  EXPECT_EQ(own(factory.makeOutputFcn(mapping, 0, false, true))->getCodeFunctionName(),
-            u"run(*u)");
+  EXPECT_EQ(own(factory.makeOutputFcn(mapping, 0, false, true))->getCodeFunctionName(), u"run(*u)");
   EXPECT_EQ(own(factory.makeStepFcn(mapping, 0, false, false))->getCodeFunctionName(), u"")
       << "neither flag: the legacy prototype is not asked for";
   EXPECT_EQ(own(factory.makeTerminateFcn(mapping))->getCodeFunctionName(), u"");

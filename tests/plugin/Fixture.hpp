@@ -39,11 +39,12 @@ struct EventLog {
   };
 
   void listen(vn::mi::Handle& object, const std::string& event) {
-    vn::mi::addListener(object, event,
-                        [this](vn::mi::Handle&, const std::string& name, const obex::COSEventData& data) {
-                          const qvArray user = data.getUserData();
-                          entries.push_back({name, user.hasField("Source") ? user.field("Source").toUtf8() : ""});
-                        });
+    vn::mi::addListener(
+        object, event,
+        [this](vn::mi::Handle&, const std::string& name, const obex::COSEventData& data) {
+          const qvArray user = data.getUserData();
+          entries.push_back({name, user.hasField("Source") ? user.field("Source").toUtf8() : ""});
+        });
   }
   std::vector<std::string> names() const {
     std::vector<std::string> result;

@@ -64,8 +64,7 @@ TEST_F(ModelMappingTest, ListsAndReloadLinkEveryFunctionMapping) {
       new EntryPointMapping(u"Initialize"), new PeriodicFunctionMapping(u"Step"),
       new PeriodicFunctionMapping(u"Update"), new EntryPointMapping(u"Reset"),
       new VantorFunctionMapping(u"f")};
-  mapping->getInitializationFcnsVecMutable().append(
-      static_cast<EntryPointMapping*>(children[0]));
+  mapping->getInitializationFcnsVecMutable().append(static_cast<EntryPointMapping*>(children[0]));
   mapping->getOutputFcnsVecMutable().append(static_cast<PeriodicFunctionMapping*>(children[1]));
   mapping->getUpdateFcnsVecMutable().append(static_cast<PeriodicFunctionMapping*>(children[2]));
   mapping->getResetFcnsVecMutable().append(static_cast<EntryPointMapping*>(children[3]));

@@ -3,8 +3,8 @@
 #include <vantor/script.hpp>
 
 #include "Fixture.hpp"
-#include "mapping/StepArgumentCache.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/StepArgumentCache.hpp"
 
 namespace codemapping_cpp::testing {
 namespace {

@@ -1,8 +1,8 @@
 #include "OperationsCommand.hpp"
 
 #include <algorithm>
-#include <memory>
 #include <iostream>
+#include <memory>
 
 #include <vantor/diagnostic.hpp>
 #include <vantor/pluginapi.hpp>

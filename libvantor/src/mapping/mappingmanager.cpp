@@ -185,7 +185,7 @@ std::unique_ptr<mds::BlockMapping> MappingManager::handOver(mds::BlockMapping* t
 }
 
 std::unique_ptr<mds::BlockMapping> MappingManager::removeBlockMapping(const VNBlock* block,
-                                                                     std::string_view key) {
+                                                                      std::string_view key) {
   const auto table = blockMappings_.find(key);
   if (table == blockMappings_.end()) return nullptr;
   const auto found = table->second.find(block);
