@@ -108,7 +108,8 @@ class MappingList {
   std::vector<vn::mi::WeakRef<T>> snapshot() const { return {begin(), end()}; }
 
   // The first entry of that name in list order, or null.
-  T* findByName(const std::u16string& name) const requires NamedEntry<T> {
+  T* findByName(const std::u16string& name) const {
+    static_assert(NamedEntry<T>, "only named entries are found by name");
     const auto found = byName_.find(name);
     if (found == byName_.end()) return nullptr;
     // Entries that went away unannounced leave their slot empty until the next compaction.
@@ -181,7 +182,8 @@ class MappingList {
   }
   // Keeps the name index right when a listed entry is renamed.
   void renamed(const vn::mi::Handle* entry, const std::u16string& oldName,
-               const std::u16string& newName) requires NamedEntry<T> {
+               const std::u16string& newName) {
+    static_assert(NamedEntry<T>, "only named entries are indexed by name");
     const auto found = slotOf_.find(entry);
     if (found == slotOf_.end()) return;
     unindexName(oldName, found->second);
@@ -223,7 +225,7 @@ class MappingList {
       delete entry;
   }
 
-  void unindexName(const std::u16string& name, std::size_t slot) requires NamedEntry<T> {
+  void unindexName(const std::u16string& name, std::size_t slot) {
     const auto named = byName_.find(name);
     if (named == byName_.end()) return;
     named->second.erase(slot);
