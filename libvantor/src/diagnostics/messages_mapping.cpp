@@ -20,6 +20,10 @@ constexpr CatalogEntry kMappingMessages[] = {
     {"vantor:cli:WrongArgumentCount",
      "The method '{0}' takes {1} argument(s) after the mapping, not {2}."},
 
+    // Operations of the host's table that take a model mapping
+    {"tessaldictionary:mapping:NotACppModelMapping",
+     "The operation '{0}' works on a C++ model mapping, not on a mapping of class {1}."},
+
     // Events
     {"tessaldictionary:mapping:ChangeSlotFailed",
      "A slot of the change signal failed on the event '{0}'; the slots after it did not run."},
