@@ -1,38 +1,19 @@
 // Runs the vantor executable as a user does and reads what it prints.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "CliRun.hpp"
 #include "ScratchDirectory.hpp"
 
 namespace {
 
-struct CliRun {
-  int exitCode;
-  std::string out;  // stdout and stderr together
-};
-
-CliRun vantor(const std::string& arguments) {
-  const std::string command = std::string(VANTOR_EXE) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  CliRun run{-1, ""};
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-    run.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::string example(const char* name) { return std::string(EXAMPLES_DIR) + "/" + name; }
+using clitest::CliRun;
+using clitest::example;
+using clitest::readFile;
+using clitest::vantor;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -127,11 +108,6 @@ TEST_F(CliTest, FeatureSwitchesChangeWhatIsOffered) {
   const CliRun run = vantor("--feature CppIOCustomization=0 show " + example("basic.model.json"));
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out.find("DeploymentType"), std::string::npos) << run.out;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST_F(CliTest, SaveSetGetAndCallWorkOnTheSavedMapping) {

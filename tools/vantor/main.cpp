@@ -22,6 +22,7 @@
 #include "PackageListing.hpp"
 #include "PluginLoader.hpp"
 #include "PropertyPath.hpp"
+#include "SyncCommand.hpp"
 
 namespace {
 
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
   addOutput(save, options, true);
   const vantor_cli::EditCommand edit(app);
   const vantor_cli::OperationsCommand operations(app);
+  const vantor_cli::SyncCommand sync(app);
 
   try {
     app.parse(argc, argv);
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
       if (*command) run(options);
     if (edit) edit.run([&options](bool events) { loadedModelSetUp(options.features, events); });
     if (operations) operations.run();
+    if (sync) sync.run([&options](bool events) { loadedModelSetUp(options.features, events); });
   } catch (const CLI::ValidationError& error) {
     std::cerr << "vantor: " << error.what() << "\n";
     return kExitUsage;
