@@ -7,6 +7,8 @@
 #include "legacy/LegacyLayer.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/HigherLayers.hpp"
+#include "mapping/MappingUtils.hpp"
+#include "sync/SyncLayer.hpp"
 #include "validation/ValidationLayer.hpp"
 
 namespace codemapping_cpp {
@@ -35,6 +37,22 @@ void registerPackage() {
 void installHigherLayers() {
   HigherLayers::installValidation(&ValidationLayer::instance());
   HigherLayers::installLegacy(&LegacyLayer::instance());
+  HigherLayers::installSync(&SyncLayer::instance());
+}
+
+// The host hands the table's operations the model mapping it holds, which may be of another
+// plug-in: such a mapping is refused, and nothing changes.
+CppModelMapping& cppMapping(vn::ModelMapping& mapping, const char* operation) {
+  auto* cpp = dynamic_cast<CppModelMapping*>(&mapping);
+  if (!cpp)
+    vnsvThrowIExceptionFromDiagnostic(
+        vn::Diagnostic::create("tessaldictionary:mapping", "NotACppModelMapping",
+                               {operation, mapping.getFullyQualifiedObexTypeName()}));
+  return *cpp;
+}
+
+void deleteFPC(vn::ModelMapping& mapping) {
+  MappingUtils::deleteFPC(cppMapping(mapping, "deleteFPC"));
 }
 
 }  // namespace
@@ -62,6 +80,6 @@ extern "C" void QNTerminate_codemapping_cpp() {
 
 extern "C" const vn::PluginOperations* QNHostOperations_codemapping_cpp() {
   // An entry stays null until the layer that does its work is built.
-  static const vn::PluginOperations operations{};
+  static const vn::PluginOperations operations{.deleteFPC = &codemapping_cpp::deleteFPC};
   return &operations;
 }

@@ -1,5 +1,6 @@
 #include "legacy/LegacyLayer.hpp"
 
+#include "legacy/LegacyMigration.hpp"
 #include "legacy/LegacyNames.hpp"
 
 namespace codemapping_cpp {
@@ -25,5 +26,11 @@ std::optional<vn::Diagnostic> LegacyLayer::getInitilzerNameFromGXLFcnClass(doubl
                                                                            qvArray* result) {
   return LegacyNames::getInitilzerNameFromGXLFcnClass(modelHandle, result);
 }
+
+void LegacyLayer::migrateAndDeleteFPC(CppModelMapping& mapping) {
+  LegacyMigration::migrateAndDeleteFPC(mapping);
+}
+
+void LegacyLayer::deleteFPC(CppModelMapping& mapping) { LegacyMigration::deleteFPC(mapping); }
 
 }  // namespace codemapping_cpp

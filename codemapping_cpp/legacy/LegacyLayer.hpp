@@ -15,6 +15,8 @@ class LegacyLayer final : public LegacyHooks {
   void getPrototypefromLegacy(double modelHandle, std::string& prototype) override;
   std::optional<vn::Diagnostic> getInitilzerNameFromGXLFcnClass(double modelHandle,
                                                                 qvArray* result) override;
+  void migrateAndDeleteFPC(CppModelMapping& mapping) override;
+  void deleteFPC(CppModelMapping& mapping) override;
 };
 
 }  // namespace codemapping_cpp

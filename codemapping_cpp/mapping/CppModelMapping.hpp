@@ -122,7 +122,13 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // ---- The block-mapping registry and the function map.
   // The block's mapping: the one the host holds for it, else a new one made, linked, attached
   // and registered for an Outport, a root function-call Inport or another Inport; else null.
+  // A held mapping of another class than the block's kind needs (the block changed kind since)
+  // is destroyed and replaced. `created` tells whether the answer is new.
   BlockMapping* createOrGetBlockMapping(VNBlock* block);
+  BlockMapping* createOrGetBlockMapping(VNBlock* block, bool& created);
+  // Whether a mapping is of the class that createOrGetBlockMapping makes for the block as it is
+  // now; any mapping fits a block of a type that gets none.
+  static bool fitsBlockKind(const BlockMapping& mapping, const VNBlock& block);
   static bool isRelevantBlockType(const VNBlock* block);
   void addToFunctionMap(VNBlock* block, const std::u16string& name);
   void removeFromFunctionMap(VNBlock* block);
@@ -160,10 +166,13 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   void unmapFcnCalls();
   void mapStepFunction() {}
   void unmapStepFunction() {}
-  // The host's notices that a block was added or changed, or is about to go or change; the
-  // synchronisation layer brings the lists in line (CppModelMappingHigherLayers.cpp).
+  // The host's notices that a block was added or changed, or is about to go or change, and its
+  // requests to bring the mapping in line with the whole model and with the model's functions
+  // and callers; the synchronisation layer does the work (CppModelMappingHigherLayers.cpp).
   void mapBlock(double blockHandle) override;
   void unmapBlock(double blockHandle) override;
+  void sync() override;
+  void sync_VnFunctionAndCallers() override;
 
   const std::string& getSoftwareArtifactName() const { return softwareArtifactName_; }
   void setSoftwareArtifactName(const std::string& name) { softwareArtifactName_ = name; }
@@ -198,6 +207,8 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // The first one-shot entry of that name, else a new one (not appended) announced by
   // "EPFMappingEntityAdded"; `created` tells which.
   EntryPointMapping* createOrGetInitializeFunctionMapping(bool& created);
+  // The same without the event: the caller announces the entry once it is listed.
+  EntryPointMapping* findOrMakeInitializeFunctionMapping(bool& created);
   EntryPointMapping* createOrGetTerminateFunctionMapping(bool& created);
   // Kind 0 step, 1 output, 2 update; null for any other kind.
   PeriodicFunctionMapping* createPeriodicFunctionMapping(int kind, int taskNumber, bool noSuffix,

@@ -90,14 +90,14 @@ MethodInfo removeVantorFunctionMethod() {
           }};
 }
 
-// The synchronisation methods "sync" and "sync_VnFunctionAndCallers" come with the
-// synchronisation of the mapping with the model.
 void addMethods(HandleClass& cls) {
   cls.addMethod(action("unmapInports", &CppModelMapping::unmapInports));
   cls.addMethod(action("unmapOutports", &CppModelMapping::unmapOutports));
   cls.addMethod(addVantorFunctionMethod());
   cls.addMethod(removeVantorFunctionMethod());
   cls.addMethod(action("addOutputFunctionMapping", &CppModelMapping::addOutputFunctionMapping));
+  cls.addMethod(action("sync", &CppModelMapping::sync));
+  cls.addMethod(action("sync_VnFunctionAndCallers", &CppModelMapping::sync_VnFunctionAndCallers));
   cls.addMethod(action("unmap", &CppModelMapping::unmap));
   cls.addMethod(action("unmapFcnCalls", &CppModelMapping::unmapFcnCalls));
   cls.addMethod({.name = "allowedDeploymentTypes",

@@ -28,12 +28,19 @@ std::vector<M*> firstNamed(const MappingList<M>& list, const std::u16string& nam
 
 }  // namespace
 
-EntryPointMapping* CppModelMapping::createOrGetInitializeFunctionMapping(bool& created) {
+EntryPointMapping* CppModelMapping::findOrMakeInitializeFunctionMapping(bool& created) {
   if (EntryPointMapping* found = oneShotFcns_.findByName(kInitialize)) return found;
-  EntryPointMapping* made = CppModelMappingFactory().makeInitializeFcn(this);
+  created = true;
+  return CppModelMappingFactory().makeInitializeFcn(this);
+}
+
+EntryPointMapping* CppModelMapping::createOrGetInitializeFunctionMapping(bool& created) {
+  bool made = false;
+  EntryPointMapping* entry = findOrMakeInitializeFunctionMapping(made);
+  if (!made) return entry;
   created = true;
   MappingUtils::fireEvent(this, EPFMappingEntityAddedMsg, kInitialize, false, nullptr);
-  return made;
+  return entry;
 }
 
 EntryPointMapping* CppModelMapping::createOrGetTerminateFunctionMapping(bool& created) {

@@ -2,6 +2,7 @@
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/HigherLayers.hpp"
 #include "mapping/LegacyHooks.hpp"
+#include "mapping/MappingUtils.hpp"
 #include "mapping/SyncHooks.hpp"
 
 namespace codemapping_cpp {
@@ -20,6 +21,12 @@ void CppModelMapping::mapBlock(double blockHandle) {
 
 void CppModelMapping::unmapBlock(double blockHandle) {
   if (SyncHooks* sync = HigherLayers::sync()) sync->unmapBlock(*this, blockHandle);
+}
+
+void CppModelMapping::sync() { MappingUtils::sync(*this); }
+
+void CppModelMapping::sync_VnFunctionAndCallers() {
+  if (SyncHooks* sync = HigherLayers::sync()) sync->sync_VnFunctionAndCallers(*this);
 }
 
 }  // namespace codemapping_cpp

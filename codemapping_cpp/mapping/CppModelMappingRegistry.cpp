@@ -62,16 +62,40 @@ void destroyAfterFiring(const CppModelMapping& mapping, CppModelMapping::BlockMa
 
 }  // namespace
 
+bool CppModelMapping::fitsBlockKind(const BlockMapping& mapping, const VNBlock& block) {
+  switch (block.getType()) {
+    case VN_BLOCK_OUTPORT:
+      return dynamic_cast<const MessagePortMapping<Outport>*>(&mapping) != nullptr;
+    case VN_BLOCK_INPORT:
+      if (IsGrRootInportFcnCall(&block))
+        return dynamic_cast<const BlockFcnMapping*>(&mapping) != nullptr;
+      return dynamic_cast<const MessagePortMapping<Inport>*>(&mapping) != nullptr;
+    default:
+      return true;
+  }
+}
+
 BlockMapping* CppModelMapping::createOrGetBlockMapping(VNBlock* block) {
+  bool created = false;
+  return createOrGetBlockMapping(block, created);
+}
+
+BlockMapping* CppModelMapping::createOrGetBlockMapping(VNBlock* block, bool& created) {
+  created = false;
   vn::MappingManager* manager = getMappingManager();
   if (!block || !manager) return nullptr;
-  if (auto* existing = dynamic_cast<BlockMapping*>(manager->getActiveBlockMapping(block, getKey())))
-    return existing;
-  std::unique_ptr<BlockMapping> created(newBlockMapping(*block));
-  if (!created) return nullptr;
-  created->setParentMapping(this);
-  created->setBlock(block);
-  return BlockToTargetMapInfo::addMapping(block, std::move(created));
+  mds::BlockMapping* held = manager->getActiveBlockMapping(block, getKey());
+  auto* existing = dynamic_cast<BlockMapping*>(held);
+  if (existing && fitsBlockKind(*existing, *block)) return existing;
+  std::unique_ptr<BlockMapping> made(newBlockMapping(*block));
+  if (!made) return nullptr;
+  // A mapping of the block's former kind has nothing to give the new one: it goes, and leaves
+  // the lists that held it.
+  if (held) held->destroy();
+  made->setParentMapping(this);
+  made->setBlock(block);
+  created = true;
+  return BlockToTargetMapInfo::addMapping(block, std::move(made));
 }
 
 bool CppModelMapping::isRelevantBlockType(const VNBlock* block) {

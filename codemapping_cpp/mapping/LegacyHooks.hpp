@@ -20,6 +20,8 @@ class LegacyHooks {
   virtual void getPrototypefromLegacy(double modelHandle, std::string& prototype) = 0;
   virtual std::optional<vn::Diagnostic> getInitilzerNameFromGXLFcnClass(double modelHandle,
                                                                         qvArray* result) = 0;
+  virtual void migrateAndDeleteFPC(CppModelMapping& mapping) = 0;
+  virtual void deleteFPC(CppModelMapping& mapping) = 0;
 
  protected:
   ~LegacyHooks() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -155,8 +156,13 @@ class MappingList {
     }
   }
   // The list holds `kept` from now on, in that order; the entries it held that are not kept are
-  // destroyed or released, in their order.
+  // destroyed or released, in their order. A list that holds `kept` already stays as it is.
   void rebuild(const std::vector<T*>& kept, Dropped notKept) {
+    if (std::ranges::equal(*this, kept)) return;
+    if (empty()) {
+      for (T* entry : kept) append(entry);
+      return;
+    }
     const std::unordered_set<const T*> keep(kept.begin(), kept.end());
     for (T* entry : entries())
       if (!keep.contains(entry)) {

@@ -15,6 +15,7 @@
 #include "mapping/LegacyHooks.hpp"
 #include "mapping/MappingEvents.hpp"
 #include "mapping/StepFunctionQueries.hpp"
+#include "mapping/SyncHooks.hpp"
 #include "mapping/ValidationHooks.hpp"
 
 class VNRootBD;
@@ -85,6 +86,13 @@ class CODEMAPPING_API MappingUtils {
     StepFunctionQueries::getStepFunctionNumArgs(prototype, out);
   }
 
+  // ---- Synchronisation with the model (sync/ModelSync)
+  // The whole-model pass at edit time; nothing without the synchronisation layer, as the
+  // mapping's other notices from the host.
+  static void sync(CppModelMapping& mapping) {
+    if (SyncHooks* layer = HigherLayers::sync()) layer->sync(mapping);
+  }
+
   // ---- Validation (validation/MappingLookup)
   static std::vector<CppModelMapping*> getCppMappings(VNRootBD* model) {
     return HigherLayers::validation().getCppMappings(model);
@@ -98,6 +106,12 @@ class CODEMAPPING_API MappingUtils {
                                                                        qvArray* result) {
     return HigherLayers::legacy().getInitilzerNameFromGXLFcnClass(modelHandle, result);
   }
+
+  // ---- Taking over and deleting that object (legacy/LegacyMigration)
+  static void migrateAndDeleteFPC(CppModelMapping& mapping) {
+    HigherLayers::legacy().migrateAndDeleteFPC(mapping);
+  }
+  static void deleteFPC(CppModelMapping& mapping) { HigherLayers::legacy().deleteFPC(mapping); }
 };
 
 }  // namespace codemapping_cpp

@@ -204,35 +204,41 @@ std::vector<std::string> rootBlocks(const std::filesystem::path& path) {
   return names;
 }
 
-// --events shows each hook an edit calls, before it is called, with the block: the host's
-// notices reach the mapping whether or not it acts on them yet.
+// --events shows each hook an edit calls, before it is called, with the block, and the events
+// the mapping fires as it follows the edit. The example's mapping starts empty: removals find
+// nothing listed.
 TEST_F(CliTest, EditsShowTheHooksTheyCall) {
   const std::string basic = example("basic.model.json");
-  constexpr const char* kOn = " on Vantor.CppModelMapping.ModelMapping: ";
   const struct {
     std::string edit;
-    std::vector<std::string> notices;  // each "HOOK BLOCK"
+    std::vector<std::string> lines;  // "notice HOOK BLOCK" or "event NAME SOURCE"
   } cases[] = {
       {R"(add-block '{"type": "Outport", "name": "Out3", "port": 3}')",
-       {"mapBlock basic/Out3", "updateFPCMapping(add) basic/Out3"}},
-      {R"(add-block '{"type": "Gain", "name": "G2"}')", {"mapBlock basic/G2"}},
-      {"remove-block basic/Out2", {"updateFPCMapping(remove) basic/Out2", "unmapBlock basic/Out2"}},
+       {"notice mapBlock basic/Out3", "event OutportMappingEntityAdded basic/Out3",
+        "notice updateFPCMapping(add) basic/Out3"}},
+      {R"(add-block '{"type": "Gain", "name": "G2"}')", {"notice mapBlock basic/G2"}},
+      {"remove-block basic/Out2",
+       {"notice updateFPCMapping(remove) basic/Out2", "notice unmapBlock basic/Out2"}},
       {"remove-block basic/Out2 --silent", {}},
       {"remove-block basic/Controller",
-       {"unmapBlock basic/Controller/y", "unmapBlock basic/Controller/K",
-        "unmapBlock basic/Controller/u", "unmapBlock basic/Controller"}},
+       {"notice unmapBlock basic/Controller/y", "notice unmapBlock basic/Controller/K",
+        "notice unmapBlock basic/Controller/u", "notice unmapBlock basic/Controller"}},
       {"set-block basic/Trigger outputFunctionCall=false",
-       {"unmapBlock basic/Trigger", "mapBlock basic/Trigger"}},
+       {"notice unmapBlock basic/Trigger", "notice mapBlock basic/Trigger",
+        "event InportMappingEntityAdded basic/Trigger"}},
       {"set-block basic/Out1 name=Speed port=4",
-       {"updateFPCMapping(rename) basic/Speed", "updateFPCMapping(renumber) basic/Speed"}},
+       {"notice updateFPCMapping(rename) basic/Speed",
+        "notice updateFPCMapping(renumber) basic/Speed"}},
       {"set-block basic/Gain name=Gain2", {}},
   };
   for (const auto& c : cases) {
     const CliRun run = vantor("edit --events " + basic + " " + c.edit);
     std::string expected;
-    for (const std::string& notice : c.notices) {
-      const auto blank = notice.find(' ');
-      expected += "notice " + notice.substr(0, blank) + kOn + notice.substr(blank + 1) + "\n";
+    for (const std::string& line : c.lines) {
+      const auto first = line.find(' ');
+      const auto second = line.find(' ', first + 1);
+      expected += line.substr(0, second) +
+                  " on Vantor.CppModelMapping.ModelMapping: " + line.substr(second + 1) + "\n";
     }
     EXPECT_EQ(run.exitCode, 0) << c.edit << "\n" << run.out;
     EXPECT_EQ(run.out, expected) << c.edit;
@@ -270,6 +276,7 @@ TEST_F(CliTest, AMovedBlockLeavesOneModelForTheOther) {
             "notice updateFPCMapping(remove) on Vantor.CppModelMapping.ModelMapping: basic/Out2\n"
             "notice unmapBlock on Vantor.CppModelMapping.ModelMapping: basic/Out2\n"
             "notice mapBlock on Vantor.CppModelMapping.ModelMapping: other/Out2\n"
+            "event OutportMappingEntityAdded on Vantor.CppModelMapping.ModelMapping: other/Out2\n"
             "notice updateFPCMapping(add) on Vantor.CppModelMapping.ModelMapping: other/Out2\n");
   EXPECT_EQ(rootBlocks(left),
             (std::vector<std::string>{"In1", "In2", "Trigger", "Gain", "Controller", "Out1"}));

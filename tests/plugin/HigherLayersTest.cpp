@@ -45,6 +45,8 @@ TEST_F(HigherLayersTest, AForwarderToAMissingLayerRaisesAnInternalErrorNamingIt)
        [&] { MappingUtils::getPrototypefromLegacy(handle, text); }},
       {"getInitilzerNameFromGXLFcnClass", "legacy",
        [&] { MappingUtils::getInitilzerNameFromGXLFcnClass(handle, nullptr); }},
+      {"migrateAndDeleteFPC", "legacy", [&] { MappingUtils::migrateAndDeleteFPC(*mapping); }},
+      {"deleteFPC", "legacy", [&] { MappingUtils::deleteFPC(*mapping); }},
       {"getCppMappings", "validation", [&] { MappingUtils::getCppMappings(model.get()); }},
   };
   for (const auto& c : cases) {

@@ -24,6 +24,14 @@ class RecordingSync final : public SyncHooks {
   void unmapBlock(CppModelMapping& mapping, double block) override {
     record("unmapBlock", mapping, block);
   }
+  // No edit asks for these.
+  void sync(CppModelMapping&) override { calls.push_back("sync"); }
+  void sync_VnFunctionAndCallers(CppModelMapping&) override {
+    calls.push_back("sync_VnFunctionAndCallers");
+  }
+  void populateTerminateFunction(CppModelMapping&, int) override {
+    calls.push_back("populateTerminateFunction");
+  }
 
   std::vector<std::string> calls;
 
@@ -83,7 +91,10 @@ TEST_F(HostEditsTest, WithoutTheSynchronisationLayerTheHooksDoNothing) {
   vn::edit::removeBlock(*model, added);
   mapping->mapBlock(out->getHandle());
   mapping->unmapBlock(out->getHandle());
+  mapping->sync();
+  mapping->sync_VnFunctionAndCallers();
   EXPECT_TRUE(sync.calls.empty());
+  EXPECT_TRUE(mapping->getInitializationFcnsVecMutable().empty());
   EXPECT_TRUE(events.entries.empty());
   EXPECT_TRUE(mapping->getOutportVecMutable().empty());
   EXPECT_EQ(model->getMappingManager().blockMappingCount(), 0u);

@@ -4,6 +4,7 @@
 
 #include "../vantor/test_support.hpp"
 #include "Fixture.hpp"
+#include "host/PackageNames.hpp"
 #include "mapping/BlockFcnMapping.hpp"
 #include "mapping/BlockMapping.hpp"
 #include "mapping/EntryPointMapping.hpp"
@@ -67,6 +68,22 @@ TEST_F(ModelMappingScriptTest, ListSettersAppendWhatBelongsAndSkipTheRest) {
   const qvArray list = vn::mi::getProperty(mapping->toM(), "OutputFunctionMappings");
   EXPECT_EQ(list.numel(), 1u);
   EXPECT_TRUE(list.isHeterogeneous()) << "function mappings are heterogeneous";
+}
+
+// Scripts call the methods in this order of declaration; each takes the mapping first.
+TEST_F(ModelMappingScriptTest, TheMethodsInTheirOrder) {
+  std::vector<std::string> names;
+  for (const vn::mi::MethodInfo& method : CppModelMapping::getObexClass().methods()) {
+    names.push_back(method.name);
+    if (!method.isPrivateDelete) {
+      EXPECT_EQ(method.inputs.front(), scriptClassName<CppModelMapping>) << method.name;
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "delete", "unmapInports", "unmapOutports", "addVantorFunctionMapping",
+                       "removeVantorFunctionMapping", "addOutputFunctionMapping", "sync",
+                       "sync_VnFunctionAndCallers", "unmap", "unmapFcnCalls",
+                       "allowedDeploymentTypes", "allowedPropertyValues"}));
 }
 
 TEST_F(ModelMappingScriptTest, AllowedPropertyValues) {

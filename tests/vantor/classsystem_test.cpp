@@ -227,6 +227,29 @@ TEST_F(ClassSystem, MethodsAreCalledWithTheObjectFirstAndACheckedArgumentCount) 
   }
 }
 
+// A test makes a method fail for a scope; afterwards the class answers as before. Only the
+// class's own methods are replaced: "describe" is the superclass's.
+TEST_F(ClassSystem, AMethodCanBeReplacedForAScope) {
+  {
+    const vn::mi::ScopedMethodReplacement failing(
+        kDog, "fetch", [](const std::vector<qvArray>&) -> std::vector<qvArray> {
+          vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create("vantor:mi", "InvalidObject"));
+        });
+    EXPECT_EQ(raisedId([&] {
+                vn::mi::callMethod("fetch", {value, qvArray::text("ball")});
+              }),
+              "vantor:mi:InvalidObject");
+  }
+  EXPECT_EQ(vn::mi::callMethod("fetch", {value, qvArray::text("ball")})[0].toUtf8(),
+            "fetched ball");
+  const auto replace = [](const char* cls, const char* method) {
+    return [cls, method] { vn::mi::ScopedMethodReplacement replaced(cls, method, {}); };
+  };
+  EXPECT_EQ(raisedId(replace(kDog, "describe")), "vantor:mi:UnknownMethod");
+  EXPECT_EQ(raisedId(replace("Test.ClassSystem.Cat", "fetch")), "vantor:mi:UnknownClass");
+  EXPECT_EQ(vn::mi::callMethod("describe", {value})[0].toUtf8(), "animal");
+}
+
 TEST_F(ClassSystem, ThePrivateDeleteMethodIsRefused) {
   const vn::Diagnostic error = raised([&] { vn::mi::callMethod("delete", {value}); });
   ASSERT_FALSE(error.empty());

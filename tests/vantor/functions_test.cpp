@@ -22,7 +22,8 @@ constexpr const char* kModel = R"({"format": "vantor-model", "version": "1.0", "
      "inputArguments": ["p"]},
     {"type": "Inport", "name": "Tick", "port": 1, "outputFunctionCall": true},
     {"type": "SubSystem", "name": "Plain", "blocks": [{"type": "Inport", "name": "Tock", "port": 1,
-     "outputFunctionCall": true}]}
+     "outputFunctionCall": true}]},
+    {"type": "SubSystem", "name": "Former", "functionName": "gone"}
   ]})";
 
 class FunctionsTest : public ::testing::Test {
@@ -71,6 +72,7 @@ TEST_F(FunctionsTest, BlocksOfAFunctionFollowTheModel) {
 TEST_F(FunctionsTest, TheIndexCountsUsersAndKeepsTheFirstFunctionBlock) {
   EXPECT_EQ(model->countBlocksWithFunction(u"add"), 2u);
   EXPECT_EQ(model->countBlocksWithFunction(u"nothing"), 0u);
+  EXPECT_EQ(model->countBlocksWithFunction(u"gone"), 0u) << "a function name on no function block";
   EXPECT_EQ(model->findFunctionBlock(u"add"), &block(0));
   EXPECT_EQ(model->findFunctionBlock(u"remote"), nullptr) << "only called";
   VNBlockSpec second;
@@ -106,12 +108,25 @@ TEST_F(FunctionsTest, FunctionMappingsMayGoWithTheirLastBlock) {
       {u"remote", &foreignCaller, false},  // a block of another model
       {u"unknown", &block(0), true},       // nobody uses it
       {u"", &block(4), true},              // no function
+      {u"gone", &block(6), true},          // named by a SubSystem that is no function block
   };
   for (const Case& c : cases)
     EXPECT_EQ(MappingServicesUtil::canFunctionMappingBeDeleted(model.get(), c.function, c.block),
               c.deletable)
         << vn::utf16ToUtf8(c.function);
   EXPECT_TRUE(MappingServicesUtil::canFunctionMappingBeDeleted(nullptr, u"add", &block(0)));
+}
+
+TEST_F(FunctionsTest, TheModelTellsWhetherItHasFunctionsAtAll) {
+  EXPECT_TRUE(model->definesOrCallsFunctions());
+  for (int index : {3, 2, 1, 0}) model->removeBlock(block(index));
+  EXPECT_FALSE(model->definesOrCallsFunctions()) << "the SubSystem Former defines nothing";
+  VNBlockSpec caller;
+  caller.type = VN_BLOCK_FUNCTION_CALLER;
+  caller.name = u"CallLater";
+  caller.functionName = u"later";
+  model->addBlock(caller);
+  EXPECT_TRUE(model->definesOrCallsFunctions());
 }
 
 TEST_F(FunctionsTest, DefaultPrototypes) {

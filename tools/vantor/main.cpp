@@ -6,6 +6,7 @@
 #include "ModelCommands.hpp"
 #include "OperationsCommand.hpp"
 #include "ScriptCommand.hpp"
+#include "SyncCommand.hpp"
 
 int main(int argc, char** argv) {
   vantor_cli::CommandRegistry commands;
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::callCommand());
   commands.add(vantor_cli::saveCommand());
   commands.add(vantor_cli::editCommand());
+  commands.add(vantor_cli::syncCommand());
   commands.add(vantor_cli::compileCommand());
   commands.add(vantor_cli::operationsCommand());
   commands.add(vantor_cli::loadCommand());

@@ -157,6 +157,10 @@ class VANTOR_API HandleClass {
   std::vector<const PropInfo*> offeredProperties();
   // True for this class or any class it derives from, directly or not.
   bool derivesFrom(std::string_view className);
+  // Gives the class's own method of that name another implementation and answers the one it
+  // had; a class without such a method raises "vantor:mi:UnknownMethod". For tests, through
+  // ScopedMethodReplacement.
+  MethodImpl replaceMethodImpl(std::string_view method, MethodImpl impl);
 
  private:
   void checkChangeEvents();
@@ -204,6 +208,24 @@ class VANTOR_API RestoringSavedState {
 
  private:
   bool previous_;
+};
+
+// Replaces the implementation of a method of a registered class for a scope, then restores it
+// (tests: a method of a host class that fails, as ScopedScriptFunction does for script
+// functions). An unknown class or method raises "vantor:mi:UnknownClass" or
+// "vantor:mi:UnknownMethod" and replaces nothing.
+class VANTOR_API ScopedMethodReplacement {
+ public:
+  ScopedMethodReplacement(std::string_view qualifiedClassName, std::string method,
+                          MethodImpl replacement);
+  ~ScopedMethodReplacement();
+  ScopedMethodReplacement(const ScopedMethodReplacement&) = delete;
+  ScopedMethodReplacement& operator=(const ScopedMethodReplacement&) = delete;
+
+ private:
+  HandleClass& class_;
+  std::string method_;
+  MethodImpl previous_;
 };
 
 // Converting accessor values by type text.

@@ -143,6 +143,9 @@ class VANTOR_API VNBlock {
   bool isRootFunctionCallInport() const;
   // A SubSystem that is a function block.
   bool isVantorFunction() const;
+  // A function block or a function caller with a function name: a block that the model's
+  // records of functions hold.
+  bool definesOrCallsFunction() const;
   // A SubSystem that references a library block.
   bool isLibraryReference() const { return !spec_.libraryReference.empty(); }
   // Inside a library reference: one of the subsystems that hold it references a library.
@@ -228,6 +231,9 @@ class VANTOR_API VNRootBD {
   std::vector<VNBlock*> allBlocks() const;
   // The blocks that define or call the function of this name, in the order they were added.
   std::vector<VNBlock*> blocksWithFunction(std::u16string_view name) const;
+  // Whether any block of the model defines or calls a function: the records of function blocks
+  // and of callers are not both empty.
+  bool definesOrCallsFunctions() const { return !functionUsers_.empty(); }
   // How many blocks define or call it, and the first function block (in the order added) that
   // defines it, or nullptr: both without a walk over those blocks.
   std::size_t countBlocksWithFunction(std::u16string_view name) const;

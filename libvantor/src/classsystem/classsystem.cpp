@@ -263,6 +263,15 @@ bool HandleClass::derivesFrom(std::string_view className) {
   return derives(*this, className, visited);
 }
 
+MethodImpl HandleClass::replaceMethodImpl(std::string_view method, MethodImpl impl) {
+  ensureDefined();
+  const auto found =
+      std::ranges::find(methods_, method, [](const MethodInfo& info) { return info.name; });
+  if (found == methods_.end()) raise("UnknownMethod", {std::string(method), name_});
+  std::swap(found->impl, impl);
+  return impl;
+}
+
 HandleClass* findClass(std::string_view qualifiedName) {
   if (HandleClass* found = registered(qualifiedName)) return found;
   loadPackagesOf(qualifiedName);
@@ -318,6 +327,26 @@ qvArray construct(std::string_view qualifiedClassName) {
   std::vector<qvArray> outputs = callConstructor(*handleClass, {});
   if (outputs.empty()) raise("ConstructorGaveNothing", {handleClass->name()});
   return std::move(outputs.front());
+}
+
+namespace {
+
+HandleClass& registeredClass(std::string_view qualifiedName) {
+  HandleClass* found = findClass(qualifiedName);
+  if (!found) raise("UnknownClass", {std::string(qualifiedName)});
+  return *found;
+}
+
+}  // namespace
+
+ScopedMethodReplacement::ScopedMethodReplacement(std::string_view qualifiedClassName,
+                                                 std::string method, MethodImpl replacement)
+    : class_(registeredClass(qualifiedClassName)),
+      method_(std::move(method)),
+      previous_(class_.replaceMethodImpl(method_, std::move(replacement))) {}
+
+ScopedMethodReplacement::~ScopedMethodReplacement() {
+  class_.replaceMethodImpl(method_, std::move(previous_));
 }
 
 namespace {

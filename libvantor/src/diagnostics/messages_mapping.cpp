@@ -26,6 +26,10 @@ constexpr CatalogEntry kMappingMessages[] = {
      "Nothing was written. Set the switch back, or save with --drop-unoffered to leave these "
      "values out."},
 
+    // Operations of the host's table that take a model mapping
+    {"tessaldictionary:mapping:NotACppModelMapping",
+     "The operation '{0}' works on a C++ model mapping, not on a mapping of class {1}."},
+
     // Events
     {"tessaldictionary:mapping:ChangeSlotFailed",
      "A slot of the change signal failed on the event '{0}'; the slots after it did not run."},

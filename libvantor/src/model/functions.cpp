@@ -27,8 +27,9 @@ bool MappingServicesUtil::canFunctionMappingBeDeleted(const VNRootBD* model,
                                                       const VNBlock* block) {
   if (!model || functionName.empty()) return true;
   // No block but `block` may define or call the function: counted, not searched.
-  const bool blockUsesIt =
-      block && &block->getRootBD() == model && block->getFunctionName() == functionName;
+  const bool blockUsesIt = block && &block->getRootBD() == model &&
+                           block->definesOrCallsFunction() &&
+                           block->getFunctionName() == functionName;
   return model->countBlocksWithFunction(functionName) == (blockUsesIt ? 1u : 0u);
 }
 

@@ -255,6 +255,11 @@ bool VNBlock::isVantorFunction() const {
   return spec_.type == VN_BLOCK_SUBSYSTEM && spec_.isVantorFunction;
 }
 
+bool VNBlock::definesOrCallsFunction() const {
+  return !spec_.functionName.empty() &&
+         (isVantorFunction() || spec_.type == VN_BLOCK_FUNCTION_CALLER);
+}
+
 bool VNBlock::isWithinLibraryReference() const {
   for (const VNBlock* holder = parent_; holder; holder = holder->parent_) {
     if (holder->isLibraryReference()) return true;
@@ -440,7 +445,8 @@ void VNRootBD::forgetBlock(VNBlock& block) {
 // The indexes a block is in by what it is: the users of its function, the model references.
 void VNRootBD::indexFunction(VNBlock& block) {
   if (findType(block.spec_.type)->referencesModel) modelReferences_.emplace(block.handle_, &block);
-  if (block.spec_.functionName.empty()) return;
+  // A SubSystem that keeps a function name while it is no function block defines nothing.
+  if (!block.definesOrCallsFunction()) return;
   FunctionUsers& users = functionUsers_[block.spec_.functionName];
   users.all.emplace(block.handle_, &block);
   if (block.isVantorFunction()) users.functionBlocks.emplace(block.handle_, &block);

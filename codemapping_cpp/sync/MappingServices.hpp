@@ -1,0 +1,124 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <vantor/handle.hpp>
+
+#include "host/Export.hpp"
+#include "mapping/MappingList.hpp"
+
+class VNBlock;
+
+namespace codemapping_cpp {
+
+class BlockMapping;
+class CppModelMapping;
+class EntryPointMapping;
+class VantorFunctionMapping;
+
+// The mappings the function pass keeps, in the order it first meets their names, found by
+// name. It owns the mappings it made until they join the model mapping's list; links to the
+// others read as gone when a script function the pass calls destroys one.
+template <class F>
+class KeptFunctions {
+ public:
+  // The kept mapping of this name, or null.
+  F* find(const std::u16string& name) const {
+    const auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : found->second.get();
+  }
+  void keep(F* mapping) {
+    kept_.emplace_back(mapping);
+    byName_.emplace(mapping->getVantorEntryPointFunctionName(), mapping);
+  }
+  void keepMade(std::unique_ptr<F> made) {
+    keep(made.get());
+    made_.push_back(std::move(made));
+  }
+  // The list holds what was kept from now on; what it held besides is destroyed.
+  void commitTo(MappingList<F>& list) {
+    std::vector<F*> entries;
+    for (const vn::mi::WeakRef<F>& mapping : kept_)
+      if (F* alive = mapping.get()) entries.push_back(alive);
+    list.rebuild(entries, Dropped::Destroyed);
+    for (std::unique_ptr<F>& made : made_) static_cast<void>(made.release());  // the list's now
+    made_.clear();
+  }
+
+ private:
+  std::vector<vn::mi::WeakRef<F>> kept_;
+  std::unordered_map<std::u16string, vn::mi::WeakRef<F>> byName_;
+  std::vector<std::unique_ptr<F>> made_;
+};
+
+// The synchronisation algorithms, written over the block-mapping type B, the model-mapping type
+// M and the function-mapping type F, and instantiated once each for this library's classes.
+// A model mapping without a model, a handle that names no block of its model and a block of a
+// type an operation does not handle are left alone. Each pass collects what it keeps and
+// rebuilds a list once, at its end; events of additions fire after that, removals while the
+// object removed still exists.
+namespace MappingServices {
+
+// The whole-model pass over the root ports: the inport, outport and function-call lists follow
+// the root graph, each block keeping its listed mapping, else the one attached to it, else a
+// new one with its defaults. Mappings no longer kept are dropped silently and stay with their
+// blocks. Then the initialize entry is made sure of.
+template <class B, class M, class F>
+CODEMAPPING_API void sync(M* mapping);
+
+// Makes sure the one-shot list has its initialize entry: a new one is mapped, listed, then
+// announced by "EPFMappingEntityAdded".
+template <class F, class M>
+CODEMAPPING_API void createInitializeFunctionIfMissing(M* mapping);
+
+// A block was added or changed: a root port gets its mapping listed (mapIOBlock for message
+// ports), a function block or caller its function's mapping. Each addition fires its event.
+template <class B, class M, class F>
+CODEMAPPING_API void mapBlock(M* mapping, double blockHandle);
+template <class B, class M>
+CODEMAPPING_API void mapIOBlock(M* mapping, double blockHandle);
+
+// A block goes or changes: its mapping leaves its list, announced, and is destroyed; a function's
+// mapping only when the host says no other block keeps the function.
+template <class B, class M, class F>
+CODEMAPPING_API void unmapBlock(M* mapping, double blockHandle);
+template <class B, class M>
+CODEMAPPING_API void unmapIOBlock(M* mapping, double blockHandle);
+
+// The function pass: the function list holds one mapping per function that a function block
+// or a caller of the model carries, function blocks first (`selector` 0 takes only function
+// blocks, 1 only callers, -1 both). With `detectOnly` nothing changes and the answer is whether
+// the list would; otherwise the answer is false. A model that defines and calls no function
+// leaves the list as it is.
+template <class F, class M>
+CODEMAPPING_API bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly);
+
+// One block of the function pass: the mapping of its function joins `kept` unless it is kept
+// already; a mapping of `existing` or a kept one gets the block's default prototype if its own
+// is empty, and a new one its defaults.
+template <class M, class F>
+CODEMAPPING_API void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
+                                                          const MappingList<F>& existing,
+                                                          VNBlock* block);
+
+extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
+extern template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
+    CppModelMapping*);
+extern template void mapBlock<BlockMapping, CppModelMapping, VantorFunctionMapping>(
+    CppModelMapping*, double);
+extern template void mapIOBlock<BlockMapping, CppModelMapping>(CppModelMapping*, double);
+extern template void unmapBlock<BlockMapping, CppModelMapping, VantorFunctionMapping>(
+    CppModelMapping*, double);
+extern template void unmapIOBlock<BlockMapping, CppModelMapping>(CppModelMapping*, double);
+extern template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping>(CppModelMapping*,
+                                                                                  int, bool);
+extern template void updateFcnCallerMappingVectorForBlock<CppModelMapping, VantorFunctionMapping>(
+    CppModelMapping*, KeptFunctions<VantorFunctionMapping>&,
+    const MappingList<VantorFunctionMapping>&, VNBlock*);
+
+}  // namespace MappingServices
+
+}  // namespace codemapping_cpp

@@ -1,0 +1,154 @@
+// The whole-model pass over the root ports, and the initialize entry it makes sure of.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <vantor/blockmapping.hpp>
+#include <vantor/mappingmanager.hpp>
+#include <vantor/model.hpp>
+
+#include "mapping/BlockMapping.hpp"
+#include "mapping/CppModelMapping.hpp"
+#include "mapping/EntryPointMapping.hpp"
+#include "mapping/MappingUtils.hpp"
+#include "sync/MappingServices.hpp"
+#include "sync/SyncSupport.hpp"
+
+namespace codemapping_cpp::MappingServices {
+
+namespace {
+
+using SyncSupport::RootPort;
+
+// One port list while the pass walks the root graph: what it held, found by block (the first
+// mapping of a block in list order wins), and what it keeps.
+template <class B>
+class PortListPass {
+ public:
+  explicit PortListPass(MappingList<B>& list) : list_(list), held_(list.entries()) {}
+
+  // The list's mapping of the block, or null. While the blocks come in the order the list holds
+  // them, as after the last pass, each costs one comparison; the first one out of that order
+  // indexes the list.
+  B* listed(const VNBlock* block) {
+    if (!indexed_) {
+      if (next_ < held_.size() && held_[next_]->getBlock() == block) return held_[next_++];
+      index();
+    }
+    const auto found = byBlock_.find(block);
+    return found == byBlock_.end() ? nullptr : found->second;
+  }
+  void keep(B* mapping) { kept_.push_back(mapping); }
+
+  // The list holds what was kept, in the order kept. What it held besides stays with the block
+  // it is attached to; one attached to no block is left to the scripting side.
+  void commit() {
+    std::vector<B*> unattached;
+    for (B* entry : held_)
+      if (!entry->getBlock() && entry->owner() != vn::mi::Owner::Cpp) unattached.push_back(entry);
+    list_.rebuild(kept_, Dropped::Released);
+    for (B* entry : unattached) vn::mi::releaseToM(entry);
+  }
+
+ private:
+  void index() {
+    indexed_ = true;
+    byBlock_.reserve(held_.size());
+    for (B* entry : held_) byBlock_.emplace(entry->getBlock(), entry);
+  }
+
+  MappingList<B>& list_;
+  std::vector<B*> held_;
+  std::size_t next_ = 0;
+  bool indexed_ = false;
+  std::unordered_map<const VNBlock*, B*> byBlock_;
+  std::vector<B*> kept_;
+};
+
+// The three port lists of one pass, and the mappings of a former kind that the pass takes from
+// their blocks: they stay alive, and listed, until the lists are rebuilt.
+template <class B, class M>
+class RootPortPass {
+ public:
+  explicit RootPortPass(M& mapping)
+      : mapping_(mapping),
+        inports_(mapping.getInportVecMutable()),
+        outports_(mapping.getOutportVecMutable()),
+        fcnCalls_(mapping.getFcnCallsVecMutable()) {}
+
+  void visit(VNBlock& block) {
+    PortListPass<B>* pass = passOf(SyncSupport::rootPortOf(block));
+    if (!pass) return;
+    B* listed = pass->listed(&block);
+    pass->keep(listed && M::fitsBlockKind(*listed, block) ? listed : attachedOrMade(block));
+  }
+
+  void commit() {
+    for (PortListPass<B>* pass : {&inports_, &outports_, &fcnCalls_}) pass->commit();
+    formerKinds_.clear();
+  }
+
+ private:
+  PortListPass<B>* passOf(RootPort port) {
+    switch (port) {
+      case RootPort::FunctionCall:
+        return &fcnCalls_;
+      case RootPort::Inport:
+        return &inports_;
+      case RootPort::Outport:
+        return &outports_;
+      default:
+        return nullptr;
+    }
+  }
+
+  // The mapping attached to the block keeps its settings; a new one gets its defaults.
+  B* attachedOrMade(VNBlock& block) {
+    vn::MappingManager& manager = *mapping_.getMappingManager();
+    mds::BlockMapping* held = manager.getActiveBlockMapping(&block, M::getKey());
+    auto* attached = dynamic_cast<B*>(held);
+    if (attached && M::fitsBlockKind(*attached, block)) return attached;
+    if (held) formerKinds_.push_back(manager.removeBlockMapping(held));
+    bool created = false;
+    B* made = mapping_.createOrGetBlockMapping(&block, created);
+    if (created) made->mapDefault();
+    return made;
+  }
+
+  M& mapping_;
+  PortListPass<B> inports_;
+  PortListPass<B> outports_;
+  PortListPass<B> fcnCalls_;
+  std::vector<std::unique_ptr<mds::BlockMapping>> formerKinds_;
+};
+
+}  // namespace
+
+template <class B, class M, class F>
+void sync(M* mapping) {
+  VNRootBD* model = mapping ? mapping->getModel() : nullptr;
+  if (!model) return;
+  RootPortPass<B, M> pass(*mapping);
+  for (const auto& block : model->blocks()) pass.visit(*block);
+  pass.commit();
+  createInitializeFunctionIfMissing<F, M>(mapping);
+}
+
+template <class F, class M>
+void createInitializeFunctionIfMissing(M* mapping) {
+  bool created = false;
+  F* entry = mapping->findOrMakeInitializeFunctionMapping(created);
+  if (!created) return;
+  std::unique_ptr<F> made(entry);
+  const std::u16string name = made->getVantorEntryPointFunctionName();
+  made->setParentMapping(mapping);
+  made->map(false, 0);
+  mapping->getInitializationFcnsVecMutable().append(std::move(made));
+  MappingUtils::fireEvent(mapping, M::EPFMappingEntityAddedMsg, name, true, nullptr);
+}
+
+template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
+template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
+    CppModelMapping*);
+
+}  // namespace codemapping_cpp::MappingServices

@@ -1,0 +1,36 @@
+#include "sync/SyncLayer.hpp"
+
+#include "mapping/BlockMapping.hpp"
+#include "mapping/CppModelMapping.hpp"
+#include "mapping/VantorFunctionMapping.hpp"
+#include "sync/MappingServices.hpp"
+#include "sync/ModelSync.hpp"
+
+namespace codemapping_cpp {
+
+SyncLayer& SyncLayer::instance() {
+  static SyncLayer layer;
+  return layer;
+}
+
+void SyncLayer::mapBlock(CppModelMapping& mapping, double blockHandle) {
+  MappingServices::mapBlock<BlockMapping, CppModelMapping, VantorFunctionMapping>(&mapping,
+                                                                                  blockHandle);
+}
+
+void SyncLayer::unmapBlock(CppModelMapping& mapping, double blockHandle) {
+  MappingServices::unmapBlock<BlockMapping, CppModelMapping, VantorFunctionMapping>(&mapping,
+                                                                                    blockHandle);
+}
+
+void SyncLayer::sync(CppModelMapping& mapping) { ModelSync::sync(mapping); }
+
+void SyncLayer::sync_VnFunctionAndCallers(CppModelMapping& mapping) {
+  ModelSync::syncFunctionsAndCallers(mapping);
+}
+
+void SyncLayer::populateTerminateFunction(CppModelMapping& /*mapping*/, int /*tid*/) {
+  // The terminate entry comes with the terminate and reset passes of compile time.
+}
+
+}  // namespace codemapping_cpp

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <vantor/handle.hpp>
+
+#include "mapping/MappingList.hpp"
+#include "mapping/MappingUtils.hpp"
+
+class VNBlock;
+
+namespace codemapping_cpp {
+
+class CppModelMapping;
+
+// What the synchronisation passes share: the blocks they act on and the texts their events
+// carry.
+namespace SyncSupport {
+
+// The block of a handle when it is a block of the mapping's model; null for a handle that
+// names no block, a block of another model, or a mapping without a model.
+VNBlock* blockOfModel(const CppModelMapping& mapping, double blockHandle);
+
+// Root ports by what maps them: a function-call Inport, another Inport, an Outport. Blocks
+// below the root graph and other blocks are no root port.
+enum class RootPort { None, FunctionCall, Inport, Outport };
+RootPort rootPortOf(const VNBlock& block);
+
+// A function block or a function caller that the host accepts as one; model-wide, as the host
+// answers whether a function's mapping may go.
+bool definesOrCallsFunction(const VNBlock& block);
+
+// Event texts: the block's formatted path, and the name of the function it defines or calls.
+std::u16string blockPath(const VNBlock& block);
+std::u16string functionName(const VNBlock& block);
+
+// Takes an entry out of its list, announces `event` with `text` on the list's mapping while the
+// entry still exists, then destroys the entry. Block mappings are the host's table's to destroy
+// (unless a listener destroyed one already); a function mapping that a listener gave to an
+// owner again is that owner's.
+template <class M, class T>
+void removeAnnounced(M& mapping, MappingList<T>& list, T* entry, const std::string& event,
+                     const std::u16string& text) {
+  if constexpr (requires { entry->destroy(); }) {
+    const vn::mi::WeakRef<T> removed(entry);
+    list.release(entry);
+    MappingUtils::fireEvent(&mapping, event, text, true, nullptr);
+    if (T* left = removed.get()) left->destroy();
+  } else {
+    std::unique_ptr<T> taken = list.takeOut(entry);
+    MappingUtils::fireEvent(&mapping, event, text, true, nullptr);
+    if (taken && taken->owner() != vn::mi::Owner::None) static_cast<void>(taken.release());
+  }
+}
+
+}  // namespace SyncSupport
+
+}  // namespace codemapping_cpp
