@@ -162,6 +162,11 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   void unmapStepFunction() {}
   // The host's notices that a block was added or changed, or is about to go or change; the
   // synchronisation layer brings the lists in line (CppModelMappingHigherLayers.cpp).
+  // Adds the class reference, the one-shot, output, update and reset entries front to back,
+  // the Vantor functions, the function-call inports and the DDS data model, in that order;
+  // answers the checksum text of each root port's message customisation, inports first.
+  std::vector<std::string> AddToMdlStructuralChecksum(const VNCompBD& compiled,
+                                                      vnChecksumInfoRec& record) const override;
   void mapBlock(double blockHandle) override;
   void unmapBlock(double blockHandle) override;
 

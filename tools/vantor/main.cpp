@@ -1,4 +1,5 @@
 // vantor: a command-line host for the C++ code mapping plug-in.
+#include "ChecksumCommand.hpp"
 #include "CommandLine.hpp"
 #include "CompileCommand.hpp"
 #include "EditCommand.hpp"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::saveCommand());
   commands.add(vantor_cli::editCommand());
   commands.add(vantor_cli::compileCommand());
+  commands.add(vantor_cli::checksumCommand());
   commands.add(vantor_cli::operationsCommand());
   commands.add(vantor_cli::loadCommand());
   commands.add(vantor_cli::runCommand(commands));

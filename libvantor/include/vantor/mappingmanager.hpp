@@ -61,9 +61,12 @@ class VANTOR_API ModelMapping : public mi::Handle {
   // A root port was added ("add"), is about to go ("remove"), or was renamed ("rename") or
   // renumbered ("renumber").
   virtual void updateFPCMapping(VNBlock* /*port*/, const std::string& /*action*/) {}
-  // Adds the mapping's texts to the model's structural checksum.
-  virtual void AddToMdlStructuralChecksum(const VNCompBD& /*compiled*/,
-                                          vnChecksumInfoRec& /*record*/) const {}
+  // Adds the mapping's texts to the model's structural checksum, and answers the texts it
+  // offers the host without adding them: vn::computeStructuralChecksum adds those.
+  virtual std::vector<std::string> AddToMdlStructuralChecksum(const VNCompBD& /*compiled*/,
+                                                              vnChecksumInfoRec& /*record*/) const {
+    return {};
+  }
 
   MappingManager* getMappingManager() const { return manager_; }
 
