@@ -7,6 +7,7 @@
 #include "legacy/LegacyLayer.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/HigherLayers.hpp"
+#include "validation/CppValidation.hpp"
 #include "validation/ValidationLayer.hpp"
 
 namespace codemapping_cpp {
@@ -62,6 +63,16 @@ extern "C" void QNTerminate_codemapping_cpp() {
 
 extern "C" const vn::PluginOperations* QNHostOperations_codemapping_cpp() {
   // An entry stays null until the layer that does its work is built.
-  static const vn::PluginOperations operations{};
+  static const vn::PluginOperations operations = [] {
+    using codemapping_cpp::CppValidation;
+    vn::PluginOperations table;
+    table.UsesCppMapping = &CppValidation::UsesCppMapping;
+    table.getMappingIfValid = [](const VNRootBD* model, bool flag) -> vn::ModelMapping* {
+      return CppValidation::getMappingIfValid(model, flag);
+    };
+    table.runValidation = &CppValidation::runValidation;
+    table.FinalValidation = [](VNCompBD* compiled) { CppValidation::FinalValidation(compiled); };
+    return table;
+  }();
   return &operations;
 }

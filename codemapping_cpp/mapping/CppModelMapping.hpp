@@ -167,6 +167,9 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // answers the checksum text of each root port's message customisation, inports first.
   std::vector<std::string> AddToMdlStructuralChecksum(const VNCompBD& compiled,
                                                       vnChecksumInfoRec& record) const override;
+  // Validates the mapping's model at `stage` (the validation layer's runValidation); nothing
+  // while the mapping has no model.
+  void validateDefault(const std::string& stage) override;
   void mapBlock(double blockHandle) override;
   void unmapBlock(double blockHandle) override;
 

@@ -3,6 +3,7 @@
 #include "mapping/HigherLayers.hpp"
 #include "mapping/LegacyHooks.hpp"
 #include "mapping/SyncHooks.hpp"
+#include "mapping/ValidationHooks.hpp"
 
 namespace codemapping_cpp {
 
@@ -16,6 +17,10 @@ std::u16string CppModelMapping::populateInitializeNameFromFPC() const {
 
 void CppModelMapping::mapBlock(double blockHandle) {
   if (SyncHooks* sync = HigherLayers::sync()) sync->mapBlock(*this, blockHandle);
+}
+
+void CppModelMapping::validateDefault(const std::string& stage) {
+  if (VNRootBD* model = getModel()) HigherLayers::validation().runValidation(model, stage);
 }
 
 void CppModelMapping::unmapBlock(double blockHandle) {

@@ -7,6 +7,7 @@
 #include "ModelCommands.hpp"
 #include "OperationsCommand.hpp"
 #include "ScriptCommand.hpp"
+#include "ValidateCommand.hpp"
 
 int main(int argc, char** argv) {
   vantor_cli::CommandRegistry commands;
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::editCommand());
   commands.add(vantor_cli::compileCommand());
   commands.add(vantor_cli::checksumCommand());
+  commands.add(vantor_cli::validateCommand());
   commands.add(vantor_cli::operationsCommand());
   commands.add(vantor_cli::loadCommand());
   commands.add(vantor_cli::runCommand(commands));

@@ -69,9 +69,13 @@ class VANTOR_API ModelMapping : public mi::Handle {
   }
 
   MappingManager* getMappingManager() const { return manager_; }
+  // Set while the mapping is the active one of its key in a model; a copy is not in use.
+  bool isInUse() const { return inUse_; }
 
  private:
+  friend class MappingManager;
   MappingManager* manager_ = nullptr;
+  bool inUse_ = false;
 };
 
 using ModelMappingFactory = ModelMapping* (*)();
