@@ -24,22 +24,14 @@ struct ValidateRequest {
   bool final = false;
 };
 
-// The entry of the plug-in's table, or a diagnostic naming it when the plug-in lacks it.
-template <class Entry>
-Entry require(Entry entry, const char* name) {
-  if (!entry)
-    vnsvThrowIExceptionFromDiagnostic(
-        vn::Diagnostic::create("vantor:cli", "OperationNotProvided", {loadedPluginPath(), name}));
-  return entry;
-}
-
 void validate(Session& session, const ValidateRequest& request) {
   const vn::PluginOperations& table = pluginOperations();
   if (request.final) {
     const auto compiled = compileAsAsked(session.model(), request.compile);
-    require(table.FinalValidation, "FinalValidation")(const_cast<VNCompBD*>(compiled.get()));
+    requireOperation(table.FinalValidation,
+                     "FinalValidation")(const_cast<VNCompBD*>(compiled.get()));
   } else {
-    require(table.runValidation, "runValidation")(&session.model(), request.stage);
+    requireOperation(table.runValidation, "runValidation")(&session.model(), request.stage);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "ModelCommands.hpp"
 #include "OperationsCommand.hpp"
 #include "ScriptCommand.hpp"
+#include "StatusCommand.hpp"
 #include "ValidateCommand.hpp"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::compileCommand());
   commands.add(vantor_cli::checksumCommand());
   commands.add(vantor_cli::validateCommand());
+  commands.add(vantor_cli::statusCommand());
   commands.add(vantor_cli::operationsCommand());
   commands.add(vantor_cli::loadCommand());
   commands.add(vantor_cli::runCommand(commands));
