@@ -9,6 +9,7 @@
 #include "mapping/HigherLayers.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "sync/SyncLayer.hpp"
+#include "validation/CppValidation.hpp"
 #include "validation/ValidationLayer.hpp"
 
 namespace codemapping_cpp {
@@ -80,6 +81,17 @@ extern "C" void QNTerminate_codemapping_cpp() {
 
 extern "C" const vn::PluginOperations* QNHostOperations_codemapping_cpp() {
   // An entry stays null until the layer that does its work is built.
-  static const vn::PluginOperations operations{.deleteFPC = &codemapping_cpp::deleteFPC};
+  static const vn::PluginOperations operations = [] {
+    using codemapping_cpp::CppValidation;
+    vn::PluginOperations table;
+    table.deleteFPC = &codemapping_cpp::deleteFPC;
+    table.UsesCppMapping = &CppValidation::UsesCppMapping;
+    table.getMappingIfValid = [](const VNRootBD* model, bool flag) -> vn::ModelMapping* {
+      return CppValidation::getMappingIfValid(model, flag);
+    };
+    table.runValidation = &CppValidation::runValidation;
+    table.FinalValidation = [](VNCompBD* compiled) { CppValidation::FinalValidation(compiled); };
+    return table;
+  }();
   return &operations;
 }

@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include <vantor/checksum.hpp>
+#include <vantor/compiledmodel.hpp>
 #include <vantor/mappingmanager.hpp>
 
 #include "host/PackageNames.hpp"
+#include "mapping/ChecksumDescription.hpp"
 #include "mapping/ModelChange.hpp"
 
 namespace codemapping_cpp {
@@ -22,6 +25,11 @@ BlockFcnMapping::~BlockFcnMapping() = default;
 
 std::string BlockFcnMapping::getFullyQualifiedObexTypeName() const {
   return scriptClassName<BlockFcnMapping>;
+}
+
+void BlockFcnMapping::AddToMdlStructuralChecksum(const VNCompBD& compiled,
+                                                 vnChecksumInfoRec& record) const {
+  record.addToChecksum(mappedTo_, &compiled, kMappingChecksumDescription);
 }
 
 BlockFcnMapping* BlockFcnMapping::Copy() const { return new BlockFcnMapping(*this); }

@@ -8,6 +8,8 @@
 #include "mapping/TimedDeployment.hpp"
 
 class VNBlock;
+class VNCompBD;
+class vnChecksumInfoRec;
 
 namespace codemapping_cpp {
 
@@ -40,6 +42,9 @@ class CODEMAPPING_API BlockFcnMapping : public BlockMapping {
   void setRegisteredCodeFunctionName(const std::u16string& name);
   // A function-call inport has no function reference of its own.
   const vn::mi::Handle* getFunctionReference() const { return nullptr; }
+  // Adds the mapped-to name as one 16-bit item.
+  virtual void AddToMdlStructuralChecksum(const VNCompBD& compiled,
+                                          vnChecksumInfoRec& record) const;
 
   // Null while the switch VNFEAT_TimingServicesInCodeGen is off, even if one exists.
   vn::FunctionDeployment* getFunctionDeployment() const { return deployment_.get(); }

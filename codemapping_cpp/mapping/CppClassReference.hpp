@@ -7,6 +7,9 @@
 
 #include "host/Export.hpp"
 
+class VNCompBD;
+class vnChecksumInfoRec;
+
 namespace codemapping_cpp {
 
 class CppModelMapping;
@@ -31,6 +34,9 @@ class CODEMAPPING_API CppClassReference : public vn::mi::Handle {
   // A new value marks the model changed and fires "CppClassReferenceUpdated".
   void setClassname(const std::u16string& name);
   void setClassNamespace(const std::u16string& name);
+
+  // Adds the class name, then the namespace, each as one 16-bit item (empty ones too).
+  void AddToMdlStructuralChecksum(const VNCompBD& compiled, vnChecksumInfoRec& record) const;
 
   CppModelMapping* getParentMapping() const { return parent_.get(); }
   void setParentMapping(CppModelMapping* parent);

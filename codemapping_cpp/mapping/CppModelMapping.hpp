@@ -166,6 +166,14 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   void unmapFcnCalls();
   void mapStepFunction() {}
   void unmapStepFunction() {}
+  // Adds the class reference, the one-shot, output, update and reset entries front to back,
+  // the Vantor functions, the function-call inports and the DDS data model, in that order;
+  // answers the checksum text of each root port's message customisation, inports first.
+  std::vector<std::string> AddToMdlStructuralChecksum(const VNCompBD& compiled,
+                                                      vnChecksumInfoRec& record) const override;
+  // Validates the mapping's model at `stage` (the validation layer's runValidation); nothing
+  // while the mapping has no model.
+  void validateDefault(const std::string& stage) override;
   // The host's notices that a block was added or changed, or is about to go or change, and its
   // requests to bring the mapping in line with the whole model and with the model's functions
   // and callers; the synchronisation layer does the work (CppModelMappingHigherLayers.cpp).

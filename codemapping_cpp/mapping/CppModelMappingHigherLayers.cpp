@@ -4,6 +4,7 @@
 #include "mapping/LegacyHooks.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/SyncHooks.hpp"
+#include "mapping/ValidationHooks.hpp"
 
 namespace codemapping_cpp {
 
@@ -17,6 +18,10 @@ std::u16string CppModelMapping::populateInitializeNameFromFPC() const {
 
 void CppModelMapping::mapBlock(double blockHandle) {
   if (SyncHooks* sync = HigherLayers::sync()) sync->mapBlock(*this, blockHandle);
+}
+
+void CppModelMapping::validateDefault(const std::string& stage) {
+  if (VNRootBD* model = getModel()) HigherLayers::validation().runValidation(model, stage);
 }
 
 void CppModelMapping::unmapBlock(double blockHandle) {

@@ -1,7 +1,10 @@
 // Reader and writer paths of the DDS ports of a model mapping.
+#include <vantor/checksum.hpp>
+#include <vantor/compiledmodel.hpp>
 #include <vantor/model.hpp>
 #include <vantor/script.hpp>
 
+#include "mapping/ChecksumDescription.hpp"
 #include "mapping/DDSMessage.hpp"
 #include "mapping/DDSUtils.hpp"
 #include "mapping/MessagePortMapping.hpp"
@@ -28,6 +31,16 @@ void DDSUtils::updateDDSMapping(VNRootBD* diagram, const std::vector<BlockMappin
          qvArray::text(std::string_view(dds->getReaderWriterQOS())), qvArray::logical(isInport)});
     dds->setReaderWriterPath(path.front().toUtf8());
   }
+}
+
+void DDSUtils::AddToMdlStructuralChecksum(const VNCompBD& compiled, vnChecksumInfoRec& record) {
+  const VNRootBD& diagram = compiled.getRootBD();
+  if (diagram.isModelReferenceTarget()) return;
+  std::vector<qvArray> checksum;
+  if (vnsvFEVAL_NoThrow("dds.internal.vantor.Util.getDataModelChecksum", 1, checksum,
+                        {qvArray::text(diagram.getDisplayName())}))
+    return;
+  record.addToChecksum(checksum.front().toUtf8(), &compiled, kMappingChecksumDescription);
 }
 
 template void DDSUtils::updateDDSMapping<MessagePortMapping<Inport>>(

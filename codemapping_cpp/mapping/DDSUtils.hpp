@@ -5,6 +5,8 @@
 #include "host/Export.hpp"
 
 class VNRootBD;
+class VNCompBD;
+class vnChecksumInfoRec;
 
 namespace codemapping_cpp {
 
@@ -19,6 +21,9 @@ class CODEMAPPING_API DDSUtils {
   template <class P>
   static void updateDDSMapping(VNRootBD* diagram, const std::vector<BlockMapping*>& mappings,
                                bool isInport);
+  // Adds the model's DDS data-model checksum text as one 8-bit item; nothing for a model
+  // compiled as a model-reference target, nor when the script call fails.
+  static void AddToMdlStructuralChecksum(const VNCompBD& compiled, vnChecksumInfoRec& record);
 };
 
 }  // namespace codemapping_cpp

@@ -1,9 +1,12 @@
 #include "mapping/EntryPointMapping.hpp"
 
+#include <vantor/checksum.hpp>
+#include <vantor/compiledmodel.hpp>
 #include <vantor/text.hpp>
 
 #include "host/PackageNames.hpp"
 #include "host/ScriptCalls.hpp"
+#include "mapping/ChecksumDescription.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/ModelChange.hpp"
 #include "mapping/PrototypeUtils.hpp"
@@ -31,6 +34,12 @@ EntryPointMapping::~EntryPointMapping() = default;
 
 std::string EntryPointMapping::getFullyQualifiedObexTypeName() const {
   return scriptClassName<EntryPointMapping>;
+}
+
+void EntryPointMapping::AddToMdlStructuralChecksum(const VNCompBD& compiled,
+                                                   vnChecksumInfoRec& record) const {
+  record.addToChecksum(codeFunctionText_, &compiled, kMappingChecksumDescription);
+  FunctionMapping::AddToMdlStructuralChecksum(compiled, record);
 }
 
 std::string EntryPointMapping::getName() const {

@@ -19,6 +19,9 @@ class CODEMAPPING_API EntryPointMapping : public FunctionMapping {
   std::string getFullyQualifiedObexTypeName() const override;
   static constexpr char kScriptName[] = "EntryPointMapping";
   static vn::mi::HandleClass& getObexClass();
+  // Adds the code function text as stored, one 16-bit item, then the base's items.
+  void AddToMdlStructuralChecksum(const VNCompBD& compiled,
+                                  vnChecksumInfoRec& record) const override;
 
   // The entry-point name as UTF-8; setName raises for text that is not valid UTF-8.
   std::string getName() const;

@@ -9,6 +9,8 @@
 #include "host/Export.hpp"
 #include "mapping/TimedDeployment.hpp"
 
+class VNCompBD;
+class vnChecksumInfoRec;
 namespace vn::mi {
 class HandleClass;
 }
@@ -33,6 +35,9 @@ class CODEMAPPING_API FunctionMapping : public vn::mi::Handle {
   std::string getFullyQualifiedObexTypeName() const override;
   static constexpr char kScriptName[] = "FunctionMapping";
   static vn::mi::HandleClass& getObexClass();
+  // Adds the mapping's texts to the model's structural checksum: none at this level.
+  virtual void AddToMdlStructuralChecksum(const VNCompBD& /*compiled*/,
+                                          vnChecksumInfoRec& /*record*/) const {}
 
   std::u16string getVantorEntryPointFunctionName() const { return entryPointName_; }
   // Lists that hold the mapping find it by its new name from now on.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 class VNRootBD;
@@ -14,6 +15,7 @@ class CppModelMapping;
 class ValidationHooks {
  public:
   virtual std::vector<CppModelMapping*> getCppMappings(VNRootBD* model) = 0;
+  virtual void runValidation(VNRootBD* model, const std::string& stage) = 0;
 
  protected:
   ~ValidationHooks() = default;

@@ -30,6 +30,9 @@ class CODEMAPPING_API VantorFunctionMapping : public FunctionMapping {
   std::string getFullyQualifiedObexTypeName() const override;
   static constexpr char kScriptName[] = "VantorFunctionMapping";
   static vn::mi::HandleClass& getObexClass();
+  // Adds the mapped-to prototype's text as one 8-bit item; nothing without a prototype.
+  void AddToMdlStructuralChecksum(const VNCompBD& compiled,
+                                  vnChecksumInfoRec& record) const override;
 
   FunctionPrototype* getMappedTo() const { return mappedTo_.get(); }
   // Takes ownership of `prototype` from the scripting side or from no owner; a prototype that

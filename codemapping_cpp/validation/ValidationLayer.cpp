@@ -1,5 +1,6 @@
 #include "validation/ValidationLayer.hpp"
 
+#include "validation/CppValidation.hpp"
 #include "validation/MappingLookup.hpp"
 
 namespace codemapping_cpp {
@@ -11,6 +12,10 @@ ValidationLayer& ValidationLayer::instance() {
 
 std::vector<CppModelMapping*> ValidationLayer::getCppMappings(VNRootBD* model) {
   return MappingLookup::getCppMappings(model);
+}
+
+void ValidationLayer::runValidation(VNRootBD* model, const std::string& stage) {
+  CppValidation::runValidation(model, stage);
 }
 
 }  // namespace codemapping_cpp

@@ -11,6 +11,7 @@ class ValidationLayer final : public ValidationHooks {
   static ValidationLayer& instance();
 
   std::vector<CppModelMapping*> getCppMappings(VNRootBD* model) override;
+  void runValidation(VNRootBD* model, const std::string& stage) override;
 };
 
 }  // namespace codemapping_cpp

@@ -108,7 +108,7 @@ TEST_F(MappingManagerTest, MappingsGoFirstAndSeeADyingModel) {
   TestMapping::watchedBlock = model->addBlock(VNBlockSpec{VN_BLOCK_GAIN, u"G"}).getHandle();
   manager.createModelMapping("TestMapping");
   model.reset();
-  EXPECT_EQ(farewell.destroyStage, 1);
+  EXPECT_EQ(farewell.destroyStage, 2);
   EXPECT_TRUE(farewell.blockResolved);
 }
 

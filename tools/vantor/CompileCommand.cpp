@@ -146,12 +146,16 @@ void addCompileOptions(CLI::App& command, CompileRequest& request) {
   command.add_flag("--accelerated", request.accelerated, "Compile for accelerated simulation");
 }
 
-void compileAndPrint(VNRootBD& model, const CompileRequest& request, bool json, std::ostream& out) {
+std::shared_ptr<const VNCompBD> compileAsAsked(VNRootBD& model, const CompileRequest& request) {
   vn::CompileOptions options;
   options.accelerated = request.accelerated;
   for (const auto& [name, value] : kTargets)
     if (request.target == name) options.target = value;
-  const ordered_json compiled = describeCompiled(*vn::compile(model, options));
+  return vn::compile(model, options);
+}
+
+void compileAndPrint(VNRootBD& model, const CompileRequest& request, bool json, std::ostream& out) {
+  const ordered_json compiled = describeCompiled(*compileAsAsked(model, request));
   if (json)
     out << compiled.dump(2) << "\n";
   else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -21,6 +22,8 @@ struct CompileRequest {
 void addCompileOptions(CLI::App& command, CompileRequest& request);
 // "compile MODEL [--target none|simulation|code] [--accelerated] [--json] [-o OUT]".
 Command compileCommand();
+// Compiles the model as asked.
+std::shared_ptr<const VNCompBD> compileAsAsked(VNRootBD& model, const CompileRequest& request);
 // Compiles the model as asked and prints its compiled form: as text, or as JSON.
 void compileAndPrint(VNRootBD& model, const CompileRequest& request, bool json, std::ostream& out);
 

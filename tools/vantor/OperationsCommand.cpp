@@ -35,9 +35,7 @@ void answerOperations(const std::string& name) {
   if (found == entries.end())
     vnsvThrowIExceptionFromDiagnostic(
         vn::Diagnostic::create("vantor:cli", "UnknownOperation", {name, namesOf(entries)}));
-  if (!found->provided)
-    vnsvThrowIExceptionFromDiagnostic(
-        vn::Diagnostic::create("vantor:cli", "OperationNotProvided", {loadedPluginPath(), name}));
+  if (!found->provided) raiseOperationNotProvided(name);
   std::cout << found->name << ": " << stateOf(*found) << "\n";
 }
 

@@ -92,4 +92,9 @@ std::string pluginVersion(const std::string& path) {
   return entryPoint<const char* (*)()>(library, path, kVersionEntry)();
 }
 
+void raiseOperationNotProvided(const std::string& name) {
+  vnsvThrowIExceptionFromDiagnostic(
+      vn::Diagnostic::create("vantor:cli", "OperationNotProvided", {loadedPluginPath(), name}));
+}
+
 }  // namespace vantor_cli

@@ -15,10 +15,19 @@ std::string pluginPath(const std::string& given);
 // (vn::installPluginOperations). Failure raises a diagnostic naming the path and the reason.
 void loadPlugin(const std::string& given);
 
+[[noreturn]] void raiseOperationNotProvided(const std::string& name);
+
 // The loaded plug-in's path and its table of host-facing operations; an internal error before
 // loadPlugin.
 const std::string& loadedPluginPath();
 const vn::PluginOperations& pluginOperations();
+// An entry of that table, or "vantor:cli:OperationNotProvided" naming it when the plug-in
+// leaves it null.
+template <class Entry>
+Entry requireOperation(Entry entry, const char* name) {
+  if (!entry) raiseOperationNotProvided(name);
+  return entry;
+}
 
 // The package version the plug-in at `path` was built as, read without initialising it.
 // Failure raises a diagnostic naming the path and the loader's reason.

@@ -122,6 +122,7 @@ void Session::load(const std::string& path) {
   if (!mapping) mapping = &manager.createModelMapping(kMappingKey);
   model_ = std::move(loaded);
   mapping_ = mapping;
+  modelPath_ = path;
 }
 
 VNRootBD& Session::model() const {

@@ -40,6 +40,8 @@ class Session {
   void load(const std::string& path);
   bool hasModel() const { return model_ != nullptr; }
   VNRootBD& model() const;
+  // The file the model was loaded from, as given.
+  const std::string& modelPath() const { return modelPath_; }
   vn::ModelMapping& mapping() const;
   // The mapping as a script value.
   qvArray root() const;
@@ -57,6 +59,7 @@ class Session {
   GlobalOptions options_;
   std::unique_ptr<VNRootBD> model_;
   vn::ModelMapping* mapping_ = nullptr;
+  std::string modelPath_;
 };
 
 // Prints the warnings reported since the last call on standard error.

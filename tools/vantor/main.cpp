@@ -1,4 +1,5 @@
 // vantor: a command-line host for the C++ code mapping plug-in.
+#include "ChecksumCommand.hpp"
 #include "CommandLine.hpp"
 #include "CompileCommand.hpp"
 #include "EditCommand.hpp"
@@ -6,7 +7,9 @@
 #include "ModelCommands.hpp"
 #include "OperationsCommand.hpp"
 #include "ScriptCommand.hpp"
+#include "StatusCommand.hpp"
 #include "SyncCommand.hpp"
+#include "ValidateCommand.hpp"
 
 int main(int argc, char** argv) {
   vantor_cli::CommandRegistry commands;
@@ -22,6 +25,9 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::editCommand());
   commands.add(vantor_cli::syncCommand());
   commands.add(vantor_cli::compileCommand());
+  commands.add(vantor_cli::checksumCommand());
+  commands.add(vantor_cli::validateCommand());
+  commands.add(vantor_cli::statusCommand());
   commands.add(vantor_cli::operationsCommand());
   commands.add(vantor_cli::loadCommand());
   commands.add(vantor_cli::runCommand(commands));

@@ -21,6 +21,19 @@ class Handle;
 // stands.
 namespace vn::edit {
 
+// Holds the model edit-busy (VNRootBD::isEditBusy) for the scope of an edit of several blocks;
+// scopes nest.
+class VANTOR_API BusyScope {
+ public:
+  explicit BusyScope(VNRootBD& model) : model_(model) { ++model_.editBusyScopes_; }
+  ~BusyScope() { --model_.editBusyScopes_; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  VNRootBD& model_;
+};
+
 // What one edit changes of a block; an absent field keeps its value.
 struct BlockChange {
   std::optional<std::int32_t> type;

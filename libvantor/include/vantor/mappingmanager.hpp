@@ -61,14 +61,21 @@ class VANTOR_API ModelMapping : public mi::Handle {
   // A root port was added ("add"), is about to go ("remove"), or was renamed ("rename") or
   // renumbered ("renumber").
   virtual void updateFPCMapping(VNBlock* /*port*/, const std::string& /*action*/) {}
-  // Adds the mapping's texts to the model's structural checksum.
-  virtual void AddToMdlStructuralChecksum(const VNCompBD& /*compiled*/,
-                                          vnChecksumInfoRec& /*record*/) const {}
+  // Adds the mapping's texts to the model's structural checksum, and answers the texts it
+  // offers the host without adding them: vn::computeStructuralChecksum adds those.
+  virtual std::vector<std::string> AddToMdlStructuralChecksum(const VNCompBD& /*compiled*/,
+                                                              vnChecksumInfoRec& /*record*/) const {
+    return {};
+  }
 
   MappingManager* getMappingManager() const { return manager_; }
+  // Set while the mapping is the active one of its key in a model; a copy is not in use.
+  bool isInUse() const { return inUse_; }
 
  private:
+  friend class MappingManager;
   MappingManager* manager_ = nullptr;
+  bool inUse_ = false;
 };
 
 using ModelMappingFactory = ModelMapping* (*)();

@@ -18,7 +18,10 @@
 
 namespace vn {
 class MappingManager;
+namespace edit {
+class BusyScope;
 }
+}  // namespace vn
 class VNRootBD;
 class VNCompBD;
 class UDInterface;
@@ -268,8 +271,11 @@ class VANTOR_API VNRootBD {
   void setDirty(bool dirty = true) { dirty_ = dirty; }
   bool isLoading() const { return loading_; }
   void setLoading(bool loading) { loading_ = loading; }
-  // 0 while alive; 1 once its destruction has begun.
+  // 0 while alive; 2 once its destruction has begun, which tears its mappings down first.
   int getDestroyStage() const { return destroyStage_; }
+  // Set while a vn::edit::BusyScope of the model is open: an edit of several blocks is under
+  // way, and the mapping is not to be used until it ends.
+  bool isEditBusy() const { return editBusyScopes_ > 0; }
 
   vn::MappingManager& getMappingManager() const { return *mappingManager_; }
 
@@ -371,6 +377,8 @@ class VANTOR_API VNRootBD {
   bool dirty_ = false;
   bool loading_ = false;
   int destroyStage_ = 0;
+  int editBusyScopes_ = 0;
+  friend class vn::edit::BusyScope;
   int lastSID_ = 0;
   std::uint64_t structureRevision_ = 0;
   std::unique_ptr<vn::MappingManager> mappingManager_;

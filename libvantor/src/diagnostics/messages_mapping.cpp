@@ -41,6 +41,9 @@ constexpr CatalogEntry kMappingMessages[] = {
     {"tessaldictionary:mapping:CannotConfigureClassMemoryType",
      "The class memory type of the data category \"{0}\" cannot be configured."},
 
+    // Validation before code generation
+    {"Vantor:Engine:GXLCGCPPClassGenValidateError",
+     "The C++ code mapping of model '{0}' is not valid for code generation:\n{1}"},
     // Objects handed to mapping properties
     {"tessaldictionary:mapping:WrongObjectClass",
      "Expected one object of class \"{0}\", got a {1}-by-{2} value of class \"{3}\"."},

@@ -47,6 +47,7 @@ MappingManager::~MappingManager() {
 void MappingManager::deleteModelMapping(ActiveTable::node_type node) {
   if (node.empty()) return;
   const std::string key = node.key();
+  node.mapped()->inUse_ = false;
   // The model mapping goes first, so its block mappings find no lists of it to leave.
   node.mapped().reset();
   deleteBlockMappingsOfKey(key);
@@ -116,6 +117,7 @@ ModelMapping& MappingManager::createModelMapping(const std::string& key) {
   }
   created->takeOverFromM();
   created->setParentMappingMgrCallback(this);
+  created->inUse_ = true;
   ModelMapping& mapping = *created;
   // The one before is deleted once the new one is in place, with its block mappings.
   auto previous = active_.extract(key);
@@ -142,6 +144,7 @@ void MappingManager::adoptModelMapping(std::unique_ptr<ModelMapping> mapping) {
   const std::string key = mapping->getMappingKey();
   mapping->takeOverFromM();
   mapping->setParentMappingMgrCallback(this);
+  mapping->inUse_ = true;
   auto previous = active_.extract(key);
   active_.insert_or_assign(key, std::move(mapping));
   deleteModelMapping(std::move(previous));

@@ -338,7 +338,7 @@ VNRootBD::VNRootBD(std::u16string name)
 
 VNRootBD::~VNRootBD() {
   // Mappings go first and see a dying model whose blocks still exist.
-  destroyStage_ = 1;
+  destroyStage_ = 2;
   mappingManager_.reset();
   cImplementations_.reset();
   delete legacyObject_;

@@ -1,0 +1,23 @@
+#include "vantor/structuralchecksum.hpp"
+
+#include <string>
+
+#include "vantor/checksum.hpp"
+#include "vantor/compiledmodel.hpp"
+#include "vantor/mappingmanager.hpp"
+#include "vantor/model.hpp"
+
+namespace vn {
+
+namespace {
+// "C++ code mapping setting": the description of a mapping's offered texts.
+constexpr int kOfferedTextDescription = 215;
+}  // namespace
+
+void computeStructuralChecksum(const VNCompBD& compiled, vnChecksumInfoRec& record) {
+  for (const ModelMapping* mapping : compiled.getRootBD().getMappingManager().activeModelMappings())
+    for (const std::string& text : mapping->AddToMdlStructuralChecksum(compiled, record))
+      record.addToChecksum(text, &compiled, kOfferedTextDescription);
+}
+
+}  // namespace vn
