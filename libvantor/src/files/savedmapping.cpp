@@ -44,14 +44,6 @@ bool isSaved(const mi::PropInfo& property) {
   return property.saved && property.getter && property.setter;
 }
 
-// Properties that the saved form holds: declared saved, offered, readable and settable.
-std::vector<const mi::PropInfo*> savedProperties(const mi::Handle& object) {
-  std::vector<const mi::PropInfo*> saved;
-  for (const mi::PropInfo* property : object.getClass().offeredProperties())
-    if (isSaved(*property)) saved.push_back(property);
-  return saved;
-}
-
 // Saved properties of the class and its superclasses that a switched-off feature hides.
 void collectHidden(mi::HandleClass& cls, std::vector<const mi::PropInfo*>& hidden,
                    std::set<const mi::HandleClass*>& visited) {
@@ -68,6 +60,16 @@ void collectHidden(mi::HandleClass& cls, std::vector<const mi::PropInfo*>& hidde
 int GraphWriter::idOf(const mi::Handle& object, int holder) {
   const auto found = ids_.find(object.control().get());
   return found == ids_.end() ? writeObject(object, holder) : found->second;
+}
+
+// Properties that the saved form holds: declared saved, offered, readable and settable. Switches
+// stay as they are while a mapping is written, so each class's list is worked out once.
+const std::vector<const mi::PropInfo*>& GraphWriter::savedProperties(mi::HandleClass& cls) {
+  const auto [entry, added] = savedByClass_.try_emplace(&cls);
+  if (added)
+    for (const mi::PropInfo* property : cls.offeredProperties())
+      if (isSaved(*property)) entry->second.push_back(property);
+  return entry->second;
 }
 
 int GraphWriter::numberOf(const mi::Handle& object) const {
@@ -88,9 +90,8 @@ int GraphWriter::writeObject(const mi::Handle& object, int holder) {
   const_cast<mi::Handle&>(object).saveToMDLFile();
   if (levelsWhenLoaded_) noteDropped(object);
   ordered_json properties = ordered_json::object();
-  const qvArray self = object.toM();
-  for (const mi::PropInfo* property : savedProperties(object))
-    properties[property->name] = valueOf(property->name, mi::getProperty(self, property->name), id);
+  for (const mi::PropInfo* property : savedProperties(object.getClass()))
+    properties[property->name] = valueOf(property->name, property->getter(object), id);
   objects_[slot]["properties"] = std::move(properties);
   written_[static_cast<std::size_t>(id) - 1].last = static_cast<int>(ids_.size());
   return id;
