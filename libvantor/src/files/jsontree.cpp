@@ -16,6 +16,21 @@ const char* kindOf(const JsonValue& value) {
 
 namespace {
 
+// The first position from `from` on whose character `skipped` does not accept; the end if none.
+// A plain loop: a search for any of a set of characters costs a search of the set per character.
+template <typename Skipped>
+std::size_t skip(std::string_view text, std::size_t from, Skipped skipped) {
+  while (from < text.size() && skipped(text[from])) ++from;
+  return std::min(from, text.size());
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool isBlankOrSeparator(char c) { return isBlank(c) || c == ',' || c == ':'; }
+bool isNumberChar(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+bool isLowercase(char c) { return c >= 'a' && c <= 'z'; }
+
 // Objects with more members than this look their keys up in a hash set; smaller ones compare.
 constexpr std::size_t kLinearKeyCheck = 16;
 
@@ -86,14 +101,11 @@ class TreeBuilder {
     return open.keys.insert(name).second;
   }
 
-  std::size_t skipBlanks(std::size_t from) const {
-    return std::min(source_.text().find_first_not_of(" \t\r\n", from), source_.text().size());
-  }
+  std::size_t skipBlanks(std::size_t from) const { return skip(source_.text(), from, isBlank); }
 
   // Events come only for well-formed text, so any separators before the token are the right ones.
   std::size_t beginEvent(Event event, Token token) {
-    const std::size_t start =
-        std::min(source_.text().find_first_not_of(" \t\r\n,:", mark_), source_.text().size());
+    const std::size_t start = skip(source_.text(), mark_, isBlankOrSeparator);
     mark_ = tokenEnd(start, token);
     last_ = event;
     return start;
@@ -107,9 +119,9 @@ class TreeBuilder {
       case Token::Text:
         return textEnd(start);
       case Token::Number:
-        return std::min(text.find_first_not_of("0123456789+-.eE", start), text.size());
+        return skip(text, start, isNumberChar);
       case Token::Literal:
-        return std::min(text.find_first_not_of("abcdefghijklmnopqrstuvwxyz", start), text.size());
+        return skip(text, start, isLowercase);
     }
     return start;
   }
