@@ -83,10 +83,14 @@ int GraphWriter::writeObject(const mi::Handle& object, int holder) {
   ids_.emplace(object.control().get(), id);
   written_.push_back({&object, holder, id});
   const std::size_t slot = objects_.size();
-  objects_.push_back({{"id", id}, {"class", object.getFullyQualifiedObexTypeName()}});
+  // Members are set one by one: a brace list would copy every value it holds.
+  ordered_json entry = ordered_json::object();
+  entry["id"] = id;
+  entry["class"] = object.getFullyQualifiedObexTypeName();
   if (const auto* blockMapping = dynamic_cast<const mds::BlockMapping*>(&object))
     if (blockMapping->getBlock())
-      objects_[slot]["block"] = SIDServiceVN::getCompactSID(blockMapping->getBlock());
+      entry["block"] = SIDServiceVN::getCompactSID(blockMapping->getBlock());
+  objects_.push_back(std::move(entry));
   const_cast<mi::Handle&>(object).saveToMDLFile();
   if (levelsWhenLoaded_) noteDropped(object);
   ordered_json properties = ordered_json::object();
@@ -139,7 +143,9 @@ ordered_json GraphWriter::objectsOf(const qvArray& value, int holder) {
     const mi::Handle* element = value.objectRef(i).get();
     refs.push_back(element ? ordered_json(idOf(*element, holder)) : ordered_json());
   }
-  ordered_json result = {{"class", value.objectClass()}, {"refs", std::move(refs)}};
+  ordered_json result = ordered_json::object();
+  result["class"] = value.objectClass();
+  result["refs"] = std::move(refs);
   if (value.isHeterogeneous()) result["heterogeneous"] = true;
   return result;
 }
