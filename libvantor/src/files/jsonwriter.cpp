@@ -58,34 +58,33 @@ void writeInteger(std::int64_t number, std::string& out) {
 
 void indent(int depth, std::string& out) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
+void write(const nlohmann::ordered_json& value, int depth, std::string& out);
+
+// A non-empty object or array: one member or element a line, indented one level deeper.
+void writeContainer(const nlohmann::ordered_json& value, int depth, std::string& out) {
+  const bool object = value.is_object();
+  out += object ? "{\n" : "[\n";
+  for (auto member = value.begin(); member != value.end(); ++member) {
+    if (member != value.begin()) out += ",\n";
+    indent(depth + 1, out);
+    if (object) {
+      writeText(member.key(), out);
+      out += ": ";
+    }
+    write(*member, depth + 1, out);
+  }
+  out += '\n';
+  indent(depth, out);
+  out += object ? '}' : ']';
+}
+
 void write(const nlohmann::ordered_json& value, int depth, std::string& out) {
   using Type = nlohmann::ordered_json::value_t;
   switch (value.type()) {
     case Type::object:
-      if (value.empty()) break;
-      out += "{\n";
-      for (auto member = value.begin(); member != value.end(); ++member) {
-        if (member != value.begin()) out += ",\n";
-        indent(depth + 1, out);
-        writeText(member.key(), out);
-        out += ": ";
-        write(*member, depth + 1, out);
-      }
-      out += '\n';
-      indent(depth, out);
-      out += '}';
-      return;
     case Type::array:
       if (value.empty()) break;
-      out += "[\n";
-      for (auto element = value.begin(); element != value.end(); ++element) {
-        if (element != value.begin()) out += ",\n";
-        indent(depth + 1, out);
-        write(*element, depth + 1, out);
-      }
-      out += '\n';
-      indent(depth, out);
-      out += ']';
+      writeContainer(value, depth, out);
       return;
     case Type::string:
       writeText(value.get_ref<const std::string&>(), out);
