@@ -31,6 +31,10 @@ bool isNumberChar(char c) {
 }
 bool isLowercase(char c) { return c >= 'a' && c <= 'z'; }
 
+// Deeper nesting is refused, so that building, reading and destroying the tree, which recurse
+// into it, stay within the stack whatever the file holds.
+constexpr std::size_t kMaxNesting = 512;
+
 // Objects with more members than this look their keys up in a hash set; smaller ones compare.
 constexpr std::size_t kLinearKeyCheck = 16;
 
@@ -160,6 +164,7 @@ class TreeBuilder {
   template <typename Container>
   bool open(Container container) {
     const std::size_t start = beginEvent(Event::Open, Token::Bracket);
+    if (open_.size() == kMaxNesting) source_.fail(start, "TooDeep", {std::to_string(kMaxNesting)});
     open_.push_back({JsonValue{start, std::move(container)}, {}, {}, 0});
     return true;
   }
