@@ -1,6 +1,6 @@
 // How the mapping's passes and single operations grow with the size of the model. Set-up and
 // teardown stay outside the timings; the report ends with the fitted growth exponents and the
-// mapping of every root port set beside its floor.
+// mapping of every root port, the loads and the save set beside their floors.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include <vantor/mappingmanager.hpp>
 #include <vantor/model.hpp>
 #include <vantor/modelfile.hpp>
 
@@ -140,7 +143,53 @@ void BM_RemoveMappedPort(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// ---- Saving and loading
+// ---- Saving and loading, each beside the plain JSON pass over the same text
+
+// The file of the generated model without its mapping, or with it.
+std::string plainModelText(std::size_t blockCount) {
+  GeneratedModel generated = bench::generateModel(blockCount);
+  generated.model->getMappingManager().destroyModelMapping(CppModelMapping::getKey());
+  return vn::modelToText(*generated.model);
+}
+
+std::string mappedModelText(std::size_t blockCount) {
+  return vn::modelToText(*bench::generateMappedModel(blockCount).model);
+}
+
+void timeLoad(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    std::unique_ptr<VNRootBD> loaded = vn::loadModelText(text, "bench.json");
+    state.PauseTiming();
+    loaded.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
+  state.SetComplexityN(state.range(0));
+}
+
+// What reading the text cannot do without: one pass of nlohmann's parser building its tree.
+void timeParse(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    nlohmann::json tree = nlohmann::json::parse(text);
+    state.PauseTiming();
+    tree = nullptr;
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_LoadModel(benchmark::State& state) { timeLoad(state, plainModelText(sizeOf(state))); }
+
+void BM_LoadModelFloor(benchmark::State& state) { timeParse(state, plainModelText(sizeOf(state))); }
+
+void BM_LoadMappedModel(benchmark::State& state) {
+  timeLoad(state, mappedModelText(sizeOf(state)));
+}
+
+void BM_LoadMappedModelFloor(benchmark::State& state) {
+  timeParse(state, mappedModelText(sizeOf(state)));
+}
 
 void BM_SaveModel(benchmark::State& state) {
   const GeneratedModel generated = bench::generateMappedModel(sizeOf(state));
@@ -148,14 +197,10 @@ void BM_SaveModel(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-void BM_LoadModel(benchmark::State& state) {
-  const std::string text = vn::modelToText(*bench::generateMappedModel(sizeOf(state)).model);
-  for (auto _ : state) {
-    std::unique_ptr<VNRootBD> loaded = vn::loadModelText(text, "bench.json");
-    state.PauseTiming();
-    loaded.reset();
-    state.ResumeTiming();
-  }
+// What writing the text cannot do without: nlohmann's dump(2) of a tree equal to the saved one.
+void BM_SaveModelFloor(benchmark::State& state) {
+  const auto tree = nlohmann::ordered_json::parse(mappedModelText(sizeOf(state)));
+  for (auto _ : state) benchmark::DoNotOptimize(tree.dump(2));
   state.SetComplexityN(state.range(0));
 }
 
@@ -166,7 +211,11 @@ BENCHMARK(BM_FindFunctionMapping)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RemoveFunctionMapping)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RemoveMappedPort)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveModel)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveModelFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadModel)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadModelFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMappedModel)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMappedModelFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -174,7 +223,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::GrowthReporter reporter({{"BM_MapEveryRootPort", "BM_MapEveryRootPortFloor"},
-                                  {"BM_CompileModel", "BM_CompileModelFloor"}},
+                                  {"BM_CompileModel", "BM_CompileModelFloor"},
+                                  {"BM_LoadModel", "BM_LoadModelFloor"},
+                                  {"BM_LoadMappedModel", "BM_LoadMappedModelFloor"},
+                                  {"BM_SaveModel", "BM_SaveModelFloor"}},
                                  isatty(fileno(stdout))
                                      ? benchmark::ConsoleReporter::OO_ColorTabular
                                      : benchmark::ConsoleReporter::OO_Tabular);

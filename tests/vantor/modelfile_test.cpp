@@ -114,6 +114,13 @@ TEST_F(ModelFile, ColumnsCountCharacters) {
   EXPECT_EQ(item.message.substr(0, 17), "model.json:3:45: ") << item.message;
 }
 
+// An object of twenty keys k0 ... k19, then `last`: more keys than are compared one by one.
+std::string manyKeysThen(const std::string& last) {
+  std::string text = "{";
+  for (int i = 0; i < 20; ++i) text += "\"k" + std::to_string(i) + "\": 0, ";
+  return text + last + "}";
+}
+
 struct ErrorCase {
   const char* what;
   std::string text;  // '@' marks where the message must point; it is removed before loading
@@ -147,6 +154,11 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
       {"root is no object", "\n  @[1, 2]", "vantor:modelfile:WrongType"},
       {"duplicate key", modelWith(R"(  {"type": "Gain", "name": "G", @"name": "H"})"),
        "vantor:modelfile:DuplicateKey"},
+      {"duplicate key among many", manyKeysThen("@\"k3\": 0"), "vantor:modelfile:DuplicateKey"},
+      {"nesting too deep", std::string(512, '[') + "@[" + std::string(513, ']'),
+       "vantor:modelfile:TooDeep"},
+      {"nesting at the limit", "@" + std::string(512, '[') + std::string(512, ']'),
+       "vantor:modelfile:WrongType"},
       {"unknown top-level key", modelWith("", "\n @\"colour\": [],"),
        "vantor:modelfile:UnknownKey"},
       {"missing name", "@{\"format\": \"vantor-model\",\n \"version\": \"1.0\"}",

@@ -1,8 +1,8 @@
 #include "files/jsontree.hpp"
 
+#include <algorithm>
 #include <climits>
-#include <iterator>
-#include <set>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -16,49 +16,41 @@ const char* kindOf(const JsonValue& value) {
 
 namespace {
 
-// Hands the text to the JSON parser one character at a time and counts how far it has read.
-class CountingIterator {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
+// The first position from `from` on whose character `skipped` does not accept; the end if none.
+// A plain loop: a search for any of a set of characters costs a search of the set per character.
+template <typename Skipped>
+std::size_t skip(std::string_view text, std::size_t from, Skipped skipped) {
+  while (from < text.size() && skipped(text[from])) ++from;
+  return std::min(from, text.size());
+}
 
-  CountingIterator() = default;
-  CountingIterator(const char* at, std::size_t* consumed) : at_(at), consumed_(consumed) {}
-  reference operator*() const { return *at_; }
-  CountingIterator& operator++() {
-    ++at_;
-    ++*consumed_;
-    return *this;
-  }
-  CountingIterator operator++(int) {
-    CountingIterator before = *this;
-    ++*this;
-    return before;
-  }
-  bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool isBlankOrSeparator(char c) { return isBlank(c) || c == ',' || c == ':'; }
+bool isNumberChar(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+bool isLowercase(char c) { return c >= 'a' && c <= 'z'; }
 
- private:
-  const char* at_ = nullptr;
-  std::size_t* consumed_ = nullptr;
-};
+// Deeper nesting is refused, so that building, reading and destroying the tree, which recurse
+// into it, stay within the stack whatever the file holds.
+constexpr std::size_t kMaxNesting = 512;
 
-// Builds the tree from the parser's events. When an event arrives the parser has read up to
-// the end of its token (one character further after a number, which it puts back), so a token
-// starts at the first character after the previous token that is no blank or separator.
+// Objects with more members than this look their keys up in a hash set; smaller ones compare.
+constexpr std::size_t kLinearKeyCheck = 16;
+
+// Builds the tree from the parser's events. Events come in text order for well-formed text, so
+// a token starts at the first character after the previous token that is no blank or
+// separator, and ends where its own characters do.
 class TreeBuilder {
  public:
   using json = nlohmann::json;
 
-  TreeBuilder(const SourceText& source, const std::size_t& consumed)
-      : source_(source), consumed_(consumed) {}
+  explicit TreeBuilder(const SourceText& source) : source_(source) {}
 
   JsonValue takeRoot() { return std::move(root_); }
 
-  bool null() { return addScalar(nullptr); }
-  bool boolean(bool value) { return addScalar(value); }
+  bool null() { return addScalar(nullptr, Token::Literal); }
+  bool boolean(bool value) { return addScalar(value, Token::Literal); }
   bool number_integer(json::number_integer_t value) { return addNumber(std::int64_t{value}); }
   bool number_unsigned(json::number_unsigned_t value) {
     if (value <= static_cast<json::number_unsigned_t>(INT64_MAX)) {
@@ -67,7 +59,7 @@ class TreeBuilder {
     return addNumber(static_cast<double>(value));
   }
   bool number_float(json::number_float_t value, const json::string_t&) { return addNumber(value); }
-  bool string(json::string_t& value) { return addScalar(std::move(value)); }
+  bool string(json::string_t& value) { return addScalar(std::move(value), Token::Text); }
   bool binary(json::binary_t&) { return true; }  // JSON text has no binary values
 
   bool start_object(std::size_t) { return open(JsonValue::Object{}); }
@@ -76,9 +68,9 @@ class TreeBuilder {
   bool end_array() { return close(); }
 
   bool key(json::string_t& name) {
-    const std::size_t start = beginEvent(Event::Key);
+    const std::size_t start = beginEvent(Event::Key, Token::Text);
     Open& object = open_.back();
-    if (!object.keys.insert(name).second) source_.fail(start, "DuplicateKey", {name});
+    if (!isNewKey(object, name)) source_.fail(start, "DuplicateKey", {name});
     object.pendingKey = std::move(name);
     object.pendingKeyOffset = start;
     return true;
@@ -93,25 +85,57 @@ class TreeBuilder {
 
  private:
   enum class Event { Open, Key, Value };
+  // How far a token reaches: one bracket, a quoted text, a number or a literal word.
+  enum class Token { Bracket, Text, Number, Literal };
 
   struct Open {
     JsonValue value;
-    std::set<std::string, std::less<>> keys;
+    // The keys met so far, once the object has outgrown comparing them one by one.
+    std::unordered_set<std::string> keys;
     std::string pendingKey;
     std::size_t pendingKeyOffset = 0;
   };
 
-  std::size_t skipBlanks(std::size_t from) const {
-    return std::min(source_.text().find_first_not_of(" \t\r\n", from), source_.text().size());
+  static bool isNewKey(Open& open, const std::string& name) {
+    const auto& members = std::get<JsonValue::Object>(open.value.data);
+    if (members.size() < kLinearKeyCheck)
+      return std::ranges::none_of(members, [&](const Member& m) { return m.key == name; });
+    if (open.keys.empty())
+      for (const Member& member : members) open.keys.insert(member.key);
+    return open.keys.insert(name).second;
   }
 
+  std::size_t skipBlanks(std::size_t from) const { return skip(source_.text(), from, isBlank); }
+
   // Events come only for well-formed text, so any separators before the token are the right ones.
-  std::size_t beginEvent(Event event) {
-    const std::size_t start =
-        std::min(source_.text().find_first_not_of(" \t\r\n,:", mark_), source_.text().size());
-    mark_ = consumed_;
+  std::size_t beginEvent(Event event, Token token) {
+    const std::size_t start = skip(source_.text(), mark_, isBlankOrSeparator);
+    mark_ = tokenEnd(start, token);
     last_ = event;
     return start;
+  }
+
+  std::size_t tokenEnd(std::size_t start, Token token) const {
+    const std::string_view text = source_.text();
+    switch (token) {
+      case Token::Bracket:
+        return start + 1;
+      case Token::Text:
+        return textEnd(start);
+      case Token::Number:
+        return skip(text, start, isNumberChar);
+      case Token::Literal:
+        return skip(text, start, isLowercase);
+    }
+    return start;
+  }
+
+  // One past the quote that closes the text opening at `start`; an escaped quote does not close.
+  std::size_t textEnd(std::size_t start) const {
+    const std::string_view text = source_.text();
+    std::size_t at = start + 1;
+    while ((at = text.find_first_of("\"\\", at)) != text.npos && text[at] == '\\') at += 2;
+    return at == text.npos ? text.size() : at + 1;
   }
 
   // The token the parser could not read: after the previous token and the one separator that
@@ -126,31 +150,27 @@ class TreeBuilder {
   }
 
   template <typename T>
-  bool addScalar(T value) {
-    const std::size_t start = beginEvent(Event::Value);
+  bool addScalar(T value, Token token) {
+    const std::size_t start = beginEvent(Event::Value, token);
     add(JsonValue{start, std::move(value)});
     return true;
   }
 
-  // The parser reads one character past a number; the number ends where its characters do.
   template <typename T>
   bool addNumber(T value) {
-    addScalar(value);
-    const std::size_t start = open_.empty() ? root_.offset : lastAdded().offset;
-    mark_ =
-        std::min(source_.text().find_first_not_of("0123456789+-.eE", start), source_.text().size());
-    return true;
+    return addScalar(value, Token::Number);
   }
 
   template <typename Container>
   bool open(Container container) {
-    const std::size_t start = beginEvent(Event::Open);
+    const std::size_t start = beginEvent(Event::Open, Token::Bracket);
+    if (open_.size() == kMaxNesting) source_.fail(start, "TooDeep", {std::to_string(kMaxNesting)});
     open_.push_back({JsonValue{start, std::move(container)}, {}, {}, 0});
     return true;
   }
 
   bool close() {
-    beginEvent(Event::Value);
+    beginEvent(Event::Value, Token::Bracket);
     JsonValue done = std::move(open_.back().value);
     open_.pop_back();
     add(std::move(done));
@@ -169,14 +189,7 @@ class TreeBuilder {
     }
   }
 
-  const JsonValue& lastAdded() const {
-    const auto& data = open_.back().value.data;
-    if (const auto* array = std::get_if<JsonValue::Array>(&data)) return array->back();
-    return std::get<JsonValue::Object>(data).back().value;
-  }
-
   const SourceText& source_;
-  const std::size_t& consumed_;
   std::size_t mark_ = 0;  // where the previous token ended
   Event last_ = Event::Open;
   std::vector<Open> open_;
@@ -186,11 +199,9 @@ class TreeBuilder {
 }  // namespace
 
 JsonValue parseJson(const SourceText& source) {
-  std::size_t consumed = 0;
   const std::string_view text = source.text();
-  TreeBuilder builder(source, consumed);
-  nlohmann::json::sax_parse(CountingIterator(text.data(), &consumed),
-                            CountingIterator(text.data() + text.size(), &consumed), &builder);
+  TreeBuilder builder(source);
+  nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder);
   return builder.takeRoot();
 }
 

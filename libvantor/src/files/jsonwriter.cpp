@@ -1,7 +1,9 @@
 #include "files/jsonwriter.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace vn::detail {
@@ -34,29 +36,69 @@ std::string layOut(const std::string& digits, int point) {
   return mantissa + "e" + exponentText(point - 1);
 }
 
-void write(const nlohmann::ordered_json& value, int depth, std::string& out) {
-  const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
-  if (value.is_object() && !value.empty()) {
-    out += "{\n";
-    bool first = true;
-    for (const auto& [key, member] : value.items()) {
-      out += (first ? "" : ",\n") + inner + nlohmann::ordered_json(key).dump() + ": ";
-      write(member, depth + 1, out);
-      first = false;
-    }
-    out += "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ') + "}";
-  } else if (value.is_array() && !value.empty()) {
-    out += "[\n";
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      out += (i ? ",\n" : "") + inner;
-      write(value[i], depth + 1, out);
-    }
-    out += "\n" + std::string(static_cast<std::size_t>(depth) * 2, ' ') + "]";
-  } else if (value.is_number_float()) {
-    out += numberText(value.get<double>());
-  } else {
-    out += value.dump();
+// A text that needs no escapes goes out as it is; the others as nlohmann escapes them.
+void writeText(const std::string& text, std::string& out) {
+  const bool plain = std::ranges::none_of(text, [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\';
+  });
+  if (!plain) {
+    out += nlohmann::ordered_json(text).dump();
+    return;
   }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+void writeInteger(std::int64_t number, std::string& out) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+void indent(int depth, std::string& out) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
+
+void write(const nlohmann::ordered_json& value, int depth, std::string& out);
+
+// A non-empty object or array: one member or element a line, indented one level deeper.
+void writeContainer(const nlohmann::ordered_json& value, int depth, std::string& out) {
+  const bool object = value.is_object();
+  out += object ? "{\n" : "[\n";
+  for (auto member = value.begin(); member != value.end(); ++member) {
+    if (member != value.begin()) out += ",\n";
+    indent(depth + 1, out);
+    if (object) {
+      writeText(member.key(), out);
+      out += ": ";
+    }
+    write(*member, depth + 1, out);
+  }
+  out += '\n';
+  indent(depth, out);
+  out += object ? '}' : ']';
+}
+
+void write(const nlohmann::ordered_json& value, int depth, std::string& out) {
+  using Type = nlohmann::ordered_json::value_t;
+  switch (value.type()) {
+    case Type::object:
+    case Type::array:
+      if (value.empty()) break;
+      writeContainer(value, depth, out);
+      return;
+    case Type::string:
+      writeText(value.get_ref<const std::string&>(), out);
+      return;
+    case Type::number_integer:
+      writeInteger(value.get<std::int64_t>(), out);
+      return;
+    case Type::number_float:
+      out += numberText(value.get<double>());
+      return;
+    default:
+      break;
+  }
+  out += value.dump();
 }
 
 }  // namespace

@@ -44,14 +44,6 @@ bool isSaved(const mi::PropInfo& property) {
   return property.saved && property.getter && property.setter;
 }
 
-// Properties that the saved form holds: declared saved, offered, readable and settable.
-std::vector<const mi::PropInfo*> savedProperties(const mi::Handle& object) {
-  std::vector<const mi::PropInfo*> saved;
-  for (const mi::PropInfo* property : object.getClass().offeredProperties())
-    if (isSaved(*property)) saved.push_back(property);
-  return saved;
-}
-
 // Saved properties of the class and its superclasses that a switched-off feature hides.
 void collectHidden(mi::HandleClass& cls, std::vector<const mi::PropInfo*>& hidden,
                    std::set<const mi::HandleClass*>& visited) {
@@ -70,6 +62,16 @@ int GraphWriter::idOf(const mi::Handle& object, int holder) {
   return found == ids_.end() ? writeObject(object, holder) : found->second;
 }
 
+// Properties that the saved form holds: declared saved, offered, readable and settable. Switches
+// stay as they are while a mapping is written, so each class's list is worked out once.
+const std::vector<const mi::PropInfo*>& GraphWriter::savedProperties(mi::HandleClass& cls) {
+  const auto [entry, added] = savedByClass_.try_emplace(&cls);
+  if (added)
+    for (const mi::PropInfo* property : cls.offeredProperties())
+      if (isSaved(*property)) entry->second.push_back(property);
+  return entry->second;
+}
+
 int GraphWriter::numberOf(const mi::Handle& object) const {
   const auto found = ids_.find(object.control().get());
   return found == ids_.end() ? 0 : found->second;
@@ -81,16 +83,19 @@ int GraphWriter::writeObject(const mi::Handle& object, int holder) {
   ids_.emplace(object.control().get(), id);
   written_.push_back({&object, holder, id});
   const std::size_t slot = objects_.size();
-  objects_.push_back({{"id", id}, {"class", object.getFullyQualifiedObexTypeName()}});
+  // Members are set one by one: a brace list would copy every value it holds.
+  ordered_json entry = ordered_json::object();
+  entry["id"] = id;
+  entry["class"] = object.getFullyQualifiedObexTypeName();
   if (const auto* blockMapping = dynamic_cast<const mds::BlockMapping*>(&object))
     if (blockMapping->getBlock())
-      objects_[slot]["block"] = SIDServiceVN::getCompactSID(blockMapping->getBlock());
+      entry["block"] = SIDServiceVN::getCompactSID(blockMapping->getBlock());
+  objects_.push_back(std::move(entry));
   const_cast<mi::Handle&>(object).saveToMDLFile();
   if (levelsWhenLoaded_) noteDropped(object);
   ordered_json properties = ordered_json::object();
-  const qvArray self = object.toM();
-  for (const mi::PropInfo* property : savedProperties(object))
-    properties[property->name] = valueOf(property->name, mi::getProperty(self, property->name), id);
+  for (const mi::PropInfo* property : savedProperties(object.getClass()))
+    properties[property->name] = valueOf(property->name, property->getter(object), id);
   objects_[slot]["properties"] = std::move(properties);
   written_[static_cast<std::size_t>(id) - 1].last = static_cast<int>(ids_.size());
   return id;
@@ -138,7 +143,9 @@ ordered_json GraphWriter::objectsOf(const qvArray& value, int holder) {
     const mi::Handle* element = value.objectRef(i).get();
     refs.push_back(element ? ordered_json(idOf(*element, holder)) : ordered_json());
   }
-  ordered_json result = {{"class", value.objectClass()}, {"refs", std::move(refs)}};
+  ordered_json result = ordered_json::object();
+  result["class"] = value.objectClass();
+  result["refs"] = std::move(refs);
   if (value.isHeterogeneous()) result["heterogeneous"] = true;
   return result;
 }

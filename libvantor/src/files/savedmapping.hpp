@@ -18,7 +18,9 @@ namespace vn {
 class ModelMapping;
 namespace mi {
 class Handle;
+class HandleClass;
 struct HandleControl;
+struct PropInfo;
 }  // namespace mi
 }  // namespace vn
 
@@ -57,6 +59,7 @@ class GraphWriter {
 
  private:
   int writeObject(const mi::Handle& object, int holder);
+  const std::vector<const mi::PropInfo*>& savedProperties(mi::HandleClass& cls);
   void noteDropped(const mi::Handle& object);
   int levelWhenLoaded(const std::string& feature) const;
   nlohmann::ordered_json textsOf(const std::string& property, const qvArray& value);
@@ -64,6 +67,7 @@ class GraphWriter {
 
   const VNRootBD::FeatureLevels* levelsWhenLoaded_;
   std::map<const mi::HandleControl*, int> ids_;
+  std::map<const mi::HandleClass*, std::vector<const mi::PropInfo*>> savedByClass_;
   std::vector<Written> written_;
   nlohmann::ordered_json objects_ = nlohmann::ordered_json::array();
   // Per switch, in the order met: the properties whose values a save would leave out.

@@ -1,0 +1,47 @@
+// The files and the floor process the whole-process benchmark of scripts/bench compares:
+//   bench_model write N PATH   writes the generated model of N blocks with its mapping
+//   bench_model roundtrip PATH parses the file with nlohmann and prints its dump(2), as a
+//                              process that only reads and writes the same JSON would
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include <vantor/modelfile.hpp>
+
+#include "ModelGenerator.hpp"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: bench_model write N PATH | bench_model roundtrip PATH\n";
+  return 2;
+}
+
+int roundtrip(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "bench_model: cannot read " << path << "\n";
+    return 1;
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::cout << nlohmann::ordered_json::parse(text).dump(2) << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "write" && argc == 4) {
+    const auto generated = bench::generateMappedModel(std::strtoul(argv[2], nullptr, 10));
+    vn::saveModelFile(*generated.model, argv[3]);
+    return 0;
+  }
+  if (command == "roundtrip" && argc == 3) return roundtrip(argv[2]);
+  return usage();
+}
