@@ -98,8 +98,8 @@ void defineError(py::module_& module) {
       if (raised) std::rethrow_exception(raised);
     } catch (const vn::IException& exception) {
       const vn::DiagnosticItem& first = exception.diagnostic().front();
-      const py::object instance = error(first.id(), exception.diagnostic().message(),
-                                        py::tuple(py::cast(first.args)));
+      const py::object instance =
+          error(first.id(), exception.diagnostic().message(), py::tuple(py::cast(first.args)));
       PyErr_SetObject(error.ptr(), instance.ptr());
     }
   });

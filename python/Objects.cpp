@@ -74,8 +74,9 @@ py::list Object::members() const {
   vn::mi::HandleClass& cls = value_.objectAt(0).getClass();
   py::list names;
   for (const vn::mi::PropInfo* property : cls.offeredProperties()) names.append(property->name);
-  for (const vn::mi::MethodInfo& method : cls.methods())
-    if (!method.isPrivateDelete) names.append(method.name);
+  for (vn::mi::HandleClass* owner : vantor_cli::classLineage(cls))
+    for (const vn::mi::MethodInfo& method : owner->methods())
+      if (!method.isPrivateDelete) names.append(method.name);
   for (const char* own : {"on", "describe", "deleted"}) names.append(own);
   return names;
 }
@@ -100,20 +101,18 @@ Object ObjectList::at(long index) const {
   return Object(value_.objectAt(static_cast<std::size_t>(position)).toM());
 }
 
-Connection::Connection(const Object& source, const std::string& eventName,
-                       py::function callback)
+Connection::Connection(const Object& source, const std::string& eventName, py::function callback)
     : source_(source.value().objectRef(0)) {
   // The listener holds the callback weakly: the connection owns it, so that the callback goes
   // with the connection, under the interpreter's lock, whichever of the two goes first.
   auto owned = std::make_shared<py::function>(std::move(callback));
   callback_ = owned;
   std::weak_ptr<py::function> weak = owned;
-  id_ = vn::mi::addListener(source.value().objectAt(0), eventName,
-                            [weak](vn::mi::Handle& from, const std::string& name,
-                                   const obex::COSEventData&) {
-                              if (const auto function = weak.lock())
-                                (*function)(Object(from.toM()), name);
-                            });
+  id_ = vn::mi::addListener(
+      source.value().objectAt(0), eventName,
+      [weak](vn::mi::Handle& from, const std::string& name, const obex::COSEventData&) {
+        if (const auto function = weak.lock()) (*function)(Object(from.toM()), name);
+      });
 }
 
 Connection::~Connection() { disconnect(); }
@@ -137,12 +136,14 @@ void defineObjects(py::module_& module) {
       .def("__setattr__", &Object::setAttribute)
       .def("__dir__", &Object::members)
       .def("__repr__", &Object::repr)
-      .def("__eq__", [](const Object& a, const Object& b) {
-        return a.value().objectRef(0) == b.value().objectRef(0);
-      })
-      .def("__hash__", [](const Object& object) {
-        return std::hash<const void*>()(object.value().objectRef(0).control().get());
-      })
+      .def("__eq__",
+           [](const Object& a, const Object& b) {
+             return a.value().objectRef(0) == b.value().objectRef(0);
+           })
+      .def("__hash__",
+           [](const Object& object) {
+             return std::hash<const void*>()(object.value().objectRef(0).control().get());
+           })
       .def_property_readonly("deleted", &Object::isDeleted)
       .def("describe", &Object::description,
            "The class of the object: its properties with their types, methods and events")
@@ -165,8 +166,9 @@ void defineObjects(py::module_& module) {
   py::class_<Connection>(module, "Connection", "A listener of one event of one object")
       .def("disconnect", &Connection::disconnect)
       .def_property_readonly("connected", &Connection::connected)
-      .def("__enter__", [](Connection& connection) -> Connection& { return connection; },
-           py::return_value_policy::reference)
+      .def(
+          "__enter__", [](Connection& connection) -> Connection& { return connection; },
+          py::return_value_policy::reference)
       .def("__exit__", [](Connection& connection, const py::args&) { connection.disconnect(); });
 }
 

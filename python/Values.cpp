@@ -14,8 +14,8 @@ namespace vantor_python {
 
 namespace {
 
-using vn::mi::ValueKind;
 using vantor_cli::ValueType;
+using vn::mi::ValueKind;
 
 [[noreturn]] void wrongType(const py::handle& value, const ValueType& type,
                             const std::string& target) {
@@ -101,7 +101,8 @@ py::object cellFrom(const qvArray& value) {
 
 py::object structFrom(const qvArray& value) {
   py::dict fields;
-  for (const std::string& name : value.fieldNames()) fields[py::str(name)] = fromValue(value.field(name));
+  for (const std::string& name : value.fieldNames())
+    fields[py::str(name)] = fromValue(value.field(name));
   return fields;
 }
 
