@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <pybind11/eval.h>
 #include <pybind11/pybind11.h>
@@ -14,6 +15,7 @@
 #include <vantor/mappingmanager.hpp>
 #include <vantor/model.hpp>
 #include <vantor/modelfile.hpp>
+#include <vantor/validation.hpp>
 
 #include "Objects.hpp"
 #include "PackageListing.hpp"
@@ -63,6 +65,12 @@ class Model {
     forwardWarnings();
   }
   std::string text() const { return vn::modelToText(*model_); }
+  std::vector<std::string> validate() const {
+    std::vector<std::string> lines;
+    for (const vn::validation::Problem& problem : vn::validation::validateCppMapping(*model_))
+      lines.push_back(problem.line());
+    return lines;
+  }
 
  private:
   std::unique_ptr<VNRootBD> model_;
@@ -118,7 +126,10 @@ PYBIND11_MODULE(vantor, module) {
       .def_property_readonly("mapping", &Model::mapping, "The model's C++ mapping")
       .def("save", &Model::save, py::arg("path"),
            "Writes the model with its mapping to path, replacing the file whole or not at all")
-      .def("text", &Model::text, "What save writes, as text");
+      .def("text", &Model::text, "What save writes, as text")
+      .def("validate", &Model::validate,
+           "The problems of the C++ mapping before code generation, one 'path: message' each; "
+           "none when it is ready");
   module.def("load_plugin", &loadPlugin, py::arg("path") = py::none(),
              "Loads the plug-in once: path, else $VANTOR_PLUGIN, else the one beside this module "
              "or in the installed plug-in folder; returns the path loaded");

@@ -3,9 +3,11 @@
 #include <memory>
 #include <sstream>
 
+#include <vantor/blockmapping.hpp>
 #include <vantor/classsystem.hpp>
 #include <vantor/diagnostic.hpp>
 #include <vantor/handle.hpp>
+#include <vantor/model.hpp>
 
 #include "ClassDescription.hpp"
 #include "PropertyPath.hpp"
@@ -77,7 +79,7 @@ py::list Object::members() const {
   for (vn::mi::HandleClass* owner : vantor_cli::classLineage(cls))
     for (const vn::mi::MethodInfo& method : owner->methods())
       if (!method.isPrivateDelete) names.append(method.name);
-  for (const char* own : {"on", "describe", "deleted"}) names.append(own);
+  for (const char* own : {"on", "describe", "deleted", "block"}) names.append(own);
   return names;
 }
 
@@ -85,6 +87,12 @@ std::string Object::description() const {
   std::ostringstream text;
   vantor_cli::printDescription(vantor_cli::describeObject(value_), text);
   return text.str();
+}
+
+py::object Object::blockName() const {
+  const auto* mapping = dynamic_cast<const mds::BlockMapping*>(&value_.objectAt(0));
+  if (!mapping || !mapping->getBlock()) return py::none();
+  return py::str(qvArray::text(mapping->getBlock()->getPortName()).toUtf8());
 }
 
 std::string Object::repr() const {
@@ -145,6 +153,8 @@ void defineObjects(py::module_& module) {
              return std::hash<const void*>()(object.value().objectRef(0).control().get());
            })
       .def_property_readonly("deleted", &Object::isDeleted)
+      .def_property_readonly("block", &Object::blockName,
+                             "The port name of the block a block mapping maps, else None")
       .def("describe", &Object::description,
            "The class of the object: its properties with their types, methods and events")
       .def(

@@ -24,6 +24,8 @@ class Object {
   void setAttribute(const std::string& name, const pybind11::handle& value) const;
   pybind11::list members() const;
   std::string description() const;
+  // The port name of the block a block mapping maps; None for other objects.
+  pybind11::object blockName() const;
   std::string repr() const;
   bool isDeleted() const { return value_.objectRef(0).isDeleted(); }
 
