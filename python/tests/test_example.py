@@ -1,3 +1,4 @@
+import os
 import subprocess
 import sys
 
@@ -9,7 +10,7 @@ def test_the_example_gives_every_outport_a_posix_queue(tmp_path):
     out = tmp_path / "out.json"
     run = subprocess.run([sys.executable, str(EXAMPLES / "posix-queues.py"), str(CONTROLLER),
                           str(out)], capture_output=True, text=True,
-                         env={"PYTHONPATH": str(CLI.parent)})
+                         env={**os.environ, "PYTHONPATH": str(CLI.parent)})
     assert run.returncode == 0, run.stderr
     saved = vantor.open(str(out))
     outports = saved.mapping.Outports
