@@ -40,6 +40,11 @@ py::object outputsFrom(const std::vector<qvArray>& outputs) {
 }
 
 py::object boundMethod(const qvArray& self, const vn::mi::MethodInfo& method) {
+  // The class's signature stands in for pybind11's, which knows only "*args".
+  py::options options;
+  options.disable_function_signatures();
+  const std::string doc = vantor_cli::signature(method) +
+                          (method.description.empty() ? "" : "\n\n" + method.description);
   return py::cpp_function(
       [self, method](const py::args& arguments) {
         const std::vector<qvArray> outputs =
@@ -47,7 +52,7 @@ py::object boundMethod(const qvArray& self, const vn::mi::MethodInfo& method) {
         forwardWarnings();
         return outputsFrom(outputs);
       },
-      py::name(method.name.c_str()), py::doc(method.description.c_str()));
+      py::name(method.name.c_str()), py::doc(doc.c_str()));
 }
 
 }  // namespace
@@ -109,6 +114,11 @@ Object ObjectList::at(long index) const {
   return Object(value_.objectAt(static_cast<std::size_t>(position)).toM());
 }
 
+std::string ObjectList::repr() const {
+  return "<vantor.ObjectList of " + std::to_string(value_.numel()) + " " + value_.objectClass() +
+         ">";
+}
+
 Connection::Connection(const Object& source, const std::string& eventName, py::function callback)
     : source_(source.value().objectRef(0)) {
   // The listener holds the callback weakly: the connection owns it, so that the callback goes
@@ -167,6 +177,7 @@ void defineObjects(py::module_& module) {
           "while the connection returned is kept");
   py::class_<ObjectList>(module, "ObjectList", "The objects of a list, from index 0")
       .def("__len__", &ObjectList::size)
+      .def("__repr__", &ObjectList::repr)
       .def("__getitem__", &ObjectList::at)
       .def("__iter__", [](const ObjectList& list) {
         py::list items;

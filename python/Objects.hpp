@@ -40,6 +40,7 @@ class ObjectList {
   explicit ObjectList(qvArray value) : value_(std::move(value)) {}
   std::size_t size() const { return value_.numel(); }
   Object at(long index) const;
+  std::string repr() const;
 
  private:
   qvArray value_;

@@ -20,6 +20,7 @@ def test_properties_read_as_python_types(model):
 def test_lists_are_sequences_from_zero(model):
     outports = model.mapping.Outports
     assert len(outports) == 2
+    assert repr(outports) == "<vantor.ObjectList of 2 Vantor.CppModelMapping.BlockMapping>"
     assert outports[-1] == outports[1] and outports[0] != outports[1]
     assert [port for port in outports] == [outports[0], outports[1]]
     for index in (2, -3):
@@ -122,3 +123,6 @@ def test_dir_and_describe_come_from_the_class(model):
     described = function.describe()
     assert "Period: double" in described and "setCodeFunctionName(text)" in described
     assert "CppModelMappingEntryPointFcnMappingEntityUpdated" in described
+    signature = model.mapping.addVantorFunctionMapping.__doc__.splitlines()[0]
+    assert signature == ("addVantorFunctionMapping(text, Vantor.CppModelMapping.FunctionPrototype)"
+                         " -> Vantor.CppModelMapping.VantorFunctionMapping")
