@@ -12,9 +12,11 @@
 
 #include <vantor/classsystem.hpp>
 #include <vantor/diagnostic.hpp>
+#include <vantor/edits.hpp>
 #include <vantor/mappingmanager.hpp>
 #include <vantor/model.hpp>
 #include <vantor/modelfile.hpp>
+#include <vantor/text.hpp>
 #include <vantor/validation.hpp>
 
 #include "Objects.hpp"
@@ -65,6 +67,16 @@ class Model {
     forwardWarnings();
   }
   std::string text() const { return vn::modelToText(*model_); }
+  // Edits as the host's editor makes them, telling the mappings.
+  void addBlock(const std::string& json) const {
+    vn::edit::addBlock(*model_, vn::readBlockSpec(json, "add_block"));
+    forwardWarnings();
+  }
+  void removeBlock(const std::string& path) const {
+    vn::edit::removeBlock(*model_,
+                          vn::edit::blockAtPath(*model_, vn::utf8ToUtf16(path)).getHandle());
+    forwardWarnings();
+  }
   std::vector<std::string> validate() const {
     std::vector<std::string> lines;
     for (const vn::validation::Problem& problem : vn::validation::validateCppMapping(*model_))
@@ -127,6 +139,10 @@ PYBIND11_MODULE(vantor, module) {
       .def("save", &Model::save, py::arg("path"),
            "Writes the model with its mapping to path, replacing the file whole or not at all")
       .def("text", &Model::text, "What save writes, as text")
+      .def("add_block", &Model::addBlock, py::arg("json"),
+           "Adds a block, as a model file describes it, to the root graph, telling the mappings")
+      .def("remove_block", &Model::removeBlock, py::arg("path"),
+           "Removes the block at a full path ('model/sub/block'), telling the mappings")
       .def("validate", &Model::validate,
            "The problems of the C++ mapping before code generation, one 'path: message' each; "
            "none when it is ready");

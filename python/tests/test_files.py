@@ -19,6 +19,19 @@ def test_edits_saved_from_python_match_the_same_edits_through_the_command_line(t
     assert (tmp_path / "python.json").read_bytes() == (tmp_path / "cli.json").read_bytes()
 
 
+def test_block_edits_from_python_match_the_command_lines(tmp_path, cli):
+    block = '{"type": "Outport", "name": "Fault", "port": 3, "sid": "20"}'
+    model = vantor.open(str(CONTROLLER))
+    model.add_block(block)
+    model.remove_block("controller/Status")
+    assert [port.block for port in model.mapping.Outports] == ["Torque"]
+    model.save(str(tmp_path / "python.json"))
+    cli("edit", CONTROLLER, "add-block", block, "-o", tmp_path / "added.json")
+    cli("edit", tmp_path / "added.json", "remove-block", "controller/Status",
+        "-o", tmp_path / "cli.json")
+    assert (tmp_path / "python.json").read_bytes() == (tmp_path / "cli.json").read_bytes()
+
+
 def test_an_unchanged_model_saves_as_it_was_read(tmp_path, model):
     model.save(str(tmp_path / "same.json"))
     assert (tmp_path / "same.json").read_bytes() == CONTROLLER.read_bytes()

@@ -103,10 +103,21 @@ def test_an_object_released_to_scripts_lives_while_python_holds_it(model):
     assert not held.deleted and held.MappedTo is not None
 
 
-def test_a_reference_to_a_deleted_object_raises_and_never_crashes():
+def removing_its_block(model):
+    model.remove_block("controller/Torque")
+    return model
+
+
+def closing_its_model(model):
+    return None
+
+
+@pytest.mark.parametrize("delete", [removing_its_block, closing_its_model])
+def test_a_reference_to_a_deleted_object_raises_and_never_crashes(delete):
     model = vantor.open(str(CONTROLLER))
     held = model.mapping.Outports[0]
-    del model  # the model's objects go with it
+    assert held.block == "Torque"
+    model = delete(model)
     assert held.deleted
     assert "deleted" in repr(held)
     for touch in (lambda: held.VantorFunctionName, lambda: held.unmap,
