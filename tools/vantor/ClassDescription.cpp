@@ -89,6 +89,8 @@ ordered_json describeProperty(const vn::mi::PropInfo& property, const HandleClas
   return described;
 }
 
+}  // namespace
+
 std::string signature(const vn::mi::MethodInfo& method) {
   std::string text = method.name + "(";
   for (std::size_t i = 1; i < method.inputs.size(); ++i)
@@ -97,6 +99,8 @@ std::string signature(const vn::mi::MethodInfo& method) {
   if (method.outputs.empty() || method.outputs.front() == vn::mi::kTypeVoid) return text;
   return text + " -> " + typeName(inputType(method.outputs.front()));
 }
+
+namespace {
 
 // Inherited members first, as the class system offers them; a redeclared property keeps its
 // place and takes the subclass's record.

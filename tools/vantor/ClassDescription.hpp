@@ -19,6 +19,9 @@ std::vector<vn::mi::HandleClass*> classLineage(vn::mi::HandleClass& cls);
 // Properties a switched-off feature hides are listed as not offered. `object` is one object,
 // or a list, whose class is described.
 nlohmann::ordered_json describeObject(const qvArray& object);
+// "name(input types) -> output type", the inputs after the object.
+std::string signature(const vn::mi::MethodInfo& method);
+
 void printDescription(const nlohmann::ordered_json& description, std::ostream& out);
 
 }  // namespace vantor_cli

@@ -1,0 +1,30 @@
+"""Gives every root Outport of a model a POSIX message queue named after its port, checks the
+mapping and saves the model.
+
+    PYTHONPATH=build/default/bin python3 examples/posix-queues.py examples/controller.model.json out.json
+"""
+import sys
+
+import vantor
+
+
+def give_outports_posix_queues(model):
+    for port in model.mapping.Outports:
+        port.setMessageCustomizationKind("POSIX Message")
+        port.MessageCustomization.QueueName = "/" + port.block.lower()
+
+
+def main(source, target):
+    model = vantor.open(source)
+    give_outports_posix_queues(model)
+    problems = model.validate()
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    if problems:
+        return 1
+    model.save(target)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))

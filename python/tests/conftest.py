@@ -1,0 +1,36 @@
+import os
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+import vantor
+
+SOURCE = pathlib.Path(os.environ.get("VANTOR_SOURCE_DIR", pathlib.Path(__file__).parents[2]))
+EXAMPLES = SOURCE / "examples"
+CONTROLLER = EXAMPLES / "controller.model.json"
+# The command line sits beside the module in the build tree.
+CLI = pathlib.Path(vantor.__file__).parent / "vantor"
+
+
+@pytest.fixture
+def model():
+    return vantor.open(str(CONTROLLER))
+
+
+@pytest.fixture
+def cli():
+    def run(*arguments):
+        return subprocess.run([str(CLI), *map(str, arguments)], check=True,
+                              capture_output=True, text=True)
+    return run
+
+
+@pytest.fixture
+def python():
+    """Runs a snippet in a fresh interpreter, where no plug-in is loaded yet."""
+    def run(code):
+        return subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                              env={**os.environ, "PYTHONPATH": str(CLI.parent)})
+    return run

@@ -1,0 +1,64 @@
+import vantor
+from conftest import CONTROLLER
+
+
+def test_edits_saved_from_python_match_the_same_edits_through_the_command_line(tmp_path, cli):
+    model = vantor.open(str(CONTROLLER))
+    model.mapping.Inports[0].MessageCustomization.MaxMsgNum = 32
+    model.save(str(tmp_path / "python.json"))
+    cli("set", CONTROLLER, "Inports(1).MessageCustomization.MaxMsgNum", "32",
+        "-o", tmp_path / "cli.json")
+    assert (tmp_path / "python.json").read_bytes() == (tmp_path / "cli.json").read_bytes()
+
+    model = vantor.open(str(CONTROLLER))
+    prototype = vantor.new("FunctionPrototype", Prototype="y = scale(x)")
+    model.mapping.addVantorFunctionMapping("scale", prototype)
+    model.save(str(tmp_path / "python.json"))
+    cli("call", CONTROLLER, "addVantorFunctionMapping", "scale",
+        'new:FunctionPrototype{"Prototype": "y = scale(x)"}', "-o", tmp_path / "cli.json")
+    assert (tmp_path / "python.json").read_bytes() == (tmp_path / "cli.json").read_bytes()
+
+
+def test_block_edits_from_python_match_the_command_lines(tmp_path, cli):
+    block = '{"type": "Outport", "name": "Fault", "port": 3, "sid": "20"}'
+    model = vantor.open(str(CONTROLLER))
+    model.add_block(block)
+    model.remove_block("controller/Status")
+    # The mapping follows the edits: the new port is mapped, the removed one is gone.
+    assert [port.block for port in model.mapping.Outports] == ["Torque", "Fault"]
+    model.save(str(tmp_path / "python.json"))
+    cli("edit", CONTROLLER, "add-block", block, "-o", tmp_path / "added.json")
+    cli("edit", tmp_path / "added.json", "remove-block", "controller/Status",
+        "-o", tmp_path / "cli.json")
+    assert (tmp_path / "python.json").read_bytes() == (tmp_path / "cli.json").read_bytes()
+
+
+def test_an_unchanged_model_saves_as_it_was_read(tmp_path, model):
+    model.save(str(tmp_path / "same.json"))
+    assert (tmp_path / "same.json").read_bytes() == CONTROLLER.read_bytes()
+
+
+def test_a_failed_save_or_open_raises_and_writes_nothing(tmp_path, model):
+    target = tmp_path / "missing-folder" / "out.json"
+    try:
+        model.save(str(target))
+        assert False, "the save should fail"
+    except vantor.Error as error:
+        assert error.id and error.message
+    assert not target.parent.exists()
+    try:
+        vantor.open(str(tmp_path / "absent.model.json"))
+        assert False, "the open should fail"
+    except vantor.Error as error:
+        assert "absent.model.json" in error.message
+
+
+def test_the_plugin_loads_from_the_path_given(python):
+    failed = python("import vantor\n"
+                    "try:\n"
+                    "    vantor.load_plugin('/nonexistent/libplugin.so')\n"
+                    "except vantor.Error as error:\n"
+                    "    print(error.id, error.args[0])\n")
+    assert failed.stdout.split() == ["vantor:cli:PluginLoadFailed", "/nonexistent/libplugin.so"]
+    loaded = python("import vantor; print(vantor.load_plugin() == vantor.load_plugin())")
+    assert loaded.stdout.strip() == "True", loaded.stderr

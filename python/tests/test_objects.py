@@ -1,0 +1,139 @@
+import pytest
+
+import vantor
+from conftest import CONTROLLER
+
+
+def test_properties_read_as_python_types(model):
+    mapping = model.mapping
+    assert mapping.CppClassReference.ClassName == "TorqueController"
+    function = mapping.OutputFunctionMappings[0]
+    assert (type(function.Id), type(function.Period), type(function.Prototype)) == (int, float, str)
+    assert (function.Id, function.Period, function.Prototype) == (0, 0.01, "Torque = output(Speed)")
+    # An enumeration reads as its text, an object as an object.
+    inport = mapping.Inports[0]
+    assert inport.MessageCustomizationKind == "POSIX Message"
+    assert isinstance(inport.MessageCustomization, vantor.Object)
+    assert function.ParentMapping == mapping
+
+
+def test_lists_are_sequences_from_zero(model):
+    outports = model.mapping.Outports
+    assert len(outports) == 2
+    assert repr(outports) == "<vantor.ObjectList of 2 Vantor.CppModelMapping.BlockMapping>"
+    assert outports[-1] == outports[1] and outports[0] != outports[1]
+    assert [port for port in outports] == [outports[0], outports[1]]
+    for index in (2, -3):
+        with pytest.raises(IndexError, match="out of a list of 2"):
+            outports[index]
+
+
+@pytest.mark.parametrize("name, value, error", [
+    ("Id", "3", TypeError),
+    ("Id", True, TypeError),
+    ("Id", 2**31, ValueError),
+    ("Period", float("nan"), ValueError),
+    ("Prototype", 5, TypeError),
+])
+def test_a_value_of_the_wrong_type_is_refused_and_changes_nothing(model, name, value, error):
+    function = model.mapping.OutputFunctionMappings[0]
+    before = model.text()
+    with pytest.raises(error, match=name):
+        setattr(function, name, value)
+    assert model.text() == before
+
+
+def test_set_values_read_back_typed(model):
+    inport = model.mapping.Inports[0]
+    inport.MessageCustomization.MaxMsgNum = 32
+    assert inport.MessageCustomization.MaxMsgNum == 32
+    function = model.mapping.OutputFunctionMappings[0]
+    function.Period = 1
+    assert function.Period == 1.0 and isinstance(function.Period, float)
+
+
+def test_host_errors_carry_id_arguments_and_message(model):
+    inport = model.mapping.Inports[0]
+    with pytest.raises(vantor.Error) as raised:
+        inport.MessageCustomizationKind = "Carrier pigeon"
+    assert raised.value.id.count(":") >= 2
+    assert "Carrier pigeon" in raised.value.args
+    assert raised.value.message and raised.value.id in str(raised.value)
+    assert inport.MessageCustomizationKind == "POSIX Message"
+
+    with pytest.raises(vantor.Error) as raised:
+        inport.NoSuchProperty = 1
+    assert raised.value.id == "vantor:cli:UnknownProperty"
+    assert raised.value.args[:2] == ("NoSuchProperty", "Vantor.CppModelMapping.InportsMapping")
+
+
+def test_unknown_names_are_attribute_errors(model):
+    assert not hasattr(model.mapping, "NoSuchMember")
+    with pytest.raises(AttributeError, match="no property or method 'NoSuchMember'"):
+        model.mapping.NoSuchMember
+
+
+def test_methods_are_bound_callables_with_declared_inputs(model):
+    mapping = model.mapping
+    outport = mapping.Outports[0]
+    outport.setMessageCustomizationKind("POSIX Message")
+    assert outport.MessageCustomizationKind == "POSIX Message"
+    deployments = mapping.allowedDeploymentTypes()
+    assert deployments and all(isinstance(text, str) for text in deployments)
+    assert mapping.OutputFunctionMappings[0].getCodeFunctionName() == "output"
+    with pytest.raises(TypeError, match="takes 1 arguments, 0 given"):
+        outport.setMessageCustomizationKind()
+    with pytest.raises(TypeError, match="argument 1 of setMessageCustomizationKind"):
+        outport.setMessageCustomizationKind(3)
+
+
+def test_new_objects_take_their_properties_as_keywords(model):
+    prototype = vantor.new("FunctionPrototype", Prototype="y = scale(x)")
+    assert prototype.Prototype == "y = scale(x)"
+    added = model.mapping.addVantorFunctionMapping("scale", prototype)
+    assert added.VantorFunctionName == "scale"
+    assert added.MappedTo.Prototype == "y = scale(x)"
+
+
+def test_an_object_released_to_scripts_lives_while_python_holds_it(model):
+    mapping = model.mapping
+    held = mapping.VantorFunctionCallerMappings[0]
+    mapping.removeVantorFunctionMapping(held.VantorFunctionName)
+    assert len(mapping.VantorFunctionCallerMappings) == 0
+    assert not held.deleted and held.MappedTo is not None
+
+
+def removing_its_block(model):
+    model.remove_block("controller/Torque")
+    return model
+
+
+def closing_its_model(model):
+    return None
+
+
+@pytest.mark.parametrize("delete", [removing_its_block, closing_its_model])
+def test_a_reference_to_a_deleted_object_raises_and_never_crashes(delete):
+    model = vantor.open(str(CONTROLLER))
+    held = model.mapping.Outports[0]
+    assert held.block == "Torque"
+    model = delete(model)
+    assert held.deleted
+    assert "deleted" in repr(held)
+    for touch in (lambda: held.VantorFunctionName, lambda: held.unmap,
+                  lambda: setattr(held, "VantorFunctionName", "x"), lambda: dir(held)):
+        with pytest.raises(vantor.Error) as raised:
+            touch()
+        assert raised.value.id and raised.value.message
+
+
+def test_dir_and_describe_come_from_the_class(model):
+    function = model.mapping.OutputFunctionMappings[0]
+    names = dir(function)
+    assert {"Period", "Prototype", "setCodeFunctionName", "on"} <= set(names)
+    described = function.describe()
+    assert "Period: double" in described and "setCodeFunctionName(text)" in described
+    assert "CppModelMappingEntryPointFcnMappingEntityUpdated" in described
+    signature = model.mapping.addVantorFunctionMapping.__doc__.splitlines()[0]
+    assert signature == ("addVantorFunctionMapping(text, Vantor.CppModelMapping.FunctionPrototype)"
+                         " -> Vantor.CppModelMapping.VantorFunctionMapping")
