@@ -226,7 +226,11 @@ int main(int argc, char** argv) {
                                   {"BM_CompileModel", "BM_CompileModelFloor"},
                                   {"BM_LoadModel", "BM_LoadModelFloor"},
                                   {"BM_LoadMappedModel", "BM_LoadMappedModelFloor"},
-                                  {"BM_SaveModel", "BM_SaveModelFloor"}},
+                                  {"BM_SaveModel", "BM_SaveModelFloor"},
+                                  {"BM_FirstSync", "BM_FirstSyncFloor"},
+                                  {"BM_FirstSync", "BM_MapEveryRootPortFloor"},
+                                  {"BM_Resync", "BM_ResyncFloor"},
+                                  {"BM_MapEveryPortOneByOne", "BM_FirstSync"}},
                                  isatty(fileno(stdout))
                                      ? benchmark::ConsoleReporter::OO_ColorTabular
                                      : benchmark::ConsoleReporter::OO_Tabular);

@@ -126,6 +126,9 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // is destroyed and replaced. `created` tells whether the answer is new.
   BlockMapping* createOrGetBlockMapping(VNBlock* block);
   BlockMapping* createOrGetBlockMapping(VNBlock* block, bool& created);
+  // The new mapping that createOrGetBlockMapping makes for a block that holds none of its kind,
+  // or null for a block of a type that gets none; a mapping the block held goes.
+  BlockMapping* makeBlockMapping(VNBlock* block);
   // Whether a mapping is of the class that createOrGetBlockMapping makes for the block as it is
   // now; any mapping fits a block of a type that gets none.
   static bool fitsBlockKind(const BlockMapping& mapping, const VNBlock& block);

@@ -84,17 +84,21 @@ BlockMapping* CppModelMapping::createOrGetBlockMapping(VNBlock* block, bool& cre
   created = false;
   vn::MappingManager* manager = getMappingManager();
   if (!block || !manager) return nullptr;
-  mds::BlockMapping* held = manager->getActiveBlockMapping(block, getKey());
-  auto* existing = dynamic_cast<BlockMapping*>(held);
+  auto* existing = dynamic_cast<BlockMapping*>(manager->getActiveBlockMapping(block, getKey()));
   if (existing && fitsBlockKind(*existing, *block)) return existing;
+  BlockMapping* made = makeBlockMapping(block);
+  created = made != nullptr;
+  return made;
+}
+
+BlockMapping* CppModelMapping::makeBlockMapping(VNBlock* block) {
+  if (!block || !getMappingManager()) return nullptr;
   std::unique_ptr<BlockMapping> made(newBlockMapping(*block));
   if (!made) return nullptr;
-  // A mapping of the block's former kind has nothing to give the new one: it goes, and leaves
-  // the lists that held it.
-  if (held) held->destroy();
   made->setParentMapping(this);
   made->setBlock(block);
-  created = true;
+  // Takes the block's entry: a mapping of its former kind has nothing to give the new one, and
+  // goes, leaving the lists that held it.
   return BlockToTargetMapInfo::addMapping(block, std::move(made));
 }
 

@@ -123,11 +123,19 @@ class MappingList {
   // its parent becomes the holder, and an owning list takes it over from whoever held it. What
   // raises (a second C++ owner, a parent that lists it already) leaves everything as it was.
   void append(T* entry) {
-    if (!entry || contains(entry)) return;
-    if (owns()) entry->checkCanBeTakenOver();
-    if (holder_) entry->setParentMapping(holder_);
+    if (!entry) return;
+    // The entry's place is claimed first, so that a listed entry costs one lookup.
+    const auto [claimed, isNew] = slotOf_.try_emplace(key(entry), slots_.size());
+    if (!isNew) return;
+    try {
+      if (owns()) entry->checkCanBeTakenOver();
+      if (holder_) entry->setParentMapping(holder_);
+    } catch (...) {
+      slotOf_.erase(claimed);
+      throw;
+    }
     if (owns()) entry->takeOverFromM();
-    addSlot(entry);
+    fillSlot(entry);
   }
   void append(std::unique_ptr<T> entry) { append(entry.release()); }
 
@@ -160,6 +168,7 @@ class MappingList {
   void rebuild(const std::vector<T*>& kept, Dropped notKept) {
     if (std::ranges::equal(*this, kept)) return;
     if (empty()) {
+      reserve(slots_.size() + kept.size());
       for (T* entry : kept) append(entry);
       return;
     }
@@ -172,6 +181,7 @@ class MappingList {
     const std::vector<T*> listed = entries();
     const std::unordered_set<const T*> wasListed(listed.begin(), listed.end());
     resetSlots();
+    reserve(kept.size());
     for (T* entry : kept) {
       if (!entry || contains(entry)) continue;
       if (wasListed.contains(entry))
@@ -242,11 +252,21 @@ class MappingList {
 
   void addSlot(T* entry) {
     slotOf_.emplace(key(entry), slots_.size());
+    fillSlot(entry);
+  }
+  // The next slot, whose place slotOf_ holds already.
+  void fillSlot(T* entry) {
     if constexpr (NamedEntry<T>)
       byName_[entry->getVantorEntryPointFunctionName()].insert(slots_.size());
     slots_.push_back(entry);
     growCounts();
     ++live_;
+  }
+
+  void reserve(std::size_t slots) {
+    slots_.reserve(slots);
+    counts_.reserve(slots);
+    slotOf_.reserve(slots);
   }
 
   void resetSlots() {

@@ -125,7 +125,9 @@ void mapBlock(M* mapping, double blockHandle) {
       mapIOBlock<B, M>(mapping, blockHandle);
       return;
     case RootPort::None:
-      if (SyncSupport::definesOrCallsFunction(*block)) mapFunction<M, F>(*mapping, *block);
+      // A function block or caller the host accepts, anywhere in the model, as the host
+      // answers whether a function's mapping may go.
+      if (block->definesOrCallsFunction()) mapFunction<M, F>(*mapping, *block);
       return;
   }
 }

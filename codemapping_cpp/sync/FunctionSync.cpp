@@ -15,24 +15,6 @@ namespace codemapping_cpp::MappingServices {
 
 namespace {
 
-constexpr int kFunctionBlocksOnly = 0;
-constexpr int kCallersOnly = 1;
-
-// The blocks that take part, function blocks before callers, each in the host's order of the
-// model's blocks.
-std::vector<VNBlock*> functionBlocksThenCallers(const VNRootBD& model, int selector) {
-  std::vector<VNBlock*> functionBlocks;
-  std::vector<VNBlock*> callers;
-  for (VNBlock* block : model.allBlocks()) {
-    if (!SyncSupport::definesOrCallsFunction(*block)) continue;
-    const bool caller = block->getType() == VN_BLOCK_FUNCTION_CALLER;
-    const bool takesPart = caller ? selector != kFunctionBlocksOnly : selector != kCallersOnly;
-    if (takesPart) (caller ? callers : functionBlocks).push_back(block);
-  }
-  functionBlocks.insert(functionBlocks.end(), callers.begin(), callers.end());
-  return functionBlocks;
-}
-
 // Whether the pass would change the list: the names the blocks carry, in the order first met,
 // are not those of the list's entries in their order.
 template <class F>
@@ -40,7 +22,7 @@ bool listWouldChange(const MappingList<F>& list, const std::vector<VNBlock*>& bl
   std::unordered_set<std::u16string> met;
   std::size_t position = 0;
   for (const VNBlock* block : blocks) {
-    const std::u16string name = SyncSupport::functionName(*block);
+    const std::u16string& name = SyncSupport::functionName(*block);
     if (!met.insert(name).second) continue;
     const F* listed = list.at(position++);
     if (!listed || listed->getVantorEntryPointFunctionName() != name) return true;
@@ -53,9 +35,19 @@ bool listWouldChange(const MappingList<F>& list, const std::vector<VNBlock*>& bl
 template <class F, class M>
 bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly) {
   const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
+  if (!model) return false;
+  return VnFcnAndCallerHelper<F>(mapping, selector, detectOnly,
+                                 FunctionBlocksAndCallers::of(*model));
+}
+
+template <class F, class M>
+bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
+                          const FunctionBlocksAndCallers& noted) {
+  const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
   // The host's records of function blocks and callers are both empty: nothing to do.
   if (!model || !model->definesOrCallsFunctions()) return false;
-  const std::vector<VNBlock*> blocks = functionBlocksThenCallers(*model, selector);
+  const std::vector<VNBlock*> blocks =
+      (noted.standsFor(*model) ? noted : FunctionBlocksAndCallers::of(*model)).inOrder(selector);
   MappingList<F>& functions = mapping->getVnFcnsVecMutable();
   if (detectOnly) return listWouldChange(functions, blocks);
   KeptFunctions<F> kept;
@@ -68,11 +60,12 @@ bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly) {
 template <class M, class F>
 void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
                                           const MappingList<F>& existing, VNBlock* block) {
-  if (F* keptOne = kept.find(SyncSupport::functionName(*block))) {
+  const std::u16string& name = SyncSupport::functionName(*block);
+  if (F* keptOne = kept.find(name)) {
     keptOne->remapIfEmpty(block);
     return;
   }
-  if (F* listed = M::findMappingAssociatedWithBlock(existing, block)) {
+  if (F* listed = existing.findByName(name)) {
     listed->remapIfEmpty(block);
     kept.keep(listed);
     return;

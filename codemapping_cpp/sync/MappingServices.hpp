@@ -9,6 +9,7 @@
 
 #include "host/Export.hpp"
 #include "mapping/MappingList.hpp"
+#include "sync/FunctionBlocksAndCallers.hpp"
 
 class VNBlock;
 
@@ -68,6 +69,10 @@ namespace MappingServices {
 // blocks. Then the initialize entry is made sure of.
 template <class B, class M, class F>
 CODEMAPPING_API void sync(M* mapping);
+// The same, walking every block of the model once on the way: the function blocks and callers
+// it meets are noted in `functions` for the function pass that follows.
+template <class B, class M, class F>
+CODEMAPPING_API void sync(M* mapping, FunctionBlocksAndCallers& functions);
 
 // Makes sure the one-shot list has its initialize entry: a new one is mapped, listed, then
 // announced by "EPFMappingEntityAdded".
@@ -95,6 +100,11 @@ CODEMAPPING_API void unmapIOBlock(M* mapping, double blockHandle);
 // leaves the list as it is.
 template <class F, class M>
 CODEMAPPING_API bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly);
+// The same with the blocks that a walk noted, while they stand for the model; else a walk of
+// its own finds them.
+template <class F, class M>
+CODEMAPPING_API bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
+                                          const FunctionBlocksAndCallers& noted);
 
 // One block of the function pass: the mapping of its function joins `kept` unless it is kept
 // already; a mapping of `existing` or a kept one gets the block's default prototype if its own
@@ -105,6 +115,8 @@ CODEMAPPING_API void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFuncti
                                                           VNBlock* block);
 
 extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
+extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(
+    CppModelMapping*, FunctionBlocksAndCallers&);
 extern template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
     CppModelMapping*);
 extern template void mapBlock<BlockMapping, CppModelMapping, VantorFunctionMapping>(

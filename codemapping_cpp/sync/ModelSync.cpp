@@ -28,11 +28,14 @@ void ModelSync::sync(CppModelMapping& mapping) {
   if (!alive) return;
   MappingServices::createInitializeFunctionIfMissing<EntryPointMapping>(&mapping);
   if (!alive) return;
-  MappingServices::sync<BlockMapping, CppModelMapping, EntryPointMapping>(&mapping);
+  // One walk over the model serves the root ports and the functions.
+  FunctionBlocksAndCallers functions(*model);
+  MappingServices::sync<BlockMapping, CppModelMapping, EntryPointMapping>(&mapping, functions);
   if (!alive) return;
   SyncLayer::instance().populateTerminateFunction(mapping, 0);
   if (!alive) return;
-  syncFunctionsAndCallers(mapping);
+  MappingServices::VnFcnAndCallerHelper<VantorFunctionMapping>(&mapping, kBothFunctionsAndCallers,
+                                                               false, functions);
   MappingUtils::fireEvent(&mapping, kSynced);
 }
 

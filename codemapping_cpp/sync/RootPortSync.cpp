@@ -25,7 +25,9 @@ using SyncSupport::RootPort;
 template <class B>
 class PortListPass {
  public:
-  explicit PortListPass(MappingList<B>& list) : list_(list), held_(list.entries()) {}
+  explicit PortListPass(MappingList<B>& list) : list_(list), held_(list.entries()) {
+    kept_.reserve(held_.size());
+  }
 
   // The list's mapping of the block, or null. While the blocks come in the order the list holds
   // them, as after the last pass, each costs one comparison; the first one out of that order
@@ -35,6 +37,7 @@ class PortListPass {
       if (next_ < held_.size() && held_[next_]->getBlock() == block) return held_[next_++];
       index();
     }
+    if (byBlock_.empty()) return nullptr;
     const auto found = byBlock_.find(block);
     return found == byBlock_.end() ? nullptr : found->second;
   }
@@ -109,9 +112,8 @@ class RootPortPass {
     auto* attached = dynamic_cast<B*>(held);
     if (attached && M::fitsBlockKind(*attached, block)) return attached;
     if (held) formerKinds_.push_back(manager.removeBlockMapping(held));
-    bool created = false;
-    B* made = mapping_.createOrGetBlockMapping(&block, created);
-    if (created) made->mapDefault();
+    B* made = mapping_.makeBlockMapping(&block);
+    made->mapDefault();
     return made;
   }
 
@@ -122,16 +124,42 @@ class RootPortPass {
   std::vector<std::unique_ptr<mds::BlockMapping>> formerKinds_;
 };
 
+// Every block of a graph and of the graphs inside it, depth first: the root ports go to the
+// pass, the function blocks and callers are noted.
+template <class B, class M>
+void visitEveryBlock(const VNGraph& graph, RootPortPass<B, M>& pass,
+                     FunctionBlocksAndCallers& functions) {
+  for (const auto& block : graph) {
+    pass.visit(*block);
+    functions.meet(*block);
+    visitEveryBlock(block->children(), pass, functions);
+  }
+}
+
+template <class B, class M, class F, class Walk>
+void syncRootPorts(M* mapping, const Walk& walk) {
+  const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
+  if (!model) return;
+  RootPortPass<B, M> pass(*mapping);
+  walk(*model, pass);
+  pass.commit();
+  createInitializeFunctionIfMissing<F, M>(mapping);
+}
+
 }  // namespace
 
 template <class B, class M, class F>
 void sync(M* mapping) {
-  VNRootBD* model = mapping ? mapping->getModel() : nullptr;
-  if (!model) return;
-  RootPortPass<B, M> pass(*mapping);
-  for (const auto& block : model->blocks()) pass.visit(*block);
-  pass.commit();
-  createInitializeFunctionIfMissing<F, M>(mapping);
+  syncRootPorts<B, M, F>(mapping, [](const VNRootBD& model, RootPortPass<B, M>& pass) {
+    for (const auto& block : model.blocks()) pass.visit(*block);
+  });
+}
+
+template <class B, class M, class F>
+void sync(M* mapping, FunctionBlocksAndCallers& functions) {
+  syncRootPorts<B, M, F>(mapping, [&functions](const VNRootBD& model, RootPortPass<B, M>& pass) {
+    visitEveryBlock(model.blocks(), pass, functions);
+  });
 }
 
 template <class F, class M>
@@ -148,6 +176,8 @@ void createInitializeFunctionIfMissing(M* mapping) {
 }
 
 template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
+template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*,
+                                                                     FunctionBlocksAndCallers&);
 template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
     CppModelMapping*);
 

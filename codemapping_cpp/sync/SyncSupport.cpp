@@ -1,9 +1,7 @@
 #include "sync/SyncSupport.hpp"
 
-#include <vantor/codespecifications.hpp>
 #include <vantor/functions.hpp>
 #include <vantor/model.hpp>
-#include <vantor/text.hpp>
 
 #include "mapping/CppModelMapping.hpp"
 
@@ -27,22 +25,8 @@ RootPort rootPortOf(const VNBlock& block) {
   }
 }
 
-bool definesOrCallsFunction(const VNBlock& block) {
-  switch (block.getType()) {
-    case VN_BLOCK_SUBSYSTEM:
-      return SubsystemBlock::GetIsVantorFunctionBlock(&block) &&
-             MappingServicesUtil::isValidVantorFcnBlk(&block);
-    case VN_BLOCK_FUNCTION_CALLER:
-      return MappingServicesUtil::isValidFcnCallerBlk(&block);
-    default:
-      return false;
-  }
-}
-
 std::u16string blockPath(const VNBlock& block) { return block.getFormattedPath(); }
 
-std::u16string functionName(const VNBlock& block) {
-  return vn::utf8ToUtf16(GraphicalClasses::getFunctionName(&block));
-}
+const std::u16string& functionName(const VNBlock& block) { return block.getFunctionName(); }
 
 }  // namespace codemapping_cpp::SyncSupport

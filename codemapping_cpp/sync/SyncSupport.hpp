@@ -27,13 +27,10 @@ VNBlock* blockOfModel(const CppModelMapping& mapping, double blockHandle);
 enum class RootPort { None, FunctionCall, Inport, Outport };
 RootPort rootPortOf(const VNBlock& block);
 
-// A function block or a function caller that the host accepts as one; model-wide, as the host
-// answers whether a function's mapping may go.
-bool definesOrCallsFunction(const VNBlock& block);
-
-// Event texts: the block's formatted path, and the name of the function it defines or calls.
+// Event texts: the block's formatted path, and the name of the function it defines or calls
+// (empty for other blocks), which also finds the function's mapping.
 std::u16string blockPath(const VNBlock& block);
-std::u16string functionName(const VNBlock& block);
+const std::u16string& functionName(const VNBlock& block);
 
 // Takes an entry out of its list, announces `event` with `text` on the list's mapping while the
 // entry still exists, then destroys the entry. Block mappings are the host's table's to destroy

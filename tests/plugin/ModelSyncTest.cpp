@@ -12,6 +12,7 @@
 #include "mapping/EntryPointMapping.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/MessagePortMapping.hpp"
+#include "mapping/VantorFunctionMapping.hpp"
 
 namespace codemapping_cpp::testing {
 namespace {
@@ -202,6 +203,21 @@ TEST_F(ModelSyncTest, ListenersMayChangeTheMappingWhileItSyncs) {
                                               onMapping("CppModelMappingSynced"),
                                               onMapping("EPFMappingEntityAdded: Initialize"),
                                               onMapping("CppModelMappingSynced")}));
+
+  // The function blocks and callers that the pass met on its walk stand for the model only
+  // while its blocks stay as they were: a listener removes one before the function pass.
+  load(modelText(R"({"type": "SubSystem", "name": "Adder", "isVantorFunction": true,
+                     "functionName": "add"},
+                    {"type": "FunctionCaller", "name": "CallSub", "functionName": "sub"})"));
+  heard = 0;
+  vn::mi::addListener(*mapping, CppModelMapping::EPFMappingEntityAddedMsg,
+                      [&](vn::mi::Handle&, const std::string&, const obex::COSEventData&) {
+                        if (++heard == 1) mapping->unmap();  // announced again after the walk
+                        if (heard == 2) model->removeBlock(block(u"Adder"));
+                      });
+  mapping->sync();
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(namesOf(mapping->getVnFcnsVecMutable()), std::vector<std::string>{"sub"});
 
   std::unique_ptr<VNRootBD> other = vn::loadModelText(kPorts, "other.json");
   auto& doomed = other->getMappingManager().createModelMapping(CppModelMapping::getKey());

@@ -51,6 +51,11 @@ TEST_F(FunctionsTest, KindTests) {
   EXPECT_FALSE(MappingServicesUtil::isValidVantorFcnBlk(&block(2)));
   EXPECT_TRUE(MappingServicesUtil::isValidFcnCallerBlk(&block(2)));
   EXPECT_FALSE(MappingServicesUtil::isValidFcnCallerBlk(&block(0)));
+  for (int index : {0, 1, 2, 3, 4, 5, 6})
+    EXPECT_EQ(block(index).definesOrCallsFunction(),
+              MappingServicesUtil::isValidVantorFcnBlk(&block(index)) ||
+                  MappingServicesUtil::isValidFcnCallerBlk(&block(index)))
+        << index;
   EXPECT_TRUE(IsGrRootInportFcnCall(&block(4)));
   EXPECT_FALSE(IsGrRootInportFcnCall(block(5).children().front().get())) << "not in the root graph";
 }

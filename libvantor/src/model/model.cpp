@@ -256,8 +256,8 @@ bool VNBlock::isVantorFunction() const {
 }
 
 bool VNBlock::definesOrCallsFunction() const {
-  return !spec_.functionName.empty() &&
-         (isVantorFunction() || spec_.type == VN_BLOCK_FUNCTION_CALLER);
+  return (isVantorFunction() || spec_.type == VN_BLOCK_FUNCTION_CALLER) &&
+         !spec_.functionName.empty();
 }
 
 bool VNBlock::isWithinLibraryReference() const {
