@@ -37,17 +37,7 @@ std::int64_t sizeOf(const benchmark::BenchmarkReporter::Run& run) {
   return n;
 }
 
-std::vector<GrowthReporter::Comparison>& declaredComparisons() {
-  static std::vector<GrowthReporter::Comparison> declared;
-  return declared;
-}
-
 }  // namespace
-
-bool compareBesideFloor(std::string subject, std::string floor) {
-  declaredComparisons().push_back({std::move(subject), std::move(floor)});
-  return true;
-}
 
 std::optional<double> fitExponent(const std::map<std::int64_t, double>& secondsByN) {
   if (secondsByN.size() < 2) return std::nullopt;
@@ -87,7 +77,6 @@ void GrowthReporter::Finalize() {
   ConsoleReporter::Finalize();
   printExponents();
   for (const Comparison& comparison : comparisons_) printComparison(comparison);
-  for (const Comparison& comparison : declaredComparisons()) printComparison(comparison);
 }
 
 void GrowthReporter::printExponents() const {

@@ -17,10 +17,6 @@ namespace bench {
 // over log N; nothing for fewer than two sizes.
 std::optional<double> fitExponent(const std::map<std::int64_t, double>& secondsByN);
 
-// Sets a benchmark beside its floor in every report, after the comparisons the reporter is given:
-// for a file of benchmarks to declare its own, as it registers them. Gives true.
-bool compareBesideFloor(std::string subject, std::string floor);
-
 class GrowthReporter : public benchmark::ConsoleReporter {
  public:
   // A benchmark and the floor it is compared with, by function name.

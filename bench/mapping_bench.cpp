@@ -186,7 +186,11 @@ BENCHMARK(BM_LoadModel)->Apply(sizes)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::GrowthReporter reporter({{"BM_MapEveryRootPort", "BM_MapEveryRootPortFloor"}},
+  bench::GrowthReporter reporter({{"BM_MapEveryRootPort", "BM_MapEveryRootPortFloor"},
+                                  {"BM_FirstSync", "BM_FirstSyncFloor"},
+                                  {"BM_FirstSync", "BM_MapEveryRootPortFloor"},
+                                  {"BM_Resync", "BM_ResyncFloor"},
+                                  {"BM_MapEveryPortOneByOne", "BM_FirstSync"}},
                                  isatty(fileno(stdout))
                                      ? benchmark::ConsoleReporter::OO_ColorTabular
                                      : benchmark::ConsoleReporter::OO_Tabular);

@@ -9,7 +9,6 @@
 
 #include <vantor/model.hpp>
 
-#include "GrowthReporter.hpp"
 #include "ModelGenerator.hpp"
 #include "mapping/MessagePortMapping.hpp"
 
@@ -106,12 +105,6 @@ void BM_MapEveryPortOneByOne(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-
-[[maybe_unused]] const bool kCompared =
-    bench::compareBesideFloor("BM_FirstSync", "BM_FirstSyncFloor") &&
-    bench::compareBesideFloor("BM_FirstSync", "BM_MapEveryRootPortFloor") &&
-    bench::compareBesideFloor("BM_Resync", "BM_ResyncFloor") &&
-    bench::compareBesideFloor("BM_MapEveryPortOneByOne", "BM_FirstSync");
 
 BENCHMARK(BM_FirstSync)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSyncFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
