@@ -1,7 +1,7 @@
 // Single blocks added to and removed from the model. The host's per-block table is the index
-// from a block to its mapping: a list holds a mapping of a block exactly when it holds the one
-// attached to the block, as a mapping that leaves the table is deleted (or handed to whoever
-// took it out) and leaves its lists then.
+// from a block to its mapping: a list's mapping of a block is the one attached to the block, as
+// the table deletes a mapping that its block no longer holds and a deleted mapping leaves its
+// lists. (One that code takes out of the table by hand is its own, and is not looked for.)
 #include <memory>
 
 #include <vantor/mappingmanager.hpp>

@@ -78,6 +78,8 @@ void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
 
 template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping>(CppModelMapping*, int,
                                                                            bool);
+template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping>(
+    CppModelMapping*, int, bool, const FunctionBlocksAndCallers&);
 template void updateFcnCallerMappingVectorForBlock<CppModelMapping, VantorFunctionMapping>(
     CppModelMapping*, KeptFunctions<VantorFunctionMapping>&,
     const MappingList<VantorFunctionMapping>&, VNBlock*);

@@ -127,6 +127,8 @@ extern template void unmapBlock<BlockMapping, CppModelMapping, VantorFunctionMap
 extern template void unmapIOBlock<BlockMapping, CppModelMapping>(CppModelMapping*, double);
 extern template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping>(CppModelMapping*,
                                                                                   int, bool);
+extern template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping>(
+    CppModelMapping*, int, bool, const FunctionBlocksAndCallers&);
 extern template void updateFcnCallerMappingVectorForBlock<CppModelMapping, VantorFunctionMapping>(
     CppModelMapping*, KeptFunctions<VantorFunctionMapping>&,
     const MappingList<VantorFunctionMapping>&, VNBlock*);

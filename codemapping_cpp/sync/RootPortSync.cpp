@@ -46,14 +46,21 @@ class PortListPass {
   // The list holds what was kept, in the order kept. What it held besides stays with the block
   // it is attached to; one attached to no block is left to the scripting side.
   void commit() {
-    std::vector<B*> unattached;
-    for (B* entry : held_)
-      if (!entry->getBlock() && entry->owner() != vn::mi::Owner::Cpp) unattached.push_back(entry);
+    const std::vector<B*> unattached = heldAttachedToNoBlock();
     list_.rebuild(kept_, Dropped::Released);
     for (B* entry : unattached) vn::mi::releaseToM(entry);
   }
 
  private:
+  // The entries met in order had their blocks: only the others are looked at.
+  std::vector<B*> heldAttachedToNoBlock() const {
+    std::vector<B*> unattached;
+    for (std::size_t i = indexed_ ? 0 : next_; i < held_.size(); ++i)
+      if (!held_[i]->getBlock() && held_[i]->owner() != vn::mi::Owner::Cpp)
+        unattached.push_back(held_[i]);
+    return unattached;
+  }
+
   void index() {
     indexed_ = true;
     byBlock_.reserve(held_.size());
@@ -77,7 +84,8 @@ class RootPortPass {
       : mapping_(mapping),
         inports_(mapping.getInportVecMutable()),
         outports_(mapping.getOutportVecMutable()),
-        fcnCalls_(mapping.getFcnCallsVecMutable()) {}
+        fcnCalls_(mapping.getFcnCallsVecMutable()),
+        blocksHoldMappings_(mapping.getMappingManager()->blockMappingCount() != 0) {}
 
   void visit(VNBlock& block) {
     PortListPass<B>* pass = passOf(SyncSupport::rootPortOf(block));
@@ -108,7 +116,10 @@ class RootPortPass {
   // The mapping attached to the block keeps its settings; a new one gets its defaults.
   B* attachedOrMade(VNBlock& block) {
     vn::MappingManager& manager = *mapping_.getMappingManager();
-    mds::BlockMapping* held = manager.getActiveBlockMapping(&block, M::getKey());
+    // In a model whose blocks held no mapping when the pass began (its first), none is looked
+    // for: the pass attaches mappings only to blocks it has passed.
+    mds::BlockMapping* held =
+        blocksHoldMappings_ ? manager.getActiveBlockMapping(&block, M::getKey()) : nullptr;
     auto* attached = dynamic_cast<B*>(held);
     if (attached && M::fitsBlockKind(*attached, block)) return attached;
     if (held) formerKinds_.push_back(manager.removeBlockMapping(held));
@@ -121,6 +132,7 @@ class RootPortPass {
   PortListPass<B> inports_;
   PortListPass<B> outports_;
   PortListPass<B> fcnCalls_;
+  const bool blocksHoldMappings_;
   std::vector<std::unique_ptr<mds::BlockMapping>> formerKinds_;
 };
 

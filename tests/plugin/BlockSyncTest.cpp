@@ -225,6 +225,18 @@ TEST_F(BlockSyncTest, BlocksOfNoModelOfTheMappingAreLeftAlone) {
   EXPECT_EQ(functions().size(), 3u);
 }
 
+// A block mapping that moves into a model of its own mapping stays; for a data-transfer block,
+// the model mapping maps the block, which lists nothing and announces nothing.
+TEST_F(BlockSyncTest, AMappingThatStaysWithAMovedDataTransferBlockMapsIt) {
+  BlockMapping* rt = mapping->getRTBVecMutable().front();
+  rt->moveToBlockDiagram(model.get(), &block(u"RT"));
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(mapping->getRTBVecMutable().entries(), std::vector<BlockMapping*>{rt});
+  EXPECT_EQ(
+      model->getMappingManager().getActiveBlockMapping(&block(u"RT"), CppModelMapping::getKey()),
+      rt);
+}
+
 // Listeners may change the lists while a single block's change is announced.
 TEST_F(BlockSyncTest, ListenersMayChangeTheMappingWhileABlockComesOrGoes) {
   vn::mi::addListener(*mapping, CppModelMapping::outportMappingEntityAddedMsg,

@@ -159,12 +159,16 @@ TEST_F(ModelSyncTest, AMappingNotKeptStaysWithItsBlock) {
 // A mapping attached to no block has no block to stay with: the scripting side gets it, and
 // with no script value referring to it, it goes.
 TEST_F(ModelSyncTest, AnEntryAttachedToNoBlockIsReleased) {
-  auto* loose = new MessagePortMapping<Outport>();
-  mapping->getOutportVecMutable().append(loose);
-  const vn::mi::WeakRef<BlockMapping> watched(loose);
-  mapping->sync();
-  EXPECT_FALSE(watched);
-  EXPECT_EQ(blocksOf(mapping->getOutportVecMutable()), (std::vector<std::string>{"Out1", "Out2"}));
+  for (const bool first : {true, false}) {  // ahead of the ports, and after them in order
+    SCOPED_TRACE(first);
+    auto* loose = new MessagePortMapping<Outport>();
+    mapping->getOutportVecMutable().append(loose);
+    const vn::mi::WeakRef<BlockMapping> watched(loose);
+    mapping->sync();
+    EXPECT_FALSE(watched);
+    EXPECT_EQ(blocksOf(mapping->getOutportVecMutable()),
+              (std::vector<std::string>{"Out1", "Out2"}));
+  }
 }
 
 TEST_F(ModelSyncTest, AModelOfAnotherTargetIsLeftAlone) {
