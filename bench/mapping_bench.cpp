@@ -16,6 +16,7 @@
 
 #include "Floor.hpp"
 #include "GrowthReporter.hpp"
+#include "HeapMeter.hpp"
 #include "ModelGenerator.hpp"
 #include "mapping/MessagePortMapping.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
@@ -45,6 +46,8 @@ void BM_MapEveryRootPort(benchmark::State& state) {
     bench::unmapRootPorts(generated);
     state.ResumeTiming();
   }
+  bench::reportBytesPerBlock(state, [&] { bench::mapRootPorts(generated); });
+  bench::unmapRootPorts(generated);
   state.SetComplexityN(state.range(0));
 }
 
@@ -163,6 +166,7 @@ void timeLoad(benchmark::State& state, const std::string& text) {
     loaded.reset();
     state.ResumeTiming();
   }
+  bench::reportBytesPerBlock(state, [&] { vn::loadModelText(text, "bench.json"); });
   state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
   state.SetComplexityN(state.range(0));
 }
@@ -194,6 +198,7 @@ void BM_LoadMappedModelFloor(benchmark::State& state) {
 void BM_SaveModel(benchmark::State& state) {
   const GeneratedModel generated = bench::generateMappedModel(sizeOf(state));
   for (auto _ : state) benchmark::DoNotOptimize(vn::modelToText(*generated.model));
+  bench::reportBytesPerBlock(state, [&] { vn::modelToText(*generated.model); });
   state.SetComplexityN(state.range(0));
 }
 

@@ -79,9 +79,9 @@ void BM_FireMappingEvent(benchmark::State& state) {
   GeneratedModel generated = bench::generateMappedModel(sizeOf(state));
   CppModelMapping& mapping = *generated.mapping;
   std::size_t heard = 0;
-  vn::mi::addListener(mapping, CppModelMapping::EPFMappingEntityAddedMsg,
-                      [&heard](vn::mi::Handle&, const std::string&,
-                               const obex::COSEventData&) { ++heard; });
+  vn::mi::addListener(
+      mapping, CppModelMapping::EPFMappingEntityAddedMsg,
+      [&heard](vn::mi::Handle&, const std::string&, const obex::COSEventData&) { ++heard; });
   for (auto _ : state)
     codemapping_cpp::MappingUtils::fireEvent(&mapping, CppModelMapping::EPFMappingEntityAddedMsg,
                                              u"fn", true, nullptr);
