@@ -18,6 +18,7 @@
 #include "GrowthReporter.hpp"
 #include "HeapMeter.hpp"
 #include "ModelGenerator.hpp"
+#include "Sizes.hpp"
 #include "mapping/MessagePortMapping.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
 
@@ -27,14 +28,8 @@ using bench::GeneratedModel;
 using codemapping_cpp::CppModelMapping;
 using codemapping_cpp::VantorFunctionMapping;
 
-// Models of 1k, 10k and 100k blocks, or as many function mappings.
-void sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
-}
-
-std::size_t sizeOf(const benchmark::State& state) {
-  return static_cast<std::size_t>(state.range(0));
-}
+using bench::sizeOf;
+using bench::sizes;
 
 // ---- Mapping every root port, and its floor
 

@@ -10,6 +10,7 @@
 #include <vantor/model.hpp>
 
 #include "ModelGenerator.hpp"
+#include "Sizes.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/MessagePortMapping.hpp"
 
@@ -18,13 +19,8 @@ namespace {
 using bench::GeneratedModel;
 using codemapping_cpp::CppModelMapping;
 
-void sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
-}
-
-std::size_t sizeOf(const benchmark::State& state) {
-  return static_cast<std::size_t>(state.range(0));
-}
+using bench::sizeOf;
+using bench::sizes;
 
 // A root Inport numbered after the model's others.
 VNBlockSpec newInport(const VNRootBD& model) {

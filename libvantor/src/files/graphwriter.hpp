@@ -77,8 +77,8 @@ class GraphWriter {
   // no holder. `property` names the value in messages.
   void writeValue(const std::string& property, const qvArray& value, JsonWriter& out);
   // "class", "refs" and "heterogeneous" of an object array whose elements have these numbers.
-  static void writeArrayMembers(const std::string& className, bool heterogeneous,
-                                const int* ids, std::size_t count, JsonWriter& out);
+  static void writeArrayMembers(const std::string& className, bool heterogeneous, const int* ids,
+                                std::size_t count, JsonWriter& out);
 
  private:
   // An object array a property held while its objects were numbered; without a class the

@@ -14,16 +14,6 @@
 #include "vantor/modelfile.hpp"
 #include "vantor/qvarray.hpp"
 
-namespace vn {
-class ModelMapping;
-namespace mi {
-class Handle;
-class HandleClass;
-struct HandleControl;
-struct PropInfo;
-}  // namespace mi
-}  // namespace vn
-
 namespace vn::detail {
 
 // Creates the saved mapping in `model` through its key's factory, creates the other objects
