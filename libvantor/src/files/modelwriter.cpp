@@ -207,7 +207,8 @@ void writeTemporary(const VNRootBD& model, const SaveOptions& options,
     if (!stream) cannotWrite(path, std::strerror(errno));
   } catch (...) {
     stream.close();
-    std::filesystem::remove(temporary);
+    std::error_code ignored;  // the save's own error is the one to report
+    std::filesystem::remove(temporary, ignored);
     throw;
   }
 }
