@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <string_view>
 
 #include "files/graphwriter.hpp"
 #include "files/jsonwriter.hpp"
@@ -144,12 +146,19 @@ void writePartitions(const std::vector<VNPartition>& partitions, JsonWriter& out
   out.end();
 }
 
-// Named numbers in the order given: feature levels, task identifiers.
+// Named numbers in the order given: feature levels, task identifiers. A file names each once,
+// so a name given twice is written once, where it came first, with the number given last.
 template <class Number>
 void writeNamedNumbers(const std::vector<std::pair<std::string, Number>>& numbers,
                        JsonWriter& out) {
+  std::map<std::string_view, Number> last;
+  for (const auto& [name, number] : numbers) last[name] = number;
   out.beginObject();
-  for (const auto& [name, number] : numbers) out.key(name).integer(number);
+  for (const auto& [name, number] : numbers)
+    if (const auto found = last.find(name); found != last.end()) {
+      out.key(name).integer(found->second);
+      last.erase(found);
+    }
   out.end();
 }
 
