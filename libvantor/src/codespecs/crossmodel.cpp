@@ -82,8 +82,7 @@ std::string defaultPrototype(const VNRootBD& model, const std::string& function)
 std::optional<vn::prototype::Prototype> stepPrototype(const VNRootBD& model) {
   const vn::mi::Handle* mapping = cppMapping(model);
   const std::vector<const vn::mi::Handle*> outputs =
-      mapping ? objects(*mapping, "OutputFunctionMappings")
-              : std::vector<const vn::mi::Handle*>();
+      mapping ? objects(*mapping, "OutputFunctionMappings") : std::vector<const vn::mi::Handle*>();
   const std::optional<std::string> code =
       outputs.empty() ? std::nullopt : text(*outputs.front(), "Prototype");
   if (!code || code->find('(') == std::string::npos) return std::nullopt;
@@ -99,8 +98,7 @@ std::optional<vn::prototype::Prototype> stepPrototype(const VNRootBD& model) {
 template <class Refused>
 std::optional<vn::Diagnostic> stepArgumentsRefused(const VNRootBD* model, const char* key,
                                                    Refused refused) {
-  const std::optional<vn::prototype::Prototype> step =
-      model ? stepPrototype(*model) : std::nullopt;
+  const std::optional<vn::prototype::Prototype> step = model ? stepPrototype(*model) : std::nullopt;
   if (!step) return std::nullopt;
   vn::Diagnostic found;
   for (const vn::prototype::Argument& argument : step->arguments) {
@@ -137,15 +135,15 @@ std::string MappingServicesUtil::getModelRefFcnPrototype(const VNCompBD& compile
 
 std::optional<vn::Diagnostic> MappingServicesUtil::modelValidateCanonicalInputsAccessedByCAPI(
     const VNRootBD* model) {
-  return stepArgumentsRefused(model, "CAPIInportInStepPrototype",
-                              [](const VNRootBD& owner, const VNBlock& port) {
-                                return port.getType() == VN_BLOCK_INPORT &&
-                                       owner.getBoolSetting("CAPIRootInports");
-                              });
+  return stepArgumentsRefused(
+      model, "CAPIInportInStepPrototype", [](const VNRootBD& owner, const VNBlock& port) {
+        return port.getType() == VN_BLOCK_INPORT && owner.getBoolSetting("CAPIRootInports");
+      });
 }
 
 std::optional<vn::Diagnostic> MappingServicesUtil::modelValidateMessageCanonicalInputsAndOutputs(
     const VNRootBD* model) {
-  return stepArgumentsRefused(model, "MessagePortInStepPrototype",
-                              [](const VNRootBD&, const VNBlock& port) { return port.isDDSPort(); });
+  return stepArgumentsRefused(
+      model, "MessagePortInStepPrototype",
+      [](const VNRootBD&, const VNBlock& port) { return port.isDDSPort(); });
 }

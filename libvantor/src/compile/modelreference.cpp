@@ -11,9 +11,11 @@ std::optional<vn::Diagnostic> ModelRefSetupSubsysDWorkForCPPEncap(const VNBlock&
   const std::string path = vn::utf16ToUtf8(block.getFormattedPath());
   const VNRootBD* model = block.getReferencedModel();
   if (!model)
-    return vn::Diagnostic::create("vantor:mdlref", "ModelNotLoaded", {path, block.spec().modelFile});
+    return vn::Diagnostic::create("vantor:mdlref", "ModelNotLoaded",
+                                  {path, block.spec().modelFile});
   const std::string name = vn::utf16ToUtf8(model->getName());
-  if (!model->getCompBd()) return vn::Diagnostic::create("vantor:mdlref", "ModelNotCompiled", {path, name});
+  if (!model->getCompBd())
+    return vn::Diagnostic::create("vantor:mdlref", "ModelNotCompiled", {path, name});
   if (!VNRootBDAPI::getIsCPPClassGenMode(*model))
     return vn::Diagnostic::create("vantor:mdlref", "NotACppClass", {path, name});
   return std::nullopt;
