@@ -62,10 +62,11 @@ TEST_F(CliCheck, AChartCallerMappedToAnotherPrototypeFails) {
     {"type": "SubSystem", "name": "F", "isVantorFunction": true, "functionName": "f",
      "inputArguments": ["u"], "outputArguments": ["y"]},
     {"type": "FunctionCaller", "name": "CallF", "functionName": "f"}]}]})");
-  const std::string script = write("check.vantor", "load charts.json\nsync\ncheck chartix\n"
-                                                   "set 'VantorFunctionCallerMappings(1)."
-                                                   "MappedTo.Prototype' 'y = stepF(u)'\n"
-                                                   "check chartix\n");
+  const std::string script = write("check.vantor",
+                                   "load charts.json\nsync\ncheck chartix\n"
+                                   "set 'VantorFunctionCallerMappings(1)."
+                                   "MappedTo.Prototype' 'y = stepF(u)'\n"
+                                   "check chartix\n");
   const CliRun run = vantorApart("run " + quoted(script));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("check.vantor:5"), std::string::npos) << run.err;
