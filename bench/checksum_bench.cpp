@@ -18,8 +18,7 @@
 namespace {
 
 void sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(
-      benchmark::kMillisecond);
+  benchmark->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
 }
 
 struct CompiledModel {
@@ -82,7 +81,8 @@ void BM_StructuralChecksumFloor(benchmark::State& state) {
   // The floor digests exactly what the recorder does.
   const std::string digest = md5Of(items);
   std::string hex;
-  for (const unsigned char byte : digest) hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 15];
+  for (const unsigned char byte : digest)
+    hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 15];
   if (hex != saved.digest()) state.SkipWithError("the floor's stream differs from the recorder's");
   for (auto _ : state) benchmark::DoNotOptimize(md5Of(items));
   state.SetComplexityN(state.range(0));

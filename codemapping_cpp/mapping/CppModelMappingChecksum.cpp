@@ -25,7 +25,7 @@ namespace {
 // its time waiting.
 template <class T, class Visit>
 void visitAhead(const MappingList<T>& list, Visit visit) {
-  constexpr std::size_t kAhead = 8;
+  constexpr std::size_t kAhead = 16;
   const std::vector<T*> entries = list.entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i + kAhead < entries.size()) __builtin_prefetch(entries[i + kAhead]);
