@@ -87,8 +87,9 @@ py::object Model::status() const { return fromJson(vantor_cli::statusOf(*model_)
 std::vector<std::string> Model::validate(const std::optional<std::string>& stage, bool final,
                                          const vantor_cli::CompileRequest& request) const {
   if (final && stage)
-    throw py::value_error("validate takes a stage or final=True, not both: the final "
-                          "validation has its own stage");
+    throw py::value_error(
+        "validate takes a stage or final=True, not both: the final "
+        "validation has its own stage");
   vantor_cli::ValidateRequest asked{.compile = request, .final = final};
   if (stage) asked.stage = *stage;
   std::vector<std::string> problems = vantor_cli::validationProblems(*model_, asked);

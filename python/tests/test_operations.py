@@ -38,6 +38,9 @@ def test_the_checksum_is_the_digest_of_its_items(cli, model):
 ])
 def test_operations_leave_the_model_as_the_command_line_writes_it(tmp_path, cli, example,
                                                                   operation, command):
+    # The controller sets CppIOCustomization to 2, which these examples leave at its default:
+    # each opens at its own levels, as in a process of its own.
+    vantor.open(str(CONTROLLER))
     model = vantor.open(str(EXAMPLES / example))
     operation(model)
     model.save(str(tmp_path / "python.json"))
