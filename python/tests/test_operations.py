@@ -48,6 +48,13 @@ def test_operations_leave_the_model_as_the_command_line_writes_it(tmp_path, cli,
     assert (tmp_path / "python.json").read_bytes() == (tmp_path / "cli.json").read_bytes()
 
 
+def test_the_status_follows_the_model_as_it_changes():
+    model = vantor.open(str(EXAMPLES / "legacy-default.model.json"))
+    assert model.status()["legacyObject"] is True
+    model.sync()  # takes the legacy object over
+    assert model.status()["legacyObject"] is False
+
+
 def test_the_events_a_sync_fires_reach_python_listeners():
     model = vantor.open(str(EXAMPLES / "basic.model.json"))
     heard = []
