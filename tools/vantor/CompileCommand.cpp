@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -23,6 +24,14 @@ constexpr std::array<std::pair<const char*, VNMdlRefTarget>, 3> kTargets = {{
     {"simulation", VN_MDLREF_SIMULATION},
     {"code", VN_MDLREF_CODE},
 }};
+
+// An unknown name is refused: a compile must never quietly build for another target.
+VNMdlRefTarget targetNamed(const std::string& name) {
+  for (const auto& [known, value] : kTargets)
+    if (name == known) return value;
+  throw std::invalid_argument("unknown compile target '" + name +
+                              "': it is none, simulation or code");
+}
 
 const char* targetName(std::int32_t target) {
   for (const auto& [name, value] : kTargets)
@@ -149,8 +158,7 @@ void addCompileOptions(CLI::App& command, CompileRequest& request) {
 std::shared_ptr<const VNCompBD> compileAsAsked(VNRootBD& model, const CompileRequest& request) {
   vn::CompileOptions options;
   options.accelerated = request.accelerated;
-  for (const auto& [name, value] : kTargets)
-    if (request.target == name) options.target = value;
+  options.target = targetNamed(request.target);
   return vn::compile(model, options);
 }
 

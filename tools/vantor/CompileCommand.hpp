@@ -22,7 +22,7 @@ struct CompileRequest {
 void addCompileOptions(CLI::App& command, CompileRequest& request);
 // "compile MODEL [--target none|simulation|code] [--accelerated] [--json] [-o OUT]".
 Command compileCommand();
-// Compiles the model as asked.
+// Compiles the model as asked; a target of another name raises std::invalid_argument.
 std::shared_ptr<const VNCompBD> compileAsAsked(VNRootBD& model, const CompileRequest& request);
 // Compiles the model as asked and prints its compiled form: as text, or as JSON.
 void compileAndPrint(VNRootBD& model, const CompileRequest& request, bool json, std::ostream& out);
