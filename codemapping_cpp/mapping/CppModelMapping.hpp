@@ -224,6 +224,11 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // Kind 0 step, 1 output, 2 update; null for any other kind.
   PeriodicFunctionMapping* createPeriodicFunctionMapping(int kind, int taskNumber, bool noSuffix,
                                                          bool inherit);
+  // The same, with `inherit` taking the code function text of `onlyOutput` in place of the
+  // list's only output function: for a pass that has the new list in hand.
+  PeriodicFunctionMapping* createPeriodicFunctionMapping(int kind, int taskNumber, bool noSuffix,
+                                                         bool inherit,
+                                                         const PeriodicFunctionMapping* onlyOutput);
   EntryPointMapping* createResetFunctionMapping(const std::string& name);
   // The first function mapping named after the block's function, else a new one (not
   // appended, no event).

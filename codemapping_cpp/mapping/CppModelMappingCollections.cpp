@@ -54,17 +54,16 @@ EntryPointMapping* CppModelMapping::createOrGetTerminateFunctionMapping(bool& cr
 PeriodicFunctionMapping* CppModelMapping::createPeriodicFunctionMapping(int kind, int taskNumber,
                                                                         bool noSuffix,
                                                                         bool inherit) {
-  const CppModelMappingFactory factory;
-  switch (kind) {
-    case 0:
-      return factory.makeStepFcn(this, taskNumber, noSuffix, inherit);
-    case 1:
-      return factory.makeOutputFcn(this, taskNumber, noSuffix, inherit);
-    case 2:
-      return factory.makeUpdateFcn(this, taskNumber, noSuffix);
-    default:
-      return nullptr;
-  }
+  const PeriodicFunctionMapping* onlyOutput =
+      outputFcns_.size() == 1 ? outputFcns_.front() : nullptr;
+  return createPeriodicFunctionMapping(kind, taskNumber, noSuffix, inherit, onlyOutput);
+}
+
+PeriodicFunctionMapping* CppModelMapping::createPeriodicFunctionMapping(
+    int kind, int taskNumber, bool noSuffix, bool inherit,
+    const PeriodicFunctionMapping* onlyOutput) {
+  return CppModelMappingFactory().makePeriodicFcnOfKind(this, kind, taskNumber, noSuffix, inherit,
+                                                        onlyOutput);
 }
 
 EntryPointMapping* CppModelMapping::createResetFunctionMapping(const std::string& name) {

@@ -1,0 +1,339 @@
+// The step pass: the periodic functions follow the tasks of the compiled model.
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <vantor/codespecifications.hpp>
+#include <vantor/compiledmodel.hpp>
+#include <vantor/model.hpp>
+
+#include "mapping/CppModelMapping.hpp"
+#include "mapping/MappingUtils.hpp"
+#include "mapping/PeriodicFunctionMapping.hpp"
+#include "sync/MappingServices.hpp"
+#include "sync/SyncSupport.hpp"
+
+namespace codemapping_cpp::MappingServices {
+
+namespace {
+
+using vnexec::sto::RateSpec;
+
+constexpr int kUpdateKind = 2;
+
+bool runsPeriodically(const vntp::Task& task) {
+  const std::int32_t kind = task.getBaseRate().kind;
+  return kind == vnexec::sto::RATE_CONTINUOUS || kind == vnexec::sto::RATE_PERIODIC ||
+         kind == vnexec::sto::RATE_PARTITION;
+}
+
+// The compiled model as the pass reads it.
+struct Schedule {
+  const vntp::TaskConnectivityGraph& graph;
+  const vntpStoAssociationManager& associations;
+  double fundamentalStep;
+  bool multitasking;
+  bool combined;                          // output and update are one function
+  std::vector<const vntp::Task*> tasks;  // the root's children that run periodically
+
+  static Schedule of(const VNRootBD& model, const VNCompBD& compiled) {
+    Schedule schedule{compiled.taskConnectivityGraph(),
+                      compiled.getStoAssociationManager(),
+                      compiled.getCompileService().fundamentalStepSize(),
+                      MappingServicesUtil::isMultiTaskingComp(&compiled),
+                      VNRootBDAPI::getGXLCombineOutputUpdateFcns(model),
+                      {}};
+    for (const vntp::Task* task : schedule.graph.getRootTask().getChildren())
+      if (runsPeriodically(*task)) schedule.tasks.push_back(task);
+    return schedule;
+  }
+
+  bool singleTasking() const { return !multitasking; }
+  int outputKind() const { return combined ? 0 : 1; }
+  std::int32_t tidOf(const vntp::Task& task) const {
+    return associations.stoTask(task)->baseRate().tid();
+  }
+  // A new function of this task inherits the only output function's code function text.
+  bool runsAtBaseRate(const vntp::Task& task) const {
+    const vntp::Task* first = graph.firstTimedTask();
+    return !task.isPartition() && first && task.getBaseRate() == first->getBaseRate();
+  }
+
+  // The task a listed function stands for: its task identifier, else the implicit task of its
+  // rate, else the implicit continuous task when it runs at the fundamental step.
+  std::optional<std::int64_t> taskOf(const PeriodicFunctionMapping& function) const {
+    if (function.getId() != -1) return function.getId();
+    const RateSpec rate{function.getPeriod(), function.getOffset()};
+    if (const vntp::Task* task = graph.hasImplicitTaskWithBaseRate(rate))
+      return task->getIdentifier();
+    const vntp::Task* continuous = graph.hasImplicitTaskWithBaseRate(RateSpec{0.0, 0.0});
+    if (continuous && rate == RateSpec{fundamentalStep, 0.0}) return continuous->getIdentifier();
+    return std::nullopt;
+  }
+  // The only function of a list is bound before anything else: a single-tasking model's to
+  // its one periodic task, a multitasking model's that has no task yet to the first.
+  std::optional<std::int64_t> taskOfOnly(const PeriodicFunctionMapping& function) const {
+    const vntp::Task* first = nullptr;
+    if (singleTasking())
+      first = graph.firstTimedTask();
+    else if (function.getId() == -1 && !tasks.empty())
+      first = tasks.front();
+    return first ? std::optional(first->getIdentifier()) : taskOf(function);
+  }
+};
+
+// What the pass does to one of the two lists.
+template <class P>
+struct ListPlan {
+  ListPlan(MappingList<P>& list, int kind) : list(list), kind(kind) {}
+
+  struct Bound {
+    vn::mi::WeakRef<P> function;
+    const vntp::Task* task;
+    std::int32_t tid;
+  };
+
+  MappingList<P>& list;
+  int kind;
+  // Listed functions by the task they stand for, the first in list order winning; what is left
+  // here once every task has its function stands for no task any more.
+  std::map<std::int64_t, vn::mi::WeakRef<P>> byTask;
+  std::vector<vn::mi::WeakRef<P>> unresolved;  // stand for no task: destroyed, announced
+  std::vector<vn::mi::WeakRef<P>> losers;      // a second function of one task: destroyed
+  std::vector<vn::mi::WeakRef<P>> kept;        // the list to be, in task order
+  std::vector<Bound> rebound;                  // listed functions kept, bound at the commit
+  std::vector<std::unique_ptr<P>> made;        // the pass's until the list takes them
+  // Taken out of the list at the commit, destroyed once announced.
+  std::vector<std::unique_ptr<P>> unresolvedTaken, goneTaken;
+
+  // Whether the list would change: anything to drop, or another order.
+  bool wouldChange() const {
+    if (!unresolved.empty() || !losers.empty() || !byTask.empty() || kept.size() != list.size())
+      return true;
+    std::size_t position = 0;
+    for (const vn::mi::WeakRef<P>& function : kept)
+      if (function.get() != list.at(position++)) return true;
+    return false;
+  }
+};
+
+// An "EPFMappingEntityAdded" to fire once the lists are committed.
+struct Addition {
+  bool combined;
+  std::int32_t tid;
+};
+
+template <class P, class M>
+class StepPass {
+ public:
+  StepPass(M& mapping, const Schedule& schedule, bool detectOnly)
+      : mapping_(mapping),
+        alive_(&mapping),
+        schedule_(schedule),
+        detectOnly_(detectOnly),
+        output_(mapping.getOutputFcnsVecMutable(), schedule.outputKind()),
+        update_(mapping.getUpdateFcnsVecMutable(), kUpdateKind) {}
+
+  // Answers true when detecting and the lists would change.
+  bool run() {
+    if (schedule_.combined && detectOnly_ && !update_.list.empty()) return true;
+    if (resolve(output_) || (!schedule_.combined && resolve(update_))) return true;
+    for (const vntp::Task* task : schedule_.tasks) {
+      const std::int32_t tid = schedule_.tidOf(*task);
+      if (!place(output_, *task, tid, schedule_.combined)) return true;
+      if (!schedule_.combined && !place(update_, *task, tid, false)) return true;
+      if (!alive_) return false;
+    }
+    if (detectOnly_) return output_.wouldChange() || update_.wouldChange();
+    commit();
+    announce();
+    return false;
+  }
+
+ private:
+  // Steps through a list, finding each function's task. Answers true when detecting and a
+  // function would go.
+  bool resolve(ListPlan<P>& plan) {
+    const bool only = plan.list.size() == 1;
+    for (P* function : plan.list) {
+      const std::optional<std::int64_t> task =
+          only ? schedule_.taskOfOnly(*function) : schedule_.taskOf(*function);
+      if (!task) {
+        plan.unresolved.emplace_back(function);
+      } else if (!plan.byTask.emplace(*task, function).second) {
+        plan.losers.emplace_back(function);
+      }
+      if (detectOnly_ && (!plan.unresolved.empty() || !plan.losers.empty())) return true;
+    }
+    return false;
+  }
+
+  // Gives a task its function in the list to be: the listed one of its task, else a new one.
+  // Answers false when detecting and the task has none.
+  bool place(ListPlan<P>& plan, const vntp::Task& task, std::int32_t tid, bool combinedFlag) {
+    const auto listed = plan.byTask.find(task.getIdentifier());
+    if (listed != plan.byTask.end()) {
+      plan.kept.push_back(listed->second);
+      if (!detectOnly_) plan.rebound.push_back({listed->second, &task, tid});
+      plan.byTask.erase(listed);
+      return true;
+    }
+    if (detectOnly_) return false;
+    std::unique_ptr<P> made(makeFunction(plan, task, tid));
+    if (!made) return true;
+    plan.kept.emplace_back(made.get());
+    plan.made.push_back(std::move(made));
+    additions_.push_back({combinedFlag, tid});
+    return true;
+  }
+
+  P* makeFunction(const ListPlan<P>& plan, const vntp::Task& task, std::int32_t tid) {
+    const P* onlyOutput =
+        &plan == &output_ && output_.kept.size() == 1 ? output_.kept.front().get() : nullptr;
+    std::unique_ptr<P> made(mapping_.createPeriodicFunctionMapping(
+        plan.kind, tid, schedule_.singleTasking(), schedule_.runsAtBaseRate(task), onlyOutput));
+    // The factory's events may have reached a listener that deleted the model mapping.
+    if (!made || !alive_) return nullptr;
+    made->setParentMapping(&mapping_);
+    made->map(schedule_.multitasking, tid);
+    bind(*made, plan.kind, task, tid);
+    return made.release();
+  }
+
+  void bind(P& function, int kind, const vntp::Task& task, std::int32_t tid) const {
+    function.updateVantorFunctionName(kind, schedule_.singleTasking(), tid);
+    UpdateStepFunctionProperties(&function, task, schedule_.fundamentalStep, {});
+  }
+
+  void commit() {
+    if (schedule_.combined) clearMappingVector<P*>(update_.list);
+    commit(output_);
+    if (!schedule_.combined) commit(update_);
+  }
+
+  void commit(ListPlan<P>& plan) {
+    for (const vn::mi::WeakRef<P>& function : plan.unresolved)
+      if (P* alive = function.get()) plan.unresolvedTaken.push_back(plan.list.takeOut(alive));
+    for (const auto& [task, function] : plan.byTask)
+      if (P* alive = function.get()) plan.goneTaken.push_back(plan.list.takeOut(alive));
+    for (const vn::mi::WeakRef<P>& function : plan.losers)
+      if (P* alive = function.get()) plan.list.destroy(alive);
+    std::vector<P*> entries;
+    for (const vn::mi::WeakRef<P>& function : plan.kept)
+      if (P* alive = function.get()) entries.push_back(alive);
+    plan.list.rebuild(entries, Dropped::Destroyed);
+    for (std::unique_ptr<P>& made : plan.made) static_cast<void>(made.release());  // the list's
+    for (const typename ListPlan<P>::Bound& bound : plan.rebound)
+      if (P* alive = bound.function.get()) bind(*alive, plan.kind, *bound.task, bound.tid);
+  }
+
+  // Removals first that stand for no task, then additions in task order, then removals of the
+  // tasks that went; each removed function exists while its event fires.
+  void announce() {
+    announceRemovals(output_.unresolvedTaken);
+    announceRemovals(update_.unresolvedTaken);
+    for (const Addition& addition : additions_) {
+      if (!alive_) break;
+      MappingUtils::fireEventForPeriodicFunction(&mapping_, addition.combined,
+                                                 schedule_.singleTasking(),
+                                                 CppModelMapping::EPFMappingEntityAddedMsg,
+                                                 addition.tid);
+    }
+    announceRemovals(output_.goneTaken);
+    announceRemovals(update_.goneTaken);
+  }
+
+  void announceRemovals(std::vector<std::unique_ptr<P>>& taken) {
+    for (std::unique_ptr<P>& function : taken)
+      deleteEntryPointRecord(function.release(), alive_.get(), true);
+  }
+
+  M& mapping_;
+  vn::mi::WeakRef<M> alive_;
+  const Schedule& schedule_;
+  bool detectOnly_;
+  ListPlan<P> output_, update_;
+  std::vector<Addition> additions_;
+};
+
+}  // namespace
+
+template <class P, class M>
+bool StepFunctionsHelper(M* mapping, bool detectOnly) {
+  const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
+  const VNCompBD* compiled = model ? model->getCompBd() : nullptr;
+  if (!compiled) return false;
+  const Schedule schedule = Schedule::of(*model, *compiled);
+  return StepPass<P, M>(*mapping, schedule, detectOnly).run();
+}
+
+template <class P>
+void UpdateStepFunctionProperties(P* mapping, const vntp::Task& task, double fundamentalStep,
+                                  const RateConstraints& constraints) {
+  const RateSpec& rate = task.getBaseRate();
+  const bool continuous = rate.kind == vnexec::sto::RATE_CONTINUOUS;
+  mapping->setPeriod(continuous ? fundamentalStep : rate.period);
+  mapping->setOffset(continuous ? 0.0 : rate.offset);
+  mapping->setId(static_cast<std::int32_t>(task.getIdentifier()));
+  // A task that is no partition any more leaves no partition name behind.
+  mapping->setPartitionName(task.isPartition() ? task.getName() : u"");
+  vn::FunctionDeployment* deployment = mapping->getFunctionDeployment();
+  if (!deployment) return;
+  if (constraints.empty()) {
+    deployment->updatePeriodicRateFunction(false, -1);
+    return;
+  }
+  const RateSpec own{mapping->getPeriod(), mapping->getOffset()};
+  for (const auto& [constraint, index] : constraints)
+    if (constraint == own) {
+      deployment->updatePeriodicRateFunction(true, index);
+      return;
+    }
+}
+
+template <class P, class M>
+void deleteEntryPointRecord(P* function, M* mapping, bool announce) {
+  std::unique_ptr<P> taken(function);
+  const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
+  if (!announce || !model) return;
+  const bool combined = VNRootBDAPI::getGXLCombineOutputUpdateFcns(*model);
+  const bool singleTasking = !MappingServicesUtil::isMultiTaskingComp(model->getCompBd(true));
+  SyncSupport::destroyAfterAnnouncing(std::move(taken), [&] {
+    MappingUtils::fireEventForPeriodicFunction(mapping, combined, singleTasking,
+                                               CppModelMapping::EPFMappingEntityDeletedMsg, -1);
+  });
+}
+
+template <class T>
+void clearMappingVector(MappingList<std::remove_pointer_t<T>>& list) {
+  list.clear(Dropped::Destroyed);
+}
+
+template <class M>
+void fireDeleteEventsForAllPeriodicFunctions(M* mapping, std::uint64_t count, bool combined) {
+  const vn::mi::WeakRef<M> alive(mapping);
+  if (count == 1) {
+    MappingUtils::fireEventForPeriodicFunction(mapping, combined, true,
+                                               CppModelMapping::EPFMappingEntityDeletedMsg, -1);
+    return;
+  }
+  for (std::uint64_t tid = 0; tid < count && alive; ++tid)
+    MappingUtils::fireEventForPeriodicFunction(mapping, combined, false,
+                                               CppModelMapping::EPFMappingEntityDeletedMsg,
+                                               static_cast<int>(tid));
+}
+
+template bool StepFunctionsHelper<PeriodicFunctionMapping, CppModelMapping>(CppModelMapping*,
+                                                                            bool);
+template void UpdateStepFunctionProperties<PeriodicFunctionMapping>(PeriodicFunctionMapping*,
+                                                                    const vntp::Task&, double,
+                                                                    const RateConstraints&);
+template void deleteEntryPointRecord<PeriodicFunctionMapping, CppModelMapping>(
+    PeriodicFunctionMapping*, CppModelMapping*, bool);
+template void clearMappingVector<PeriodicFunctionMapping*>(MappingList<PeriodicFunctionMapping>&);
+template void fireDeleteEventsForAllPeriodicFunctions<CppModelMapping>(CppModelMapping*,
+                                                                       std::uint64_t, bool);
+
+}  // namespace codemapping_cpp::MappingServices
