@@ -127,6 +127,20 @@ class CODEMAPPING_API MappingUtils {
   static void sync(CppModelMapping& mapping) {
     if (SyncHooks* layer = HigherLayers::sync()) layer->sync(mapping);
   }
+  // ---- Synchronisation with the compiled model (sync/CompileSync)
+  // The terminate entry follows the model's setting; then "CppModelMappingSynced" fires.
+  static void sync_TerminateFunction(CppModelMapping& mapping) {
+    if (SyncHooks* layer = HigherLayers::sync()) layer->sync_TerminateFunction(mapping);
+  }
+  // The periodic and reset entries follow the compiled model.
+  static void syncCompile(CppModelMapping& mapping) {
+    if (SyncHooks* layer = HigherLayers::sync()) layer->syncPeriodicAndResetFunctions(mapping);
+  }
+  // Each function mapping gets the C implementation of its prototype; nothing for null.
+  static void populateCImplementations(CppModelMapping* mapping) {
+    SyncHooks* layer = HigherLayers::sync();
+    if (layer && mapping) layer->populateCImplementations(*mapping);
+  }
 
   // ---- Validation (validation/MappingLookup)
   static std::vector<CppModelMapping*> getCppMappings(VNRootBD* model) {

@@ -83,6 +83,21 @@ CODEMAPPING_API void sync(M* mapping, FunctionBlocksAndCallers& functions);
 template <class F, class M>
 CODEMAPPING_API void createInitializeFunctionIfMissing(M* mapping);
 
+// The terminate entry follows the model's setting: made, mapped for the task `tid` (none when
+// it is negative), listed and announced when the model includes a terminate function and the
+// list lacks it; taken out and announced when the model does not.
+template <class F, class M>
+CODEMAPPING_API void populateTerminateFunction(M* mapping, int tid);
+
+// The reset list holds one entry per reset event of the model's compiled form, in TID order:
+// the listed entry of the event's name (the later of two), else a new one mapped for the
+// event's TID. Entries of other names, and entries dropped for another of their name, are
+// destroyed. Without a current compiled form nothing changes. No event fires. The answer is
+// whether an entry was made or the number of entries changed; with `detectOnly` nothing
+// changes and the answer is whether it would.
+template <class F, class M>
+CODEMAPPING_API bool resetFunctionHelper(M* mapping, bool detectOnly);
+
 // A block was added or changed: a root port gets its mapping listed (mapIOBlock for message
 // ports), a function block or caller its function's mapping. Each addition fires its event.
 template <class B, class M, class F>
@@ -177,6 +192,10 @@ extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(
     CppModelMapping*, FunctionBlocksAndCallers&);
 extern template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
     CppModelMapping*);
+extern template void populateTerminateFunction<EntryPointMapping, CppModelMapping>(CppModelMapping*,
+                                                                                   int);
+extern template bool resetFunctionHelper<EntryPointMapping, CppModelMapping>(CppModelMapping*,
+                                                                             bool);
 extern template void mapBlock<BlockMapping, CppModelMapping, VantorFunctionMapping>(
     CppModelMapping*, double);
 extern template void mapIOBlock<BlockMapping, CppModelMapping>(CppModelMapping*, double);

@@ -1,4 +1,4 @@
-// The whole-model pass over the root ports, and the initialize entry it makes sure of.
+// The whole-model pass over the root ports.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -10,7 +10,6 @@
 #include "mapping/BlockMapping.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/EntryPointMapping.hpp"
-#include "mapping/MappingUtils.hpp"
 #include "sync/MappingServices.hpp"
 #include "sync/SyncSupport.hpp"
 
@@ -174,23 +173,8 @@ void sync(M* mapping, FunctionBlocksAndCallers& functions) {
   });
 }
 
-template <class F, class M>
-void createInitializeFunctionIfMissing(M* mapping) {
-  bool created = false;
-  F* entry = mapping->findOrMakeInitializeFunctionMapping(created);
-  if (!created) return;
-  std::unique_ptr<F> made(entry);
-  const std::u16string name = made->getVantorEntryPointFunctionName();
-  made->setParentMapping(mapping);
-  made->map(false, 0);
-  mapping->getInitializationFcnsVecMutable().append(std::move(made));
-  MappingUtils::fireEvent(mapping, M::EPFMappingEntityAddedMsg, name, true, nullptr);
-}
-
 template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
 template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*,
                                                                      FunctionBlocksAndCallers&);
-template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
-    CppModelMapping*);
 
 }  // namespace codemapping_cpp::MappingServices

@@ -32,6 +32,16 @@ class RecordingSync final : public SyncHooks {
   void populateTerminateFunction(CppModelMapping&, int) override {
     calls.push_back("populateTerminateFunction");
   }
+  void syncCompile(CppModelMapping&) override { calls.push_back("syncCompile"); }
+  void sync_TerminateFunction(CppModelMapping&) override {
+    calls.push_back("sync_TerminateFunction");
+  }
+  void syncPeriodicAndResetFunctions(CppModelMapping&) override {
+    calls.push_back("syncPeriodicAndResetFunctions");
+  }
+  void populateCImplementations(CppModelMapping&) override {
+    calls.push_back("populateCImplementations");
+  }
 
   std::vector<std::string> calls;
 
