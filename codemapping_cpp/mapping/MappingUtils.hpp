@@ -136,6 +136,10 @@ class CODEMAPPING_API MappingUtils {
   static void syncCompile(CppModelMapping& mapping) {
     if (SyncHooks* layer = HigherLayers::sync()) layer->syncPeriodicAndResetFunctions(mapping);
   }
+  // The step function takes the prototype for code generation; a script error raises.
+  static void syncPrototypeForCompile(PeriodicFunctionMapping* step) {
+    if (SyncHooks* layer = HigherLayers::sync()) layer->syncPrototypeForCompile(step);
+  }
   // Each function mapping gets the C implementation of its prototype; nothing for null.
   static void populateCImplementations(CppModelMapping* mapping) {
     SyncHooks* layer = HigherLayers::sync();

@@ -3,6 +3,7 @@
 namespace codemapping_cpp {
 
 class CppModelMapping;
+class PeriodicFunctionMapping;
 
 // What mapping/ asks of the synchronisation layer (sync/), which implements it and installs it
 // through HigherLayers. Each member does the work of the member of the same name of
@@ -25,6 +26,8 @@ class SyncHooks {
   virtual void sync_TerminateFunction(CppModelMapping& mapping) = 0;
   // MappingUtils::syncCompile: the periodic and reset entries from the compiled model.
   virtual void syncPeriodicAndResetFunctions(CppModelMapping& mapping) = 0;
+  // The step function takes the prototype for code generation from the host's script.
+  virtual void syncPrototypeForCompile(PeriodicFunctionMapping* step) = 0;
   // Gives each function mapping the C implementation its prototype describes.
   virtual void populateCImplementations(CppModelMapping& mapping) = 0;
 

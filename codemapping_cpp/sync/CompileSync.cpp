@@ -16,6 +16,7 @@
 #include "mapping/MappingUtils.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
 #include "sync/MappingServices.hpp"
+#include "sync/PeriodicSync.hpp"
 
 namespace codemapping_cpp {
 
@@ -84,9 +85,9 @@ void CompileSync::syncTerminateFunction(CppModelMapping& mapping) {
 void CompileSync::syncPeriodicAndResetFunctions(CppModelMapping& mapping) {
   const VNRootBD* model = mapping.getModel();
   if (!model) return;
-  // For a model of the KVB target the periodic entries follow the compiled tasks first, here:
-  // the step prototype carried over their rebuild, then the step pass.
-  MappingServices::resetFunctionHelper<EntryPointMapping>(&mapping, false);
+  const vn::mi::WeakRef<CppModelMapping> alive(&mapping);
+  if (VNRootBDAPI::getIsKVBTarget(*model)) PeriodicSync::syncPeriodicFunctions(mapping);
+  if (alive) MappingServices::resetFunctionHelper<EntryPointMapping>(&mapping, false);
 }
 
 void CompileSync::populateCImplementations(CppModelMapping& mapping) {

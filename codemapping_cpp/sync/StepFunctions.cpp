@@ -35,7 +35,7 @@ struct Schedule {
   const vntpStoAssociationManager& associations;
   double fundamentalStep;
   bool multitasking;
-  bool combined;                          // output and update are one function
+  bool combined;                         // output and update are one function
   std::vector<const vntp::Task*> tasks;  // the root's children that run periodically
 
   static Schedule of(const VNRootBD& model, const VNCompBD& compiled) {
@@ -119,12 +119,6 @@ struct ListPlan {
   }
 };
 
-// An "EPFMappingEntityAdded" to fire once the lists are committed.
-struct Addition {
-  bool combined;
-  std::int32_t tid;
-};
-
 template <class P, class M>
 class StepPass {
  public:
@@ -142,9 +136,12 @@ class StepPass {
     if (resolve(output_) || (!schedule_.combined && resolve(update_))) return true;
     for (const vntp::Task* task : schedule_.tasks) {
       const std::int32_t tid = schedule_.tidOf(*task);
-      if (!place(output_, *task, tid, schedule_.combined)) return true;
-      if (!schedule_.combined && !place(update_, *task, tid, false)) return true;
+      const Placed output = place(output_, *task, tid);
+      const Placed update = schedule_.combined ? Placed::Listed : place(update_, *task, tid);
+      if (output == Placed::WouldChange || update == Placed::WouldChange) return true;
       if (!alive_) return false;
+      // One announcement tells of the task's step, or of its output and update functions.
+      if (output == Placed::Made || update == Placed::Made) additions_.push_back(tid);
     }
     if (detectOnly_) return output_.wouldChange() || update_.wouldChange();
     commit();
@@ -170,23 +167,24 @@ class StepPass {
     return false;
   }
 
-  // Gives a task its function in the list to be: the listed one of its task, else a new one.
-  // Answers false when detecting and the task has none.
-  bool place(ListPlan<P>& plan, const vntp::Task& task, std::int32_t tid, bool combinedFlag) {
+  enum class Placed { Listed, Made, WouldChange };
+
+  // Gives a task its function in the list to be: the listed one of its task, else a new one
+  // (none when detecting, or when a listener deleted the model mapping meanwhile).
+  Placed place(ListPlan<P>& plan, const vntp::Task& task, std::int32_t tid) {
     const auto listed = plan.byTask.find(task.getIdentifier());
     if (listed != plan.byTask.end()) {
       plan.kept.push_back(listed->second);
       if (!detectOnly_) plan.rebound.push_back({listed->second, &task, tid});
       plan.byTask.erase(listed);
-      return true;
+      return Placed::Listed;
     }
-    if (detectOnly_) return false;
+    if (detectOnly_) return Placed::WouldChange;
     std::unique_ptr<P> made(makeFunction(plan, task, tid));
-    if (!made) return true;
+    if (!made) return Placed::Listed;
     plan.kept.emplace_back(made.get());
     plan.made.push_back(std::move(made));
-    additions_.push_back({combinedFlag, tid});
-    return true;
+    return Placed::Made;
   }
 
   P* makeFunction(const ListPlan<P>& plan, const vntp::Task& task, std::int32_t tid) {
@@ -234,12 +232,11 @@ class StepPass {
   void announce() {
     announceRemovals(output_.unresolvedTaken);
     announceRemovals(update_.unresolvedTaken);
-    for (const Addition& addition : additions_) {
+    for (const std::int32_t tid : additions_) {
       if (!alive_) break;
-      MappingUtils::fireEventForPeriodicFunction(&mapping_, addition.combined,
+      MappingUtils::fireEventForPeriodicFunction(&mapping_, schedule_.combined,
                                                  schedule_.singleTasking(),
-                                                 CppModelMapping::EPFMappingEntityAddedMsg,
-                                                 addition.tid);
+                                                 CppModelMapping::EPFMappingEntityAddedMsg, tid);
     }
     announceRemovals(output_.goneTaken);
     announceRemovals(update_.goneTaken);
@@ -255,7 +252,7 @@ class StepPass {
   const Schedule& schedule_;
   bool detectOnly_;
   ListPlan<P> output_, update_;
-  std::vector<Addition> additions_;
+  std::vector<std::int32_t> additions_;  // TIDs of the tasks given new functions
 };
 
 }  // namespace
@@ -325,8 +322,7 @@ void fireDeleteEventsForAllPeriodicFunctions(M* mapping, std::uint64_t count, bo
                                                static_cast<int>(tid));
 }
 
-template bool StepFunctionsHelper<PeriodicFunctionMapping, CppModelMapping>(CppModelMapping*,
-                                                                            bool);
+template bool StepFunctionsHelper<PeriodicFunctionMapping, CppModelMapping>(CppModelMapping*, bool);
 template void UpdateStepFunctionProperties<PeriodicFunctionMapping>(PeriodicFunctionMapping*,
                                                                     const vntp::Task&, double,
                                                                     const RateConstraints&);

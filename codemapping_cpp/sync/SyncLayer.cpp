@@ -7,6 +7,7 @@
 #include "sync/CompileSync.hpp"
 #include "sync/MappingServices.hpp"
 #include "sync/ModelSync.hpp"
+#include "sync/PeriodicSync.hpp"
 
 namespace codemapping_cpp {
 
@@ -43,6 +44,10 @@ void SyncLayer::sync_TerminateFunction(CppModelMapping& mapping) {
 
 void SyncLayer::syncPeriodicAndResetFunctions(CppModelMapping& mapping) {
   CompileSync::syncPeriodicAndResetFunctions(mapping);
+}
+
+void SyncLayer::syncPrototypeForCompile(PeriodicFunctionMapping* step) {
+  PeriodicSync::syncPrototypeForCompile(step);
 }
 
 void SyncLayer::populateCImplementations(CppModelMapping& mapping) {

@@ -18,6 +18,7 @@ class SyncLayer final : public SyncHooks {
   void syncCompile(CppModelMapping& mapping) override;
   void sync_TerminateFunction(CppModelMapping& mapping) override;
   void syncPeriodicAndResetFunctions(CppModelMapping& mapping) override;
+  void syncPrototypeForCompile(PeriodicFunctionMapping* step) override;
   void populateCImplementations(CppModelMapping& mapping) override;
 };
 

@@ -32,12 +32,18 @@ RootPort rootPortOf(const VNBlock& block);
 std::u16string blockPath(const VNBlock& block);
 const std::u16string& functionName(const VNBlock& block);
 
-// Destroys an entry that is out of its list once `announce` has told of its removal, unless a
-// listener gave it an owner again meanwhile: then it is that owner's.
+// Destroys an entry that is out of its list, unless a listener of its removal gave it an owner
+// again meanwhile: then it is that owner's.
+template <class T>
+void destroyUnlessOwned(std::unique_ptr<T> taken) {
+  if (taken && taken->owner() != vn::mi::Owner::None) static_cast<void>(taken.release());
+}
+
+// The same once `announce` has told of its removal.
 template <class T, class Announce>
 void destroyAfterAnnouncing(std::unique_ptr<T> taken, Announce announce) {
   announce();
-  if (taken && taken->owner() != vn::mi::Owner::None) static_cast<void>(taken.release());
+  destroyUnlessOwned(std::move(taken));
 }
 
 // Takes an entry out of its list, announces `event` with `text` on the list's mapping while the

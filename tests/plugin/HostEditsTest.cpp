@@ -39,6 +39,9 @@ class RecordingSync final : public SyncHooks {
   void syncPeriodicAndResetFunctions(CppModelMapping&) override {
     calls.push_back("syncPeriodicAndResetFunctions");
   }
+  void syncPrototypeForCompile(PeriodicFunctionMapping*) override {
+    calls.push_back("syncPrototypeForCompile");
+  }
   void populateCImplementations(CppModelMapping&) override {
     calls.push_back("populateCImplementations");
   }

@@ -139,8 +139,7 @@ std::vector<std::string> portArguments(const VNRootBD& model, const Prototype& p
     for (const auto& block : model.blocks()) {
       if (block->getType() != type || block->isRootFunctionCallInport()) continue;
       const std::string name = argumentNameOf(*block);
-      if (hasArgumentNamed(parsed, name) || std::ranges::find(names, name) != names.end())
-        continue;
+      if (hasArgumentNamed(parsed, name) || std::ranges::find(names, name) != names.end()) continue;
       names.push_back(name);
       arguments.push_back(argumentFor(*block));
     }
