@@ -51,7 +51,8 @@ TEST_F(OneShotSyncTest, TheTerminateEntryFollowsTheModelsSetting) {
          MappingServices::populateTerminateFunction<EntryPointMapping>(&m, 0);
        },
        {}},
-      {"compile time", [](CppModelMapping& m) { MappingUtils::sync_TerminateFunction(m); },
+      {"compile time",
+       [](CppModelMapping& m) { MappingUtils::sync_TerminateFunction(m); },
        {onMapping("CppModelMappingSynced")}},
   };
   for (const auto& pass : passes) {
