@@ -46,7 +46,8 @@ TEST_F(CompileCliTest, TheTerminateAndResetEntriesFollowTheCompiledModel) {
   const CliRun first =
       vantorApart("compile --events " + example("resets.model.json") + " -o " + once);
   ASSERT_EQ(first.exitCode, 0) << first.err;
-  EXPECT_EQ(eventsOf(first), onMapping("EPFMappingEntityDeleted", "Terminate") + kSynced);
+  EXPECT_EQ(eventsOf(first), onMapping("EPFMappingEntityDeleted", "Terminate") + kSynced +
+                                 onMapping("EPFMappingEntityAdded", "Step"));
   EXPECT_EQ(get(once, "OneShotFunctionMappings"),
             "[1 x Vantor.CppModelMapping.EntryPointMapping]\n"
             "  (1) Vantor.CppModelMapping.EntryPointMapping\n"
@@ -76,11 +77,11 @@ TEST_F(CompileCliTest, SyncFirstAndInScripts) {
   const CliRun synced = vantorApart("compile --sync --events " + example("basic.model.json"));
   ASSERT_EQ(synced.exitCode, 0) << synced.err;
   EXPECT_EQ(eventsOf(synced), onMapping("EPFMappingEntityAdded", "Initialize") +
-                                 onMapping("EPFMappingEntityAdded", "Terminate") + kSynced +
-                                 kSynced);
+                                  onMapping("EPFMappingEntityAdded", "Terminate") + kSynced +
+                                  kSynced + onMapping("EPFMappingEntityAdded", "Step"));
 
-  const CliRun script = vantorApart("run -", "load " + example("rates.model.json") +
-                                                 "\ncompile --json\nget ResetFunctions\n");
+  const CliRun script = vantorApart(
+      "run -", "load " + example("rates.model.json") + "\ncompile --json\nget ResetFunctions\n");
   ASSERT_EQ(script.exitCode, 0) << script.err;
   EXPECT_NE(script.out.find("VantorFunctionName: \"Init\""), std::string::npos) << script.out;
   EXPECT_NE(script.out.find("VantorFunctionName: \"Recalibrate\""), std::string::npos);

@@ -70,10 +70,8 @@ TEST_F(StepFunctionEdits, RemovingAPortDropsItsArgumentOrOutput) {
   const struct {
     std::string prototype, after;
   } cases[] = {
-      {"step(In1,  *Out1)", "step(In1)"},
-      {"step(*Out1, In1)", "step(In1)"},
-      {"Out1 = step(In1)", "step(In1)"},
-      {"step(In1)", "step(In1)"},
+      {"step(In1,  *Out1)", "step(In1)"}, {"step(*Out1, In1)", "step(In1)"},
+      {"Out1 = step(In1)", "step(In1)"},  {"step(In1)", "step(In1)"},
       {"step(*Out1)", "step()"},
   };
   for (const auto& c : cases) EXPECT_EQ(remove(c.prototype, "edits/Out1"), c.after) << c.prototype;
@@ -115,7 +113,9 @@ TEST_F(StepFunctionEdits, BadInputsAreDiagnostics) {
       {"a port no argument can name", "tessaldictionary:mapping:PortNotNameable",
        [] { add("step()", "edits/2nd"); }},
       {"a handle of no model", "tessaldictionary:mapping:NotAModel",
-       [] { call("updateMapping", {qvArray::scalar(-7), qvArray::text("step()")}); }},
+       [] {
+         call("updateMapping", {qvArray::scalar(-7), qvArray::text("step()")});
+       }},
       {"too few inputs", "vantor:script:WrongArgumentCount",
        [] { call("syncPrototypeForCppCodeGen", {}); }},
   };
