@@ -106,7 +106,8 @@ struct ListPlan {
   std::vector<Bound> rebound;                  // listed functions kept, bound at the commit
   std::vector<std::unique_ptr<P>> made;        // the pass's until the list takes them
   // Taken out of the list at the commit, destroyed once announced.
-  std::vector<std::unique_ptr<P>> unresolvedTaken, goneTaken;
+  std::vector<std::unique_ptr<P>> unresolvedTaken;
+  std::map<std::int64_t, std::unique_ptr<P>> goneTaken;  // by the task that went
 
   // Whether the list would change: anything to drop, or another order.
   bool wouldChange() const {
@@ -215,7 +216,7 @@ class StepPass {
     for (const vn::mi::WeakRef<P>& function : plan.unresolved)
       if (P* alive = function.get()) plan.unresolvedTaken.push_back(plan.list.takeOut(alive));
     for (const auto& [task, function] : plan.byTask)
-      if (P* alive = function.get()) plan.goneTaken.push_back(plan.list.takeOut(alive));
+      if (P* alive = function.get()) plan.goneTaken.emplace(task, plan.list.takeOut(alive));
     for (const vn::mi::WeakRef<P>& function : plan.losers)
       if (P* alive = function.get()) plan.list.destroy(alive);
     std::vector<P*> entries;
@@ -238,8 +239,11 @@ class StepPass {
                                                  schedule_.singleTasking(),
                                                  CppModelMapping::EPFMappingEntityAddedMsg, tid);
     }
-    announceRemovals(output_.goneTaken);
-    announceRemovals(update_.goneTaken);
+    for (auto& [task, function] : output_.goneTaken)
+      deleteEntryPointRecord(function.release(), alive_.get(), true);
+    // The output function's announcement told of the update function of its task too.
+    for (auto& [task, function] : update_.goneTaken)
+      deleteEntryPointRecord(function.release(), alive_.get(), !output_.goneTaken.contains(task));
   }
 
   void announceRemovals(std::vector<std::unique_ptr<P>>& taken) {
