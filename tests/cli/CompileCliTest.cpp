@@ -11,24 +11,14 @@ namespace {
 
 using vantor_cli_test::CliFolder;
 using vantor_cli_test::CliRun;
+using vantor_cli_test::eventsOf;
 using vantor_cli_test::example;
 using vantor_cli_test::readFile;
 
-// An event on the model mapping as --events prints it, with its source text if it has one.
 std::string onMapping(const std::string& event, const std::string& source = "") {
-  return "event " + event + " on Vantor.CppModelMapping.ModelMapping" +
-         (source.empty() ? "" : ": " + source) + "\n";
+  return vantor_cli_test::mappingEvent(event, source);
 }
 const std::string kSynced = onMapping("CppModelMappingSynced");
-
-// The events a run printed, one a line.
-std::string eventsOf(const CliRun& run) {
-  std::istringstream lines(run.out);
-  std::string events;
-  for (std::string line; std::getline(lines, line);)
-    if (line.starts_with("event ")) events += line + "\n";
-  return events;
-}
 
 class CompileCliTest : public CliFolder {
  protected:

@@ -1,6 +1,5 @@
 // vantor compile on the example models: the periodic functions follow the compiled tasks, with
 // the exact events each compile fires, and a second compile changes nothing.
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,28 +13,21 @@ using vantor_cli_test::CliRun;
 using vantor_cli_test::example;
 using vantor_cli_test::readFile;
 
-std::string onMapping(const std::string& event, const std::string& source = "") {
-  return "event " + event + " on Vantor.CppModelMapping.ModelMapping" +
-         (source.empty() ? "" : ": " + source) + "\n";
+using vantor_cli_test::eventsOf;
+using vantor_cli_test::mappingEvent;
+
+std::string added(const std::string& source) {
+  return mappingEvent("EPFMappingEntityAdded", source);
 }
-std::string added(const std::string& source) { return onMapping("EPFMappingEntityAdded", source); }
 std::string deleted(const std::string& source) {
-  return onMapping("EPFMappingEntityDeleted", source);
+  return mappingEvent("EPFMappingEntityDeleted", source);
 }
-const std::string kSynced = onMapping("CppModelMappingSynced");
+const std::string kSynced = mappingEvent("CppModelMappingSynced");
 const std::string kStepRenamed =
     "event CppModelMappingEntryPointFcnMappingEntityUpdated on "
     "Vantor.CppModelMapping.PeriodicFunctionMapping\n"
     "event CppModelMappingPeriodicFcnMappingEntityUpdated on "
     "Vantor.CppModelMapping.PeriodicFunctionMapping\n";
-
-std::string eventsOf(const CliRun& run) {
-  std::istringstream lines(run.out);
-  std::string events;
-  for (std::string line; std::getline(lines, line);)
-    if (line.starts_with("event ")) events += line + "\n";
-  return events;
-}
 
 class StepCliTest : public CliFolder {
  protected:
@@ -114,8 +106,8 @@ TEST_F(StepCliTest, AStepPrototypeWithoutArgumentsTakesThePorts) {
                 .exitCode,
             0);
   const CliRun run = compile(file("run.json"), "refreshed.json");
-  EXPECT_EQ(eventsOf(run), kSynced + kStepRenamed + deleted("Step-1") + added("Step0") +
-                               kStepRenamed);
+  EXPECT_EQ(eventsOf(run),
+            kSynced + kStepRenamed + deleted("Step-1") + added("Step0") + kStepRenamed);
   EXPECT_EQ(get("refreshed.json", "OutputFunctionMappings(1).Prototype"),
             "\"run(Sensor, *Actuator)\"\n");
   expectSecondCompileChangesNothing("refreshed.json");
