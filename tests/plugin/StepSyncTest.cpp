@@ -138,6 +138,7 @@ TEST_F(StepSyncTest, ARateThatGoesTakesItsFunction) {
   stepPass();
   PeriodicFunctionMapping* safety = outputs().at(3);
   safety->setCodeFunctionName(u"guard");
+  outputs().at(1)->setPartitionName(u"Former");
   model->removeBlock(block(u"Supervisor"));
   compile();
   events.clear();
@@ -145,6 +146,7 @@ TEST_F(StepSyncTest, ARateThatGoesTakesItsFunction) {
   EXPECT_EQ(namesOf(outputs()), (std::vector<std::string>{"Step0", "Step1", "Step2"}));
   EXPECT_EQ(outputs().at(2), safety);
   EXPECT_EQ(safety->getCodeFunctionName(), u"guard");
+  EXPECT_EQ(outputs().at(1)->getPartitionName(), u"") << "its task is no partition";
   EXPECT_EQ(events, deleted({"Step-1"}));
 }
 
@@ -211,6 +213,12 @@ TEST_F(StepSyncTest, AModelWithoutPeriodicFunctionsLosesThemAll) {
     EXPECT_TRUE(outputs().empty());
     EXPECT_EQ(events, c.events);
   }
+  // The step pass alone, without a task that runs periodically: a function binds to none.
+  listOutput(u"f", 0.1, 0.0);
+  events.clear();
+  stepPass();
+  EXPECT_TRUE(outputs().empty());
+  EXPECT_EQ(events, deleted({"Step"}));
 }
 
 TEST_F(StepSyncTest, FunctionsAreFoundByTheSampleTimeOfATid) {
