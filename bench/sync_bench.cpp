@@ -135,7 +135,15 @@ void BM_CompileTimeSync(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// What that pass cannot do without: a visit of every task and, per task, one allocation of a
+// The same pass again, on the mapping it left: every function is found by its task.
+void BM_CompileTimeResync(benchmark::State& state) {
+  bench::GeneratedModel generated = compiledModel(sizeOf(state));
+  generated.mapping->syncCompile();
+  for (auto _ : state) generated.mapping->syncCompile();
+  state.SetComplexityN(state.range(0));
+}
+
+// What the first pass cannot do without: a visit of every task and, per task, one allocation of a
 // periodic function's size and one hash insert.
 void BM_CompileTimeSyncFloor(benchmark::State& state) {
   const bench::GeneratedModel generated = compiledModel(sizeOf(state));
@@ -153,6 +161,7 @@ BENCHMARK(BM_Resync)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResyncFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapEveryPortOneByOne)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileTimeSync)->Apply(rateCounts);
+BENCHMARK(BM_CompileTimeResync)->Apply(rateCounts);
 BENCHMARK(BM_CompileTimeSyncFloor)->Apply(rateCounts);
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "mapping/PeriodicFunctionMapping.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include <boost/lexical_cast.hpp>
 
 #include "host/PackageNames.hpp"
@@ -42,10 +45,13 @@ void PeriodicFunctionMapping::setCodeFunctionName(const std::u16string& text) {
 
 void PeriodicFunctionMapping::updateVantorFunctionName(int kind, bool singleName, int taskId) {
   constexpr const char16_t* kBaseNames[] = {u"Step", u"Output", u"Update"};
-  std::u16string name = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
+  // One buffer serves every call, so that renaming the functions of thousands of rates to the
+  // names they have allocates nothing.
+  thread_local std::u16string name;
+  name = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
   if (!singleName) {
-    const std::string digits = boost::lexical_cast<std::string>(taskId);
-    name.append(digits.begin(), digits.end());
+    const auto digits = boost::lexical_cast<std::array<char, 16>>(taskId);
+    name.append(digits.begin(), std::ranges::find(digits, '\0'));
   }
   setVantorEntryPointFunctionName(name);
 }

@@ -1,5 +1,5 @@
 // The step pass: the periodic functions follow the tasks of the compiled model.
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -84,39 +84,67 @@ struct Schedule {
   }
 };
 
-// What the pass does to one of the two lists.
+// What the pass does to one of the two lists. The listed functions are linked once (a listener
+// of the factory's events may delete one); everything else refers to those links.
 template <class P>
 struct ListPlan {
-  ListPlan(MappingList<P>& list, int kind) : list(list), kind(kind) {}
+  ListPlan(MappingList<P>& list, int kind) : list(list), kind(kind), listed(list.snapshot()) {}
 
+  using Link = const vn::mi::WeakRef<P>*;
+  // A function of the list to be: a listed one, or one the pass made.
+  struct Kept {
+    Link listed;
+    P* made;
+    P* get() const { return listed ? listed->get() : made; }
+  };
   struct Bound {
-    vn::mi::WeakRef<P> function;
+    Link function;
     const vntp::Task* task;
     std::int32_t tid;
   };
+  struct OfTask {
+    std::int64_t task;
+    Link function;
+    bool placed = false;
+  };
+
+  // The listed function of a task, or null. Tasks usually come in the order of their
+  // functions, so the entry after the last one found is tried first.
+  OfTask* find(std::int64_t task) {
+    auto found = next < byTask.size() && byTask[next].task == task
+                     ? byTask.begin() + static_cast<std::ptrdiff_t>(next)
+                     : std::ranges::lower_bound(byTask, task, {}, &OfTask::task);
+    if (found == byTask.end() || found->task != task || found->placed) return nullptr;
+    next = static_cast<std::size_t>(found - byTask.begin()) + 1;
+    return &*found;
+  }
 
   MappingList<P>& list;
   int kind;
-  // Listed functions by the task they stand for, the first in list order winning; what is left
-  // here once every task has its function stands for no task any more.
-  std::map<std::int64_t, vn::mi::WeakRef<P>> byTask;
-  std::vector<vn::mi::WeakRef<P>> unresolved;  // stand for no task: destroyed, announced
-  std::vector<vn::mi::WeakRef<P>> losers;      // a second function of one task: destroyed
-  std::vector<vn::mi::WeakRef<P>> kept;        // the list to be, in task order
-  std::vector<Bound> rebound;                  // listed functions kept, bound at the commit
-  std::vector<std::unique_ptr<P>> made;        // the pass's until the list takes them
+  std::vector<vn::mi::WeakRef<P>> listed;
+  // Listed functions by the task they stand for, in ascending order, the first in list order
+  // winning; those not placed once every task has its function stand for no task any more.
+  std::vector<OfTask> byTask;
+  std::size_t next = 0;                  // where find looks first
+  std::vector<Link> unresolved;          // stand for no task: destroyed, announced
+  std::vector<Link> losers;              // a second function of one task: destroyed
+  std::vector<Kept> kept;                // the list to be, in task order
+  std::vector<Bound> rebound;            // listed functions kept, bound at the commit
+  std::vector<std::unique_ptr<P>> made;  // the pass's until the list takes them
   // Taken out of the list at the commit, destroyed once announced.
   std::vector<std::unique_ptr<P>> unresolvedTaken;
-  std::map<std::int64_t, std::unique_ptr<P>> goneTaken;  // by the task that went
+  std::vector<std::pair<std::int64_t, std::unique_ptr<P>>> goneTaken;  // by task, ascending
+
+  bool lostTask(std::int64_t task) const {
+    return std::ranges::binary_search(goneTaken, task, {},
+                                      [](const auto& gone) { return gone.first; });
+  }
 
   // Whether the list would change: anything to drop, or another order.
   bool wouldChange() const {
-    if (!unresolved.empty() || !losers.empty() || !byTask.empty() || kept.size() != list.size())
-      return true;
-    std::size_t position = 0;
-    for (const vn::mi::WeakRef<P>& function : kept)
-      if (function.get() != list.at(position++)) return true;
-    return false;
+    if (!unresolved.empty() || !losers.empty() || kept.size() != list.size()) return true;
+    if (std::ranges::any_of(byTask, [](const OfTask& entry) { return !entry.placed; })) return true;
+    return !std::ranges::equal(kept, list, {}, &Kept::get);
   }
 };
 
@@ -154,18 +182,22 @@ class StepPass {
   // Steps through a list, finding each function's task. Answers true when detecting and a
   // function would go.
   bool resolve(ListPlan<P>& plan) {
-    const bool only = plan.list.size() == 1;
-    for (P* function : plan.list) {
+    const bool only = plan.listed.size() == 1;
+    plan.byTask.reserve(plan.listed.size());
+    for (const vn::mi::WeakRef<P>& function : plan.listed) {
       const std::optional<std::int64_t> task =
-          only ? schedule_.taskOfOnly(*function) : schedule_.taskOf(*function);
-      if (!task) {
-        plan.unresolved.emplace_back(function);
-      } else if (!plan.byTask.emplace(*task, function).second) {
-        plan.losers.emplace_back(function);
-      }
-      if (detectOnly_ && (!plan.unresolved.empty() || !plan.losers.empty())) return true;
+          only ? schedule_.taskOfOnly(*function.get()) : schedule_.taskOf(*function.get());
+      if (task)
+        plan.byTask.push_back({*task, &function});
+      else
+        plan.unresolved.push_back(&function);
     }
-    return false;
+    // Sorted by task, the first in list order first: the ones after it of its task lose.
+    std::ranges::stable_sort(plan.byTask, {}, &ListPlan<P>::OfTask::task);
+    const auto losing = std::ranges::unique(plan.byTask, {}, &ListPlan<P>::OfTask::task);
+    for (const auto& loser : losing) plan.losers.push_back(loser.function);
+    plan.byTask.erase(losing.begin(), losing.end());
+    return detectOnly_ && (!plan.unresolved.empty() || !plan.losers.empty());
   }
 
   enum class Placed { Listed, Made, WouldChange };
@@ -173,17 +205,16 @@ class StepPass {
   // Gives a task its function in the list to be: the listed one of its task, else a new one
   // (none when detecting, or when a listener deleted the model mapping meanwhile).
   Placed place(ListPlan<P>& plan, const vntp::Task& task, std::int32_t tid) {
-    const auto listed = plan.byTask.find(task.getIdentifier());
-    if (listed != plan.byTask.end()) {
-      plan.kept.push_back(listed->second);
-      if (!detectOnly_) plan.rebound.push_back({listed->second, &task, tid});
-      plan.byTask.erase(listed);
+    if (typename ListPlan<P>::OfTask* listed = plan.find(task.getIdentifier())) {
+      listed->placed = true;
+      plan.kept.push_back({listed->function, nullptr});
+      if (!detectOnly_) plan.rebound.push_back({listed->function, &task, tid});
       return Placed::Listed;
     }
     if (detectOnly_) return Placed::WouldChange;
     std::unique_ptr<P> made(makeFunction(plan, task, tid));
     if (!made) return Placed::Listed;
-    plan.kept.emplace_back(made.get());
+    plan.kept.push_back({nullptr, made.get()});
     plan.made.push_back(std::move(made));
     return Placed::Made;
   }
@@ -213,19 +244,21 @@ class StepPass {
   }
 
   void commit(ListPlan<P>& plan) {
-    for (const vn::mi::WeakRef<P>& function : plan.unresolved)
-      if (P* alive = function.get()) plan.unresolvedTaken.push_back(plan.list.takeOut(alive));
-    for (const auto& [task, function] : plan.byTask)
-      if (P* alive = function.get()) plan.goneTaken.emplace(task, plan.list.takeOut(alive));
-    for (const vn::mi::WeakRef<P>& function : plan.losers)
-      if (P* alive = function.get()) plan.list.destroy(alive);
+    for (typename ListPlan<P>::Link function : plan.unresolved)
+      if (P* alive = function->get()) plan.unresolvedTaken.push_back(plan.list.takeOut(alive));
+    for (const typename ListPlan<P>::OfTask& entry : plan.byTask)
+      if (P* alive = entry.placed ? nullptr : entry.function->get())
+        plan.goneTaken.emplace_back(entry.task, plan.list.takeOut(alive));
+    for (typename ListPlan<P>::Link function : plan.losers)
+      if (P* alive = function->get()) plan.list.destroy(alive);
     std::vector<P*> entries;
-    for (const vn::mi::WeakRef<P>& function : plan.kept)
+    entries.reserve(plan.kept.size());
+    for (const typename ListPlan<P>::Kept& function : plan.kept)
       if (P* alive = function.get()) entries.push_back(alive);
     plan.list.rebuild(entries, Dropped::Destroyed);
     for (std::unique_ptr<P>& made : plan.made) static_cast<void>(made.release());  // the list's
     for (const typename ListPlan<P>::Bound& bound : plan.rebound)
-      if (P* alive = bound.function.get()) bind(*alive, plan.kind, *bound.task, bound.tid);
+      if (P* alive = bound.function->get()) bind(*alive, plan.kind, *bound.task, bound.tid);
   }
 
   // Removals first that stand for no task, then additions in task order, then removals of the
@@ -243,7 +276,7 @@ class StepPass {
       deleteEntryPointRecord(function.release(), alive_.get(), true);
     // The output function's announcement told of the update function of its task too.
     for (auto& [task, function] : update_.goneTaken)
-      deleteEntryPointRecord(function.release(), alive_.get(), !output_.goneTaken.contains(task));
+      deleteEntryPointRecord(function.release(), alive_.get(), !output_.lostTask(task));
   }
 
   void announceRemovals(std::vector<std::unique_ptr<P>>& taken) {
