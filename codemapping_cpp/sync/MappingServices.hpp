@@ -158,8 +158,8 @@ CODEMAPPING_API void UpdateStepFunctionProperties(P* mapping, const vntp::Task& 
                                                   double fundamentalStep,
                                                   const RateConstraints& constraints);
 
-// Destroys a periodic function that no list holds (null is allowed); with `announce`, first
-// fires "EPFMappingEntityDeleted" for it with TID -1, as the model is set now.
+// Destroys a periodic function that no list holds; with `announce`, first fires
+// "EPFMappingEntityDeleted" for it with TID -1, as the model is set now. Null does nothing.
 template <class P, class M>
 CODEMAPPING_API void deleteEntryPointRecord(P* function, M* mapping, bool announce);
 

@@ -331,7 +331,7 @@ template <class P, class M>
 void deleteEntryPointRecord(P* function, M* mapping, bool announce) {
   std::unique_ptr<P> taken(function);
   const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
-  if (!announce || !model) return;
+  if (!taken || !announce || !model) return;
   const bool combined = VNRootBDAPI::getGXLCombineOutputUpdateFcns(*model);
   const bool singleTasking = !MappingServicesUtil::isMultiTaskingComp(model->getCompBd(true));
   SyncSupport::destroyAfterAnnouncing(std::move(taken), [&] {

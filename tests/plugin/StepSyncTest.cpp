@@ -7,6 +7,8 @@
 
 #include <vantor/classsystem.hpp>
 #include <vantor/compiledmodel.hpp>
+#include <vantor/feature.hpp>
+#include <vantor/functiondeployment.hpp>
 #include <vantor/script.hpp>
 
 #include "SyncFixture.hpp"
@@ -219,6 +221,23 @@ TEST_F(StepSyncTest, AModelWithoutPeriodicFunctionsLosesThemAll) {
   stepPass();
   EXPECT_TRUE(outputs().empty());
   EXPECT_EQ(events, deleted({"Step"}));
+}
+
+// While timing services take part in code generation, a function's deployment runs at its
+// periodic rate, constrained to the first constraint of its rate.
+TEST_F(StepSyncTest, DeploymentsRunAtThePeriodicRate) {
+  compileAndLoad(kRates);
+  const ScopedFeatureLevel on(*VNFEAT_TimingServicesInCodeGen, 1);
+  stepPass();
+  const vn::FunctionDeployment* deployment = outputs().at(2)->getFunctionDeployment();
+  ASSERT_NE(deployment, nullptr);
+  EXPECT_EQ(deployment->getKind(), vn::FunctionDeployment::Kind::PeriodicRate);
+  EXPECT_EQ(deployment->getRateIndex(), -1);
+  const vntp::Task& supervisor =
+      *model->getCompBd()->taskConnectivityGraph().findTask(outputs().at(2)->getId());
+  MappingServices::UpdateStepFunctionProperties(
+      outputs().at(2), supervisor, 0.01, {{{0.5, 0.0}, 7}, {{0.1, 0.05}, 3}, {{0.1, 0.05}, 4}});
+  EXPECT_EQ(deployment->getRateIndex(), 3);
 }
 
 TEST_F(StepSyncTest, FunctionsAreFoundByTheSampleTimeOfATid) {
