@@ -44,16 +44,17 @@ void PeriodicFunctionMapping::setCodeFunctionName(const std::u16string& text) {
 }
 
 void PeriodicFunctionMapping::updateVantorFunctionName(int kind, bool singleName, int taskId) {
-  constexpr const char16_t* kBaseNames[] = {u"Step", u"Output", u"Update"};
-  // One buffer serves every call, so that renaming the functions of thousands of rates to the
-  // names they have allocates nothing.
-  thread_local std::u16string name;
-  name = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
-  if (!singleName) {
-    const auto digits = boost::lexical_cast<std::array<char, 16>>(taskId);
-    name.append(digits.begin(), std::ranges::find(digits, '\0'));
+  const Naming naming{kind, singleName, taskId};
+  if (naming_ != naming) {
+    constexpr const char16_t* kBaseNames[] = {u"Step", u"Output", u"Update"};
+    name_ = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
+    if (!singleName) {
+      const auto digits = boost::lexical_cast<std::array<char, 16>>(taskId);
+      name_.append(digits.begin(), std::ranges::find(digits, '\0'));
+    }
+    naming_ = naming;
   }
-  setVantorEntryPointFunctionName(name);
+  setVantorEntryPointFunctionName(name_);
 }
 
 }  // namespace codemapping_cpp

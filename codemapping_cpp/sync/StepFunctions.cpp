@@ -84,29 +84,37 @@ struct Schedule {
   }
 };
 
-// What the pass does to one of the two lists. The listed functions are linked once (a listener
-// of the factory's events may delete one); everything else refers to those links.
+// What the pass does to one of the two lists. Its listed functions are found by their place
+// in the list as it was.
 template <class P>
 struct ListPlan {
-  ListPlan(MappingList<P>& list, int kind) : list(list), kind(kind), listed(list.snapshot()) {}
+  ListPlan(MappingList<P>& list, int kind) : list(list), kind(kind), listed(list.entries()) {}
 
-  using Link = const vn::mi::WeakRef<P>*;
+  static constexpr std::size_t kMade = static_cast<std::size_t>(-1);
   // A function of the list to be: a listed one, or one the pass made.
   struct Kept {
-    Link listed;
+    std::size_t listed;
     P* made;
-    P* get() const { return listed ? listed->get() : made; }
   };
   struct Bound {
-    Link function;
+    std::size_t function;
     const vntp::Task* task;
     std::int32_t tid;
   };
   struct OfTask {
     std::int64_t task;
-    Link function;
+    std::size_t function;
     bool placed = false;
   };
+
+  // A listed function, null once deleted.
+  P* at(std::size_t place) const { return guards.empty() ? listed[place] : guards[place].get(); }
+  P* get(const Kept& kept) const { return kept.listed == kMade ? kept.made : at(kept.listed); }
+  // Before the pass first lets listeners run (the factory's events), which may delete a listed
+  // function, it links to them all.
+  void guard() {
+    if (guards.empty()) guards.assign(listed.begin(), listed.end());
+  }
 
   // The listed function of a task, or null. Tasks usually come in the order of their
   // functions, so the entry after the last one found is tried first.
@@ -121,13 +129,14 @@ struct ListPlan {
 
   MappingList<P>& list;
   int kind;
-  std::vector<vn::mi::WeakRef<P>> listed;
+  std::vector<P*> listed;
+  std::vector<vn::mi::WeakRef<P>> guards;
   // Listed functions by the task they stand for, in ascending order, the first in list order
   // winning; those not placed once every task has its function stand for no task any more.
   std::vector<OfTask> byTask;
   std::size_t next = 0;                  // where find looks first
-  std::vector<Link> unresolved;          // stand for no task: destroyed, announced
-  std::vector<Link> losers;              // a second function of one task: destroyed
+  std::vector<std::size_t> unresolved;   // stand for no task: destroyed, announced
+  std::vector<std::size_t> losers;       // a second function of one task: destroyed
   std::vector<Kept> kept;                // the list to be, in task order
   std::vector<Bound> rebound;            // listed functions kept, bound at the commit
   std::vector<std::unique_ptr<P>> made;  // the pass's until the list takes them
@@ -144,7 +153,7 @@ struct ListPlan {
   bool wouldChange() const {
     if (!unresolved.empty() || !losers.empty() || kept.size() != list.size()) return true;
     if (std::ranges::any_of(byTask, [](const OfTask& entry) { return !entry.placed; })) return true;
-    return !std::ranges::equal(kept, list, {}, &Kept::get);
+    return !std::ranges::equal(kept, list, {}, [this](const Kept& one) { return get(one); });
   }
 };
 
@@ -184,13 +193,14 @@ class StepPass {
   bool resolve(ListPlan<P>& plan) {
     const bool only = plan.listed.size() == 1;
     plan.byTask.reserve(plan.listed.size());
-    for (const vn::mi::WeakRef<P>& function : plan.listed) {
+    for (std::size_t place = 0; place < plan.listed.size(); ++place) {
+      const P& function = *plan.listed[place];
       const std::optional<std::int64_t> task =
-          only ? schedule_.taskOfOnly(*function.get()) : schedule_.taskOf(*function.get());
+          only ? schedule_.taskOfOnly(function) : schedule_.taskOf(function);
       if (task)
-        plan.byTask.push_back({*task, &function});
+        plan.byTask.push_back({*task, place});
       else
-        plan.unresolved.push_back(&function);
+        plan.unresolved.push_back(place);
     }
     // Sorted by task, the first in list order first: the ones after it of its task lose.
     std::ranges::stable_sort(plan.byTask, {}, &ListPlan<P>::OfTask::task);
@@ -214,14 +224,16 @@ class StepPass {
     if (detectOnly_) return Placed::WouldChange;
     std::unique_ptr<P> made(makeFunction(plan, task, tid));
     if (!made) return Placed::Listed;
-    plan.kept.push_back({nullptr, made.get()});
+    plan.kept.push_back({ListPlan<P>::kMade, made.get()});
     plan.made.push_back(std::move(made));
     return Placed::Made;
   }
 
   P* makeFunction(const ListPlan<P>& plan, const vntp::Task& task, std::int32_t tid) {
     const P* onlyOutput =
-        &plan == &output_ && output_.kept.size() == 1 ? output_.kept.front().get() : nullptr;
+        &plan == &output_ && output_.kept.size() == 1 ? output_.get(output_.kept.front()) : nullptr;
+    output_.guard();
+    update_.guard();
     std::unique_ptr<P> made(mapping_.createPeriodicFunctionMapping(
         plan.kind, tid, schedule_.singleTasking(), schedule_.runsAtBaseRate(task), onlyOutput));
     // The factory's events may have reached a listener that deleted the model mapping.
@@ -244,21 +256,21 @@ class StepPass {
   }
 
   void commit(ListPlan<P>& plan) {
-    for (typename ListPlan<P>::Link function : plan.unresolved)
-      if (P* alive = function->get()) plan.unresolvedTaken.push_back(plan.list.takeOut(alive));
+    for (const std::size_t function : plan.unresolved)
+      if (P* alive = plan.at(function)) plan.unresolvedTaken.push_back(plan.list.takeOut(alive));
     for (const typename ListPlan<P>::OfTask& entry : plan.byTask)
-      if (P* alive = entry.placed ? nullptr : entry.function->get())
+      if (P* alive = entry.placed ? nullptr : plan.at(entry.function))
         plan.goneTaken.emplace_back(entry.task, plan.list.takeOut(alive));
-    for (typename ListPlan<P>::Link function : plan.losers)
-      if (P* alive = function->get()) plan.list.destroy(alive);
+    for (const std::size_t function : plan.losers)
+      if (P* alive = plan.at(function)) plan.list.destroy(alive);
     std::vector<P*> entries;
     entries.reserve(plan.kept.size());
     for (const typename ListPlan<P>::Kept& function : plan.kept)
-      if (P* alive = function.get()) entries.push_back(alive);
+      if (P* alive = plan.get(function)) entries.push_back(alive);
     plan.list.rebuild(entries, Dropped::Destroyed);
     for (std::unique_ptr<P>& made : plan.made) static_cast<void>(made.release());  // the list's
     for (const typename ListPlan<P>::Bound& bound : plan.rebound)
-      if (P* alive = bound.function->get()) bind(*alive, plan.kind, *bound.task, bound.tid);
+      if (P* alive = plan.at(bound.function)) bind(*alive, plan.kind, *bound.task, bound.tid);
   }
 
   // Removals first that stand for no task, then additions in task order, then removals of the
