@@ -76,11 +76,11 @@ TEST_F(CompileCliTest, SyncFirstAndInScripts) {
   const CliRun synced = vantorApart("compile --sync --events " + example("basic.model.json"));
   ASSERT_EQ(synced.exitCode, 0) << synced.err;
   EXPECT_EQ(eventsOf(synced), onMapping("EPFMappingEntityAdded", "Initialize") +
-                                 onMapping("EPFMappingEntityAdded", "Terminate") + kSynced +
-                                 kSynced);
+                                  onMapping("EPFMappingEntityAdded", "Terminate") + kSynced +
+                                  kSynced);
 
-  const CliRun script = vantorApart("run -", "load " + example("rates.model.json") +
-                                                 "\ncompile --json\nget ResetFunctions\n");
+  const CliRun script = vantorApart(
+      "run -", "load " + example("rates.model.json") + "\ncompile --json\nget ResetFunctions\n");
   ASSERT_EQ(script.exitCode, 0) << script.err;
   EXPECT_NE(script.out.find("VantorFunctionName: \"Init\""), std::string::npos) << script.out;
   EXPECT_NE(script.out.find("VantorFunctionName: \"Recalibrate\""), std::string::npos);

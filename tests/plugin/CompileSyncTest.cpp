@@ -87,7 +87,9 @@ TEST_F(CompileSyncTest, CompilingForCodeGenerationTellsTheMapping) {
 
   // A compile that fails tells nothing.
   events.clear();
-  EXPECT_EQ(raisedId([&] { vn::compileForCodeGeneration(*model, {VN_MDLREF_CODE, true}); }),
+  EXPECT_EQ(raisedId([&] {
+              vn::compileForCodeGeneration(*model, {VN_MDLREF_CODE, true});
+            }),
             "vantor:compile:AcceleratedCode");
   EXPECT_TRUE(events.empty());
 }
