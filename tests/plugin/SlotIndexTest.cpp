@@ -2,8 +2,8 @@
 // whatever cells their probes share.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <random>
 #include <vector>
 
