@@ -188,6 +188,19 @@ TEST_F(ModelSyncTest, AModelOfAnotherTargetIsLeftAlone) {
   EXPECT_TRUE(events.empty());
 }
 
+// A list that held nothing takes each mapping as the pass keeps it; a raise part-way leaves it
+// empty again, as it was.
+TEST_F(ModelSyncTest, ARaiseDuringTheFirstSyncLeavesTheListsAsTheyWere) {
+  BlockMapping* claimed = attached(u"In2");
+  CppModelMapping other;
+  other.getInportVecMutable().append(claimed);  // its parent now, which lists it
+  EXPECT_EQ(vantor_test::raisedId([&] { mapping->sync(); }),
+            "tessaldictionary:mapping:ParentFixedByList");
+  EXPECT_TRUE(mapping->getInportVecMutable().empty());
+  EXPECT_EQ(other.getInportVecMutable().entries(), std::vector<BlockMapping*>{claimed});
+  other.getInportVecMutable().release(claimed);
+}
+
 // Listeners may change the mapping while the pass announces: they run with the lists as they
 // stand between steps, and a listener that deletes the mapping ends the pass.
 TEST_F(ModelSyncTest, ListenersMayChangeTheMappingWhileItSyncs) {
