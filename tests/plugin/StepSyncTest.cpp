@@ -9,6 +9,7 @@
 #include <vantor/compiledmodel.hpp>
 #include <vantor/feature.hpp>
 #include <vantor/functiondeployment.hpp>
+#include <vantor/legacy.hpp>
 #include <vantor/script.hpp>
 
 #include "SyncFixture.hpp"
@@ -182,6 +183,28 @@ TEST_F(StepSyncTest, AFunctionAtTheFundamentalStepBindsToTheContinuousTask) {
   stepPass();
   EXPECT_EQ(outputs().front(), atStep);
   EXPECT_EQ(atStep->getId(), 1073741824);
+}
+
+// A function that cannot be made (the legacy object's prototype script fails) ends the pass:
+// the lists stay as they were and nothing is announced.
+TEST_F(StepSyncTest, APassThatRaisesLeavesTheListsAsTheyWere) {
+  load(kRates);
+  model->setSetting("StepFunctionPrototypeControl", true);
+  compile();
+  stepPass();
+  outputs().destroy(outputs().front());
+  model->setGXLCPPFcnClass(UDInterface::create(UDInterface::kArgsClass).release());
+  const vn::ScopedScriptFunction failing(
+      "tessal.mapping.internal.StepFunctionMapping.getPrototypefromLegacy",
+      [](int, const std::vector<qvArray>&) -> std::vector<qvArray> {
+        vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create("vantor:test", "Failed", {}));
+      });
+  const std::vector<PeriodicFunctionMapping*> before = outputs().entries();
+  events.clear();
+  EXPECT_THROW(stepPass(), vn::IException);
+  EXPECT_EQ(outputs().entries(), before);
+  EXPECT_EQ(namesOf(outputs()), (std::vector<std::string>{"Step1", "Step2", "Step3"}));
+  EXPECT_TRUE(events.empty());
 }
 
 // Without a current compiled form nothing changes, even at compile time, where the step
