@@ -231,7 +231,9 @@ int main(int argc, char** argv) {
                                   {"BM_FirstSync", "BM_MapEveryRootPortFloor"},
                                   {"BM_Resync", "BM_ResyncFloor"},
                                   {"BM_MapEveryPortOneByOne", "BM_FirstSync"},
-                                  {"BM_StructuralChecksum", "BM_StructuralChecksumFloor"}},
+                                  {"BM_StructuralChecksum", "BM_StructuralChecksumFloor"},
+                                  {"BM_CompileTimeSync", "BM_CompileTimeSyncFloor"},
+                                  {"BM_CompileTimeResync", "BM_CompileTimeSyncFloor"}},
                                  isatty(fileno(stdout))
                                      ? benchmark::ConsoleReporter::OO_ColorTabular
                                      : benchmark::ConsoleReporter::OO_Tabular);

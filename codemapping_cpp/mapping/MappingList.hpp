@@ -14,6 +14,8 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/handle.hpp>
 
+#include "mapping/SlotIndex.hpp"
+
 namespace codemapping_cpp {
 
 class CppModelMapping;
@@ -98,8 +100,8 @@ class MappingList {
   bool containsHandle(const vn::mi::Handle* entry) const { return slotOf_.contains(entry); }
   // The entry's position counted from 1, or 0 when it is not listed.
   std::size_t position(const T* entry) const {
-    const auto found = entry ? slotOf_.find(key(entry)) : slotOf_.end();
-    return found == slotOf_.end() ? 0 : liveUpTo(found->second + 1);
+    const std::size_t* slot = entry ? slotOf_.find(key(entry)) : nullptr;
+    return slot ? liveUpTo(*slot + 1) : 0;
   }
   // The entries in order, as a plain copy.
   std::vector<T*> entries() const { return {begin(), end()}; }
@@ -124,13 +126,12 @@ class MappingList {
   void append(T* entry) {
     if (!entry) return;
     // The entry's place is claimed first, so that a listed entry costs one lookup.
-    const auto [claimed, isNew] = slotOf_.try_emplace(key(entry), slots_.size());
-    if (!isNew) return;
+    if (!slotOf_.tryEmplace(key(entry), slots_.size())) return;
     try {
       if (owns()) entry->checkCanBeTakenOver();
       if (holder_) entry->setParentMapping(holder_);
     } catch (...) {
-      slotOf_.erase(claimed);
+      slotOf_.erase(key(entry));
       throw;
     }
     if (owns()) entry->takeOverFromM();
@@ -192,37 +193,34 @@ class MappingList {
 
   // Takes out an entry that is being destroyed elsewhere, without calling into it.
   void forget(const vn::mi::Handle* entry) {
-    const auto found = slotOf_.find(entry);
-    if (found != slotOf_.end()) emptySlot(found);
+    if (const std::size_t* slot = slotOf_.find(entry)) emptySlot(entry, *slot);
   }
   // Keeps the name index right when a listed entry is renamed.
   void renamed(const vn::mi::Handle* entry, const std::u16string& oldName,
                const std::u16string& newName) {
     static_assert(NamedEntry<T>, "only named entries are indexed by name");
-    const auto found = slotOf_.find(entry);
-    if (found == slotOf_.end()) return;
-    unindexName(oldName, found->second);
+    const std::size_t* found = slotOf_.find(entry);
+    if (!found) return;
+    const std::size_t slot = *found;
+    unindexName(oldName, slot);
     std::vector<std::size_t>& slots = byName_[newName];
-    slots.insert(std::ranges::lower_bound(slots, found->second), found->second);
+    slots.insert(std::ranges::lower_bound(slots, slot), slot);
   }
 
  private:
-  using SlotTable = std::unordered_map<const vn::mi::Handle*, std::size_t>;
-
   static const vn::mi::Handle* key(const T* entry) { return entry; }
 
   bool unlist(T* entry) {
-    const auto found = entry ? slotOf_.find(key(entry)) : slotOf_.end();
-    if (found == slotOf_.end()) return false;
-    if constexpr (NamedEntry<T>)
-      unindexName(entry->getVantorEntryPointFunctionName(), found->second);
-    emptySlot(found);
+    const std::size_t* found = entry ? slotOf_.find(key(entry)) : nullptr;
+    if (!found) return false;
+    const std::size_t slot = *found;
+    if constexpr (NamedEntry<T>) unindexName(entry->getVantorEntryPointFunctionName(), slot);
+    emptySlot(key(entry), slot);
     return true;
   }
 
-  void emptySlot(typename SlotTable::iterator found) {
-    const std::size_t slot = found->second;
-    slotOf_.erase(found);
+  void emptySlot(const vn::mi::Handle* entry, std::size_t slot) {
+    slotOf_.erase(entry);
     slots_[slot] = nullptr;
     addCount(slot + 1, -1);
     --live_;
@@ -253,7 +251,7 @@ class MappingList {
   std::size_t holes() const { return slots_.size() - live_; }
 
   void addSlot(T* entry) {
-    slotOf_.emplace(key(entry), slots_.size());
+    slotOf_.tryEmplace(key(entry), slots_.size());
     fillSlot(entry);
   }
   // The next slot, whose place slotOf_ holds already.
@@ -291,7 +289,7 @@ class MappingList {
         slots_[next++] = slots_[slot];
       }
     slots_.resize(next);
-    for (auto& [entry, slot] : slotOf_) slot = moved[slot];
+    slotOf_.renumber([&moved](std::size_t slot) { return moved[slot]; });
     if constexpr (NamedEntry<T>) {
       // Entries that went away unannounced still stand in the name index: they go now.
       for (auto named = byName_.begin(); named != byName_.end();) {
@@ -343,7 +341,7 @@ class MappingList {
   ListOwnership ownership_;
   std::vector<T*> slots_;  // in list order; null where an entry was dropped
   std::vector<std::size_t> counts_;
-  SlotTable slotOf_;
+  SlotIndex slotOf_;
   // Named entries only: the slots of each name, in list order.
   std::unordered_map<std::u16string, std::vector<std::size_t>> byName_;
   std::size_t live_ = 0;
