@@ -9,6 +9,7 @@
 
 #include <vantor/model.hpp>
 
+#include "HeapMeter.hpp"
 #include "ModelGenerator.hpp"
 #include "mapping/MessagePortMapping.hpp"
 
@@ -43,6 +44,8 @@ void BM_FirstSync(benchmark::State& state) {
     bench::unmapRootPorts(generated);
     state.ResumeTiming();
   }
+  bench::reportBytesPerBlock(state, [&] { generated.mapping->sync(); });
+  bench::unmapRootPorts(generated);
   state.SetComplexityN(state.range(0));
 }
 
@@ -71,6 +74,7 @@ void BM_Resync(benchmark::State& state) {
   GeneratedModel generated = bench::generateModel(sizeOf(state));
   generated.mapping->sync();
   for (auto _ : state) generated.mapping->sync();
+  bench::reportBytesPerBlock(state, [&] { generated.mapping->sync(); });
   state.SetComplexityN(state.range(0));
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -204,7 +203,8 @@ class MappingList {
     if (!found) return;
     const std::size_t slot = *found;
     unindexName(oldName, slot);
-    byName_[newName].insert(slot);
+    std::vector<std::size_t>& slots = byName_[newName];
+    slots.insert(std::ranges::lower_bound(slots, slot), slot);
   }
 
  private:
@@ -242,8 +242,10 @@ class MappingList {
   void unindexName(const std::u16string& name, std::size_t slot) {
     const auto named = byName_.find(name);
     if (named == byName_.end()) return;
-    named->second.erase(slot);
-    if (named->second.empty()) byName_.erase(named);
+    std::vector<std::size_t>& slots = named->second;
+    const auto at = std::ranges::lower_bound(slots, slot);
+    if (at != slots.end() && *at == slot) slots.erase(at);
+    if (slots.empty()) byName_.erase(named);
   }
 
   std::size_t holes() const { return slots_.size() - live_; }
@@ -255,7 +257,7 @@ class MappingList {
   // The next slot, whose place slotOf_ holds already.
   void fillSlot(T* entry) {
     if constexpr (NamedEntry<T>)
-      byName_[entry->getVantorEntryPointFunctionName()].insert(slots_.size());
+      byName_[entry->getVantorEntryPointFunctionName()].push_back(slots_.size());  // the last
     slots_.push_back(entry);
     growCounts();
     ++live_;
@@ -275,11 +277,30 @@ class MappingList {
     live_ = 0;
   }
 
-  // Closes the holes: entries keep their order; every index is rebuilt.
+  // Closes the holes: entries keep their order, and the indexes take their new slots in place,
+  // without building anything again.
   void compact() {
-    const std::vector<T*> live = entries();
-    resetSlots();
-    for (T* entry : live) addSlot(entry);
+    constexpr std::size_t kHole = SIZE_MAX;
+    std::vector<std::size_t> moved(slots_.size(), kHole);
+    std::size_t next = 0;
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+      if (slots_[slot]) {
+        moved[slot] = next;
+        slots_[next++] = slots_[slot];
+      }
+    slots_.resize(next);
+    slotOf_.moveSlots([&moved](std::size_t slot) { return moved[slot]; });
+    if constexpr (NamedEntry<T>) {
+      // Entries that went away unannounced still stand in the name index: they go now.
+      for (auto named = byName_.begin(); named != byName_.end();) {
+        for (std::size_t& slot : named->second) slot = moved[slot];
+        std::erase(named->second, kHole);
+        named = named->second.empty() ? byName_.erase(named) : std::next(named);
+      }
+    }
+    // Every slot is live now: each count covers lowbit(i) slots.
+    counts_.resize(next);
+    for (std::size_t i = 1; i <= next; ++i) counts_[i - 1] = lowbit(i);
   }
 
   // ---- A count tree over the slots (1-based): counts_[i - 1] holds the live entries of the
@@ -321,7 +342,8 @@ class MappingList {
   std::vector<T*> slots_;  // in list order; null where an entry was dropped
   std::vector<std::size_t> counts_;
   SlotIndex slotOf_;
-  std::unordered_map<std::u16string, std::set<std::size_t>> byName_;  // named entries only
+  // Named entries only: the slots of each name, in list order.
+  std::unordered_map<std::u16string, std::vector<std::size_t>> byName_;
   std::size_t live_ = 0;
 };
 

@@ -54,6 +54,13 @@ class SlotIndex {
     --size_;
   }
 
+  // Gives every key the slot `moved` answers for its slot.
+  template <class Move>
+  void moveSlots(const Move& moved) {
+    for (Cell& cell : cells_)
+      if (cell.key) cell.slot = moved(cell.slot);
+  }
+
   void clear() {
     std::fill(cells_.begin(), cells_.end(), Cell{});
     size_ = 0;

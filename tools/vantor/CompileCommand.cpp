@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -23,6 +24,14 @@ constexpr std::array<std::pair<const char*, VNMdlRefTarget>, 3> kTargets = {{
     {"simulation", VN_MDLREF_SIMULATION},
     {"code", VN_MDLREF_CODE},
 }};
+
+// An unknown name is refused: a compile must never quietly build for another target.
+VNMdlRefTarget targetNamed(const std::string& name) {
+  for (const auto& [known, value] : kTargets)
+    if (name == known) return value;
+  throw std::invalid_argument("unknown compile target '" + name +
+                              "': it is none, simulation or code");
+}
 
 const char* targetName(std::int32_t target) {
   for (const auto& [name, value] : kTargets)
@@ -139,8 +148,7 @@ void printFunctions(const ordered_json& compiled, std::ostream& out) {
 vn::CompileOptions compileOptionsOf(const CompileRequest& request) {
   vn::CompileOptions options;
   options.accelerated = request.accelerated;
-  for (const auto& [name, value] : kTargets)
-    if (request.target == name) options.target = value;
+  options.target = targetNamed(request.target);
   return options;
 }
 
@@ -156,6 +164,11 @@ void addCompileOptions(CLI::App& command, CompileRequest& request) {
 
 std::shared_ptr<const VNCompBD> compileAsAsked(VNRootBD& model, const CompileRequest& request) {
   return vn::compile(model, compileOptionsOf(request));
+}
+
+std::shared_ptr<const VNCompBD> compileForCodeGenerationAsAsked(VNRootBD& model,
+                                                                const CompileRequest& request) {
+  return vn::compileForCodeGeneration(model, compileOptionsOf(request));
 }
 
 void printCompiled(const VNCompBD& compiled, bool json, std::ostream& out) {
@@ -236,8 +249,8 @@ Command compileCommand() {
             return [arguments](Session& session) {
               // The legacy prototype flag that sync sets is not saved: it holds in this process.
               if (arguments->sync) session.mapping().sync();
-              const std::shared_ptr<const VNCompBD> compiled = vn::compileForCodeGeneration(
-                  session.model(), compileOptionsOf(arguments->request));
+              const std::shared_ptr<const VNCompBD> compiled =
+                  compileForCodeGenerationAsAsked(session.model(), arguments->request);
               printCompiled(*compiled, arguments->json, std::cout);
               writeIfAsked(session, arguments->output, false);
             };

@@ -24,8 +24,12 @@ void addCompileOptions(CLI::App& command, CompileRequest& request);
 // the compile the host runs before it generates code, the model's C++ mapping following the
 // compiled form.
 Command compileCommand();
-// Compiles the model as asked.
+// Compiles the model as asked; a target of another name raises std::invalid_argument.
 std::shared_ptr<const VNCompBD> compileAsAsked(VNRootBD& model, const CompileRequest& request);
+// The same for code generation: the model's mappings then follow the compiled form
+// (vn::compileForCodeGeneration).
+std::shared_ptr<const VNCompBD> compileForCodeGenerationAsAsked(VNRootBD& model,
+                                                                const CompileRequest& request);
 // Prints a compiled form: as text, or as JSON.
 void printCompiled(const VNCompBD& compiled, bool json, std::ostream& out);
 

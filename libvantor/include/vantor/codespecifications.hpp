@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vantor/diagnostic.hpp"
 #include "vantor/export.hpp"
 
 class VNBlock;
@@ -164,4 +165,22 @@ class VANTOR_API MappingServicesUtil {
   static GXL_CORE::CImplementation* constructCImplFromPrototype(VNRootBD* model,
                                                                 const VNBlock* block,
                                                                 const std::string& prototype);
+
+  // Functions across model references (docs/validation.md). The prototype that the model
+  // named `modelName`, of the compiled model's hierarchy, gives the function: the prototype
+  // its C++ mapping maps the function to, which sets `mapped`; else the default prototype of
+  // its block that defines the function, or of the first that calls it; "" when no model of
+  // that name defines or calls it. `mapped` is only ever set, so that it gathers over calls.
+  static std::string getModelRefFcnPrototype(const VNCompBD& compiled,
+                                             std::u16string_view modelName,
+                                             const std::string& functionName, bool& mapped);
+  // The step prototype of the model's C++ mapping may not carry what reaches the model by
+  // other ways: each root Inport that the C API accesses (setting CAPIRootInports), and each
+  // message port (a root port of the DDS data model), named as an argument of the step
+  // prototype is one item of the answer, which names the port. Nothing for no model, no
+  // mapping or a step function without a prototype.
+  static std::optional<vn::Diagnostic> modelValidateCanonicalInputsAccessedByCAPI(
+      const VNRootBD* model);
+  static std::optional<vn::Diagnostic> modelValidateMessageCanonicalInputsAndOutputs(
+      const VNRootBD* model);
 };

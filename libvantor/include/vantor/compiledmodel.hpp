@@ -302,6 +302,9 @@ class VANTOR_API VNCompBD {
   VNCompBD& operator=(const VNCompBD&) = delete;
 
   VNRootBD& getRootBD() const { return *root_; }
+  // The models of the compiled hierarchy that are still alive: this one first, every model
+  // after the one that references it, each once.
+  std::vector<VNRootBD*> getHierarchy() const;
   // False once the model, or a model it references, has changed since the compile.
   bool isCurrent() const;
 

@@ -1,0 +1,58 @@
+#include "CheckCommand.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include <vantor/compiledmodel.hpp>
+#include <vantor/package.hpp>
+
+#include "CompileCommand.hpp"
+#include "PackageListing.hpp"
+#include "Session.hpp"
+
+namespace vantor_cli {
+
+namespace {
+
+// The checks by the names the command takes, each a package function of the plug-in.
+const std::map<std::string, std::string> kChecks = {
+    {"chartix", "checkMappingsToChartixFcns"},
+    {"modelref", "checkModelRefFPC"},
+};
+
+struct CheckRequest {
+  CompileRequest compile{.target = "code"};
+  std::string check;
+};
+
+void runCheck(VNRootBD& model, const CheckRequest& request) {
+  const std::shared_ptr<const VNCompBD> compiled = compileAsAsked(model, request.compile);
+  const obex::COSMethodInfo* function = loadPackage().findFunction(kChecks.at(request.check));
+  if (!function)
+    throw Failure(kExitDiagnostic,
+                  "The plug-in's package has no function '" + kChecks.at(request.check) + "'.");
+  for (const VNRootBD* each : compiled->getHierarchy())
+    function->impl({qvArray::scalar(each->getHandle())});
+}
+
+}  // namespace
+
+Command checkCommand() {
+  return {"check", "Run one of the package's checks on the model and the models it references",
+          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+            auto request = std::make_shared<CheckRequest>();
+            parser
+                .add_option("CHECK", request->check,
+                            "chartix: chart callers keep the default prototype; modelref: "
+                            "exported functions agree across model references")
+                ->required()
+                ->check(CLI::IsMember({"chartix", "modelref"}));
+            addCompileOptions(parser, request->compile);
+            return [request](Session& session) { runCheck(session.model(), *request); };
+          }};
+}
+
+}  // namespace vantor_cli
