@@ -67,8 +67,8 @@ void Model::sync() const {
 py::object Model::compile(const vantor_cli::CompileRequest& request, bool sync) const {
   // As `vantor compile --sync`: the legacy prototype flag that sync sets holds in this process.
   if (sync) mapping_->sync();
-  const py::object compiled = fromJson(vantor_cli::describeCompiled(
-      *vn::compileForCodeGeneration(*model_, vantor_cli::compileOptionsOf(request))));
+  const py::object compiled = fromJson(
+      vantor_cli::describeCompiled(*vantor_cli::compileForCodeGenerationAsAsked(*model_, request)));
   forwardWarnings();
   return compiled;
 }
