@@ -1,6 +1,7 @@
 // Saving a model file where others can plant things, over files that are not plain, and with
 // the process ended part way: the target is either the old file or the new one, and nothing of
 // the save stays behind.
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -59,6 +60,8 @@ class ModelSave : public ::testing::Test {
  private:
   testutil::ScratchDirectory scratch_;
 };
+// The tests that end a child process of theirs.
+using ModelSaveDeathTest = ModelSave;
 
 // A link is written through: the file it leads to, even one that does not exist yet, gets the
 // text beside itself; the links stay as they were.
@@ -110,6 +113,34 @@ TEST_F(ModelSave, ANewFileGetsThePermissionsTheUmaskLeaves) {
   save(file("model.json"));
   ::umask(before);
   EXPECT_EQ(permissionsOf(file("model.json")), fs::perms(0640));
+}
+
+// Root keeps the owner and group of the file it replaces. A user who cannot keep the group gives
+// it no more than others have, so no one reads the file who could not before.
+TEST_F(ModelSaveDeathTest, AFileKeepsItsOwnerAndGroupOrTheirReadersNoMore) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can save as root and as another user";
+  constexpr uid_t kNobody = 65534;
+  const fs::path other = old("other.json");
+  ASSERT_EQ(::chown(other.c_str(), kNobody, kNobody), 0);
+  save(other);
+  struct stat status {};
+  ASSERT_EQ(::stat(other.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, kNobody);
+  EXPECT_EQ(status.st_gid, kNobody);
+
+  const fs::path root = old("root.json");
+  fs::permissions(root, fs::perms(0640));
+  fs::permissions(folder(), fs::perms::all);
+  EXPECT_EXIT(
+      {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+          std::_Exit(2);
+        save(root);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(readText(root), text_);
+  EXPECT_EQ(permissionsOf(root), fs::perms(0600));
 }
 
 // Whatever stood at the names a save used to take is no concern of the save now.
@@ -190,7 +221,6 @@ enum class Disposition { Default, Ignored, Handled };
 
 // A signal whose default action ends the process takes the temporary file with it; one the
 // process ignores or handles itself lets the save finish.
-using ModelSaveDeathTest = ModelSave;
 TEST_F(ModelSaveDeathTest, ASignalDuringTheSaveLeavesNoTemporaryFile) {
   const struct {
     int signal;

@@ -51,8 +51,8 @@ const char* kindOfFile(mode_t mode) {
 }
 
 [[noreturn]] void notARegularFile(const fs::path& path, mode_t mode) {
-  vnsvThrowIExceptionFromDiagnostic(Diagnostic::create("vantor:modelfile", "NotARegularFile",
-                                                       {path.string(), kindOfFile(mode)}));
+  vnsvThrowIExceptionFromDiagnostic(
+      Diagnostic::create("vantor:modelfile", "NotARegularFile", {path.string(), kindOfFile(mode)}));
 }
 
 // What stands at `file` itself, a link not followed; nothing when there is nothing.
@@ -196,8 +196,15 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   int descriptor() const { return descriptor_; }
-  // The umask may have taken bits of the mode the file was created with.
-  void keepMode(mode_t mode) const {
+  // The owner and group of the file it replaces, as far as this user may give them (root gives
+  // both, others a group of their own), and its permissions, of which the umask may have taken
+  // bits. A group that cannot be kept is given no more than others have, so no one reads the
+  // file who could not before.
+  void keepAccess(const struct stat& replaced) const {
+    mode_t mode = replaced.st_mode & 0777;
+    const bool groupKept = ::fchown(descriptor_, replaced.st_uid, replaced.st_gid) == 0 ||
+                           ::fchown(descriptor_, static_cast<uid_t>(-1), replaced.st_gid) == 0;
+    if (!groupKept) mode = (mode & 0707) | ((mode & 07) << 3);
     if (::fchmod(descriptor_, mode) != 0) cannotWrite(reported_, errno);
   }
   void syncAndClose() {
@@ -276,9 +283,8 @@ void replaceFile(const fs::path& path, const std::function<void(std::ostream&)>&
   const Target target = linkedTarget(path);
   if (target.status && !S_ISREG(target.status->st_mode))
     notARegularFile(path, target.status->st_mode);
-  const mode_t mode = target.status ? target.status->st_mode & 0777 : 0666;
-  TemporaryFile temporary(target.file, mode, path);
-  if (target.status) temporary.keepMode(mode);
+  TemporaryFile temporary(target.file, target.status ? target.status->st_mode & 0777 : 0666, path);
+  if (target.status) temporary.keepAccess(*target.status);
   writeAll(temporary.descriptor(), write, path);
   temporary.syncAndClose();
   if (afterWritten) afterWritten();
