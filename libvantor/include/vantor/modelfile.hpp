@@ -29,6 +29,9 @@ struct SaveOptions {
   // the file held; a save refuses to lose them ("vantor:modelfile:WouldDropValues", naming the
   // switch and both levels) unless this asks to leave them out.
   bool dropUnofferedValues = false;
+  // Called by saveModelFile once the temporary file holds the whole text, before it replaces
+  // the target: tests raise a signal there to see that the temporary file goes with the process.
+  void (*afterTemporaryWritten)() = nullptr;
 };
 
 // The model file text of a model: what loading it gives back, with its mappings in their
@@ -36,8 +39,12 @@ struct SaveOptions {
 VANTOR_API std::string modelToText(const VNRootBD& model, const SaveOptions& options = {});
 // The saved form of one mapping, as it stands in a model file.
 VANTOR_API std::string mappingToText(const ModelMapping& mapping);
-// Writes modelToText to `path` through a temporary file beside it and a rename, so a failed
-// save leaves whatever was there. Errors raise "vantor:modelfile:CannotWrite".
+// Writes modelToText to `path` through a temporary file of an unpredictable name beside it,
+// synced, and a rename, so a failed or interrupted save (SIGHUP, SIGINT, SIGTERM) leaves
+// whatever was there and no temporary file. A symbolic link is written through; an existing
+// file keeps its permissions. A target that is no regular file raises
+// "vantor:modelfile:NotARegularFile" and is left alone; other errors raise
+// "vantor:modelfile:CannotWrite".
 VANTOR_API void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
                               const SaveOptions& options = {});
 

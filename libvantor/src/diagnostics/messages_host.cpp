@@ -138,6 +138,8 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:legacy:Locked", "The property '{0}' of the locked {1} object cannot be set."},
     {"vantor:legacy:NoLegacyObject", "The model '{0}' has no function-prototype control object."},
     {"vantor:modelfile:CannotWrite", "Cannot write the model file {0}: {1}."},
+    {"vantor:modelfile:NotARegularFile",
+     "Cannot write the model file {0}: it is {1}, not a regular file; nothing was written."},
     {"vantor:modelfile:CannotSaveValue",
      "The property \"{0}\" holds a value of class {1}, which a model file cannot hold."},
     {"vantor:modelfile:NonFiniteValue",
