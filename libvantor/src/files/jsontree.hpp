@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,17 +17,38 @@
 
 namespace vn::detail {
 
+// Items laid out one after another, owned by the document they were read into.
+template <typename T>
+class JsonItems {
+ public:
+  JsonItems() = default;
+  JsonItems(const T* first, std::size_t count) : first_(first), count_(count) {}
+  const T* begin() const { return first_; }
+  const T* end() const { return first_ + count_; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const T& operator[](std::size_t i) const { return first_[i]; }
+  const T& front() const { return *first_; }
+
+ private:
+  const T* first_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+// A value of the tree. Texts are views into the source text, or into the document where the
+// text had escapes; arrays and objects are views of items the document owns. Every part is
+// trivially destructible, so that a tree of any depth goes without recursion.
 struct JsonValue {
   struct Member;
-  using Array = std::vector<JsonValue>;
-  using Object = std::vector<Member>;
+  using Array = JsonItems<JsonValue>;
+  using Object = JsonItems<Member>;
 
   std::size_t offset = 0;
-  std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Array, Object> data;
+  std::variant<std::nullptr_t, bool, std::int64_t, double, std::string_view, Array, Object> data;
 };
 
 struct JsonValue::Member {
-  std::string key;
+  std::string_view key;
   std::size_t keyOffset = 0;
   JsonValue value;
 };
@@ -40,6 +62,7 @@ class SourceText {
  public:
   SourceText(std::string_view text, std::string name) : text_(text), name_(std::move(name)) {}
   std::string_view text() const { return text_; }
+  const std::string& name() const { return name_; }
 
   // Raises "vantor:modelfile:<key>" with the file, line and column of `offset` first.
   [[noreturn]] void fail(std::size_t offset, const char* key, std::vector<std::string> args) const {
@@ -63,13 +86,48 @@ class SourceText {
   std::string name_;
 };
 
-// Parses the whole text; a syntax error raises "vantor:modelfile:SyntaxError" with its position.
-JsonValue parseJson(const SourceText& source);
+// The storage of a parsed tree: items in chunks, and the texts that had escapes.
+class JsonStorage {
+ public:
+  template <typename T>
+  JsonItems<T> keep(std::span<const T> items);
+  std::string_view keepText(std::string_view text);
+
+ private:
+  template <typename T>
+  struct Chunks {
+    std::vector<std::unique_ptr<T[]>> chunks;
+    std::size_t used = 0, capacity = 0;
+  };
+  template <typename T>
+  Chunks<T>& chunksOf();
+
+  Chunks<JsonValue> values_;
+  Chunks<Member> members_;
+  Chunks<char> texts_;
+};
+
+// A parsed text: its root value and the storage the tree lives in. It views the source text,
+// which must outlive it.
+class JsonDocument {
+ public:
+  const JsonValue& root() const { return root_; }
+
+ private:
+  friend JsonDocument parseJson(const SourceText& source);
+  JsonValue root_;
+  std::unique_ptr<JsonStorage> storage_ = std::make_unique<JsonStorage>();
+};
+
+// Parses the whole text in one pass; a syntax error raises "vantor:modelfile:SyntaxError" with
+// its position, a key twice in one object "vantor:modelfile:DuplicateKey", nesting deeper than
+// 512 levels "vantor:modelfile:TooDeep".
+JsonDocument parseJson(const SourceText& source);
 
 // ---- Typed access to the tree; every mismatch names the key and where it is.
 
 std::string keyText(std::string_view key);
-const std::string& textOf(const SourceText& source, const Member& member);
+std::string_view textOf(const SourceText& source, const Member& member);
 bool logicalOf(const SourceText& source, const Member& member);
 int integerOf(const SourceText& source, const Member& member);
 double numberOf(const SourceText& source, const JsonValue& value, const std::string& what);
@@ -90,9 +148,10 @@ std::vector<const Member*> matchKeys(const SourceText& source, const JsonValue& 
   const auto& object = expect<JsonValue::Object>(source, value, what, "an object");
   std::vector<const Member*> matched(rules.size(), nullptr);
   for (const Member& member : object) {
-    const auto rule = std::ranges::find(rules, std::string_view(member.key),
+    const auto rule = std::ranges::find(rules, member.key,
                                         [](const Rule& r) { return std::string_view(r.name); });
-    if (rule == rules.end()) source.fail(member.keyOffset, "UnknownKey", {member.key, what});
+    if (rule == rules.end())
+      source.fail(member.keyOffset, "UnknownKey", {std::string(member.key), what});
     matched[static_cast<std::size_t>(rule - rules.begin())] = &member;
   }
   for (std::size_t i = 0; i < rules.size(); ++i) {

@@ -43,10 +43,10 @@ constexpr const char* kFormatVersion = "1.0";
 // ---- Blocks
 
 std::int32_t blockTypeOf(const SourceText& source, const Member& member) {
-  const std::string& name = textOf(source, member);
+  const std::string_view name = textOf(source, member);
   const auto type = blockTypeFromName(name);
   if (!type) {
-    source.fail(member.value.offset, "UnknownBlockType", {name, blockTypeNames()});
+    source.fail(member.value.offset, "UnknownBlockType", {std::string(name), blockTypeNames()});
   }
   return *type;
 }
@@ -61,18 +61,19 @@ constexpr std::pair<const char*, VNSampleTime (*)()> kNamedSampleTimes[] = {
 
 VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
   const std::string what = keyText(member.key);
-  if (const auto* name = std::get_if<std::string>(&member.value.data)) {
+  if (const auto* name = std::get_if<std::string_view>(&member.value.data)) {
     for (const auto& [text, make] : kNamedSampleTimes)
       if (*name == text) return make();
     source.fail(member.value.offset, "BadValue",
-                {member.key,
+                {std::string(member.key),
                  "expected a period, [period, offset], \"inherited\", "
                  "\"continuous\", \"constant\" or \"triggered\""});
   }
   const auto* pair = std::get_if<JsonValue::Array>(&member.value.data);
   if (!pair) return {numberOf(source, member.value, what), 0.0};
   if (pair->size() != 2) {
-    source.fail(member.value.offset, "BadValue", {member.key, "expected [period, offset]"});
+    source.fail(member.value.offset, "BadValue",
+                {std::string(member.key), "expected [period, offset]"});
   }
   return {numberOf(source, (*pair)[0], what), numberOf(source, (*pair)[1], what)};
 }
@@ -84,11 +85,11 @@ constexpr std::pair<const char*, VNFunctionVisibility> kVisibilities[] = {
 };
 
 VNFunctionVisibility visibilityOf(const SourceText& source, const Member& member) {
-  const std::string& text = textOf(source, member);
+  const std::string_view text = textOf(source, member);
   for (const auto& [name, visibility] : kVisibilities)
     if (text == name) return visibility;
   source.fail(member.value.offset, "BadValue",
-              {member.key, "expected \"scoped\", \"global\" or \"exported\""});
+              {std::string(member.key), "expected \"scoped\", \"global\" or \"exported\""});
 }
 
 bool isIdentifier(std::string_view name) {
@@ -102,11 +103,12 @@ std::vector<std::string> argumentNamesOf(const SourceText& source, const Member&
   std::vector<std::string> names;
   for (const JsonValue& value :
        expect<JsonValue::Array>(source, member.value, keyText(member.key), "an array")) {
-    const std::string& name =
-        expect<std::string>(source, value, "an argument of " + keyText(member.key), "a text");
+    const std::string_view name =
+        expect<std::string_view>(source, value, "an argument of " + keyText(member.key), "a text");
     if (!isIdentifier(name) || std::ranges::find(names, name) != names.end())
-      source.fail(value.offset, "BadValue", {member.key, "arguments are distinct identifiers"});
-    names.push_back(name);
+      source.fail(value.offset, "BadValue",
+                  {std::string(member.key), "arguments are distinct identifiers"});
+    names.emplace_back(name);
   }
   return names;
 }
@@ -384,9 +386,10 @@ LegacyArgument legacyArgumentOf(const SourceText& source, const JsonValue& value
                                         {"qualifier", false},
                                         {"output", false}};
   const auto matched = matchKeys(source, value, std::span<const LegacyKey>(kKeys), "an argument");
-  LegacyArgument argument{textOf(source, *matched[0]), textOf(source, *matched[1]),
-                          textOf(source, *matched[2]),
-                          matched[3] ? textOf(source, *matched[3]) : std::string("none"),
+  LegacyArgument argument{std::string(textOf(source, *matched[0])),
+                          std::string(textOf(source, *matched[1])),
+                          std::string(textOf(source, *matched[2])),
+                          std::string(matched[3] ? textOf(source, *matched[3]) : "none"),
                           matched[4] && logicalOf(source, *matched[4])};
   constexpr std::string_view kCategories[] = {"Value", "Pointer", "Reference"};
   if (std::ranges::find(kCategories, argument.category) == std::end(kCategories))
@@ -411,7 +414,8 @@ void ModelReader::readLegacyFunctionControl(const Member& member) {
   constexpr const char* kProperties[] = {"FunctionName", "ClassName", "Namespace",
                                          "InitFunctionName"};
   for (std::size_t i = 0; i < std::size(kProperties); ++i)
-    if (matched[i + 1]) object->setProperty(kProperties[i], textOf(source_, *matched[i + 1]));
+    if (matched[i + 1])
+      object->setProperty(kProperties[i], std::string(textOf(source_, *matched[i + 1])));
   if (matched[6]) {
     std::vector<LegacyArgument> arguments;
     for (const JsonValue& argument :
@@ -449,36 +453,40 @@ void ModelReader::loadMappings() {
 }
 
 void ModelReader::readFormat(const Member& member) {
-  const std::string& format = textOf(source_, member);
-  if (format != kFormatName) source_.fail(member.value.offset, "NotAModelFile", {format});
+  const std::string_view format = textOf(source_, member);
+  if (format != kFormatName)
+    source_.fail(member.value.offset, "NotAModelFile", {std::string(format)});
 }
 
 void ModelReader::readVersion(const Member& member) {
-  const std::string& version = textOf(source_, member);
+  const std::string_view version = textOf(source_, member);
   if (version != kFormatVersion) {
-    source_.fail(member.value.offset, "UnsupportedVersion", {version, kFormatVersion});
+    source_.fail(member.value.offset, "UnsupportedVersion", {std::string(version), kFormatVersion});
   }
 }
 
 void ModelReader::readName(const Member& member) {
-  const std::string& name = textOf(source_, member);
+  const std::string_view name = textOf(source_, member);
   if (!isIdentifier(name)) {
-    source_.fail(member.value.offset, "BadValue",
-                 {member.key, "a model name is a letter followed by letters, digits and '_'"});
+    source_.fail(
+        member.value.offset, "BadValue",
+        {std::string(member.key), "a model name is a letter followed by letters, digits and '_'"});
   }
   model_ = std::make_unique<VNRootBD>(utf8ToUtf16(name));
   model_->setLoading(true);
   // The models of a hierarchy are told apart by name.
   const auto [file, added] = load_.files.emplace(model_->getName(), path_);
   if (!added && file->second != path_)
-    source_.fail(member.value.offset, "DuplicateModelName", {name, file->second.string()});
+    source_.fail(member.value.offset, "DuplicateModelName",
+                 {std::string(name), file->second.string()});
 }
 
 void ModelReader::readExternalModelTranslation(const Member& member) {
-  const std::string& translatedFrom = textOf(source_, member);
+  const std::string_view translatedFrom = textOf(source_, member);
   if (translatedFrom.empty())
-    source_.fail(member.value.offset, "BadValue", {member.key, "name the model translated"});
-  model_->setGXLExternMdlXlate(VNExternMdlXlate{translatedFrom});
+    source_.fail(member.value.offset, "BadValue",
+                 {std::string(member.key), "name the model translated"});
+  model_->setGXLExternMdlXlate(VNExternMdlXlate{std::string(translatedFrom)});
 }
 
 void ModelReader::readPartitions(const Member& member) {
@@ -505,7 +513,8 @@ void ModelReader::readPartitions(const Member& member) {
 void ModelReader::readResetEvents(const Member& member) {
   for (const JsonValue& value :
        expect<JsonValue::Array>(source_, member.value, keyText(member.key), "an array")) {
-    const std::string& identifier = expect<std::string>(source_, value, "a reset event", "a text");
+    const std::string_view identifier =
+        expect<std::string_view>(source_, value, "a reset event", "a text");
     try {
       model_->addResetEvent(utf8ToUtf16(identifier));
     } catch (const IException& e) {
@@ -519,12 +528,12 @@ void ModelReader::readTaskIdentifiers(const Member& member) {
        expect<JsonValue::Object>(source_, member.value, keyText(member.key), "an object")) {
     if (!detail::isTaskIdentifierKey(entry.key))
       source_.fail(entry.keyOffset, "BadValue",
-                   {entry.key,
+                   {std::string(entry.key),
                     "a key names a rate: \"continuous\", \"triggered\", \"periodic "
                     "0.01\", \"periodic 0.1 0.05\", \"partition NAME\" or \"event NAME\""});
     const int identifier = integerOf(source_, entry);
     try {
-      model_->addTaskIdentifier(entry.key, identifier);
+      model_->addTaskIdentifier(std::string(entry.key), identifier);
     } catch (const IException& e) {
       failRefused(source_, entry.value.offset, e);
     }
@@ -532,7 +541,7 @@ void ModelReader::readTaskIdentifiers(const Member& member) {
 }
 
 void ModelReader::readHostVersion(const Member& member) {
-  const std::string& version = textOf(source_, member);
+  const std::string version(textOf(source_, member));
   std::istringstream parts(version);
   std::string part;
   bool wellFormed = !version.empty() && version.back() != '.';
@@ -541,7 +550,7 @@ void ModelReader::readHostVersion(const Member& member) {
   }
   if (!wellFormed) {
     source_.fail(member.value.offset, "BadValue",
-                 {member.key, "a version is numbers joined by dots, such as \"7.1\""});
+                 {std::string(member.key), "a version is numbers joined by dots, such as \"7.1\""});
   }
   model_->setFileVersion(version);
 }
@@ -549,7 +558,7 @@ void ModelReader::readHostVersion(const Member& member) {
 VNSettingValue settingValueOf(const SourceText& source, const Member& member) {
   const JsonValue& value = member.value;
   if (const auto* logical = std::get_if<bool>(&value.data)) return *logical;
-  if (const auto* text = std::get_if<std::string>(&value.data)) return *text;
+  if (const auto* text = std::get_if<std::string_view>(&value.data)) return std::string(*text);
   if (std::holds_alternative<std::int64_t>(value.data) ||
       std::holds_alternative<double>(value.data)) {
     return numberOf(source, value, keyText(member.key));
@@ -577,10 +586,11 @@ void ModelReader::readFeatures(const Member& member) {
       expect<JsonValue::Object>(source_, member.value, keyText(member.key), "an object");
   for (const Member& entry : features) {
     VnFeature* feature = VnFeature::find(entry.key);
-    if (!feature) source_.fail(entry.keyOffset, "UnknownFeature", {entry.key});
+    if (!feature) source_.fail(entry.keyOffset, "UnknownFeature", {std::string(entry.key)});
     const int level = integerOf(source_, entry);
     if (level < 0)
-      source_.fail(entry.value.offset, "BadValue", {entry.key, "a level is 0 or more"});
+      source_.fail(entry.value.offset, "BadValue",
+                   {std::string(entry.key), "a level is 0 or more"});
     featureLevels_.emplace_back(feature, level);
   }
 }
@@ -657,8 +667,8 @@ std::unique_ptr<VNRootBD> readModel(std::string_view text, const std::string& so
                                     const std::filesystem::path& path, HierarchyLoad& load) {
   load.open.push_back(path);
   const SourceText source(text, sourceName);
-  const JsonValue root = detail::parseJson(source);
-  std::unique_ptr<VNRootBD> model = ModelReader(source, path, load).read(root);
+  const detail::JsonDocument document = detail::parseJson(source);
+  std::unique_ptr<VNRootBD> model = ModelReader(source, path, load).read(document.root());
   load.open.pop_back();
   return model;
 }
@@ -679,8 +689,8 @@ std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string
 
 VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) {
   const SourceText source(text, sourceName);
-  const JsonValue root = detail::parseJson(source);
-  BlockRead read = readBlockKeys(source, root);
+  const detail::JsonDocument document = detail::parseJson(source);
+  BlockRead read = readBlockKeys(source, document.root());
   if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks"))
     source.fail(children->keyOffset, "BadValue", {"blocks", "a block given alone holds none"});
   if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))

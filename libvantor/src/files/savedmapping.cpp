@@ -243,8 +243,7 @@ class ValueReader {
  private:
   qvArray valueOf(const JsonValue& saved) {
     if (std::holds_alternative<std::nullptr_t>(saved.data)) return {};
-    if (const auto* text = std::get_if<std::string>(&saved.data))
-      return qvArray::text(std::string_view(*text));
+    if (const auto* text = std::get_if<std::string_view>(&saved.data)) return qvArray::text(*text);
     if (const auto* logical = std::get_if<bool>(&saved.data)) return qvArray::logical(*logical);
     if (const auto* object = std::get_if<JsonValue::Object>(&saved.data))
       return compoundOf(saved, *object);
@@ -265,7 +264,8 @@ class ValueReader {
     const std::int64_t low = isUnsigned ? 0 : INT32_MIN;
     const std::int64_t high = isUnsigned ? static_cast<std::int64_t>(UINT32_MAX) : INT32_MAX;
     if (!value || *value < low || *value > high)
-      source_.fail(member.value.offset, "BadValue", {member.key, "a whole number in its range"});
+      source_.fail(member.value.offset, "BadValue",
+                   {std::string(member.key), "a whole number in its range"});
     return isUnsigned ? qvArray::uint32(static_cast<std::uint32_t>(*value))
                       : qvArray::int32(static_cast<std::int32_t>(*value));
   }
@@ -274,9 +274,9 @@ class ValueReader {
     const auto& list = expect<JsonValue::Array>(source_, texts.value, keyText("texts"), "an array");
     std::vector<std::u16string> values;
     for (const JsonValue& text : list)
-      values.push_back(qvArray::text(std::string_view(expect<std::string>(
-                                         source_, text, "a text of \"texts\"", "a text")))
-                           .toUtf16());
+      values.push_back(
+          qvArray::text(expect<std::string_view>(source_, text, "a text of \"texts\"", "a text"))
+              .toUtf16());
     return qvArray::textVector(values);
   }
 
@@ -287,8 +287,8 @@ class ValueReader {
         matchKeys(source_, saved, std::span<const Rule>(kArrayKeys), "a saved object array");
     const auto& refs =
         expect<JsonValue::Array>(source_, matched[1]->value, keyText("refs"), "an array");
-    qvArray array =
-        qvArray::objects(textOf(source_, *matched[0]), refs.empty() ? 0 : 1, refs.size());
+    qvArray array = qvArray::objects(std::string(textOf(source_, *matched[0])),
+                                     refs.empty() ? 0 : 1, refs.size());
     if (matched[2]) array.setHeterogeneous(logicalOf(source_, *matched[2]));
     for (std::size_t i = 0; i < refs.size(); ++i) {
       if (std::holds_alternative<std::nullptr_t>(refs[i].data)) continue;
@@ -320,7 +320,7 @@ class GraphReader : public ValueReader {
     if (objects.empty())
       source_.fail(matched[1]->value.offset, "BadValue",
                    {"objects", "the mapping itself is object 1"});
-    const std::string& keyName = textOf(source_, key);
+    const std::string keyName(textOf(source_, key));
     ModelMapping& mapping = createMapping(key);
     try {
       for (std::size_t i = 0; i < objects.size(); ++i)
@@ -347,7 +347,7 @@ class GraphReader : public ValueReader {
 
   ModelMapping& createMapping(const Member& key) {
     try {
-      return model_.getMappingManager().createModelMapping(textOf(source_, key));
+      return model_.getMappingManager().createModelMapping(std::string(textOf(source_, key)));
     } catch (const IException& error) {
       refuse(key.value.offset, error.diagnostic());
     }
@@ -357,7 +357,7 @@ class GraphReader : public ValueReader {
     const auto matched =
         matchKeys(source_, saved, std::span<const Rule>(kObjectKeys), "a saved object");
     const int id = integerOf(source_, *matched[0]);
-    const std::string& className = textOf(source_, *matched[1]);
+    const std::string className(textOf(source_, *matched[1]));
     if (id != static_cast<int>(objects_.size()) + 1)
       source_.fail(matched[0]->value.offset, "BadValue",
                    {"id", "objects are numbered 1, 2, ... in order"});
