@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -179,6 +180,8 @@ class VANTOR_API VNBlock {
 
  private:
   friend class VNRootBD;
+  // Destroys the blocks of a graph and everything inside them.
+  static void destroyGraph(VNGraph& graph);
   VNRootBD& root_;
   VNBlock* parent_;
   VNBlockSpec spec_;
@@ -359,17 +362,29 @@ class VANTOR_API VNRootBD {
   double handle_;
   std::u16string name_, displayName_;
   // Blocks by graph (the subsystem, null for the root graph) and name, found from a view of
-  // the name; and SIDs in use.
+  // the name; and SIDs in use. Hashed: nothing asks for them in order.
   using GraphName = std::pair<const VNBlock*, std::u16string_view>;
-  struct GraphNameOrder {
+  struct GraphNameHash {
     using is_transparent = void;
-    bool operator()(const GraphName& a, const GraphName& b) const {
-      if (a.first != b.first) return std::less<const VNBlock*>()(a.first, b.first);
-      return a.second < b.second;
+    std::size_t operator()(const GraphName& key) const {
+      return std::hash<std::u16string_view>()(key.second) * 31 +
+             std::hash<const VNBlock*>()(key.first);
     }
   };
-  std::map<std::pair<const VNBlock*, std::u16string>, VNBlock*, GraphNameOrder> graphNames_;
-  std::map<std::string, VNBlock*, std::less<>> sids_;
+  struct GraphNameEqual {
+    using is_transparent = void;
+    bool operator()(const GraphName& a, const GraphName& b) const { return a == b; }
+  };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  std::unordered_map<std::pair<const VNBlock*, std::u16string>, VNBlock*, GraphNameHash,
+                     GraphNameEqual>
+      graphNames_;
+  std::unordered_map<std::string, VNBlock*, TextHash, std::equal_to<>> sids_;
   VNGraph blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
   std::string fileVersion_;

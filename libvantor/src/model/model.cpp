@@ -160,10 +160,20 @@ std::u16string escapedName(const std::u16string& name) {
   return escaped;
 }
 
+// Depth first in graphical order, without recursion: nesting is as deep as the model makes it.
 void collectDepthFirst(const VNGraph& graph, std::vector<VNBlock*>& out) {
-  for (const auto& block : graph) {
-    out.push_back(block.get());
-    collectDepthFirst(block->children(), out);
+  std::vector<std::pair<VNGraph::const_iterator, VNGraph::const_iterator>> pending = {
+      {graph.begin(), graph.end()}};
+  while (!pending.empty()) {
+    auto& [next, end] = pending.back();
+    if (next == end) {
+      pending.pop_back();
+      continue;
+    }
+    const VNBlock& block = **next++;
+    out.push_back(const_cast<VNBlock*>(&block));
+    if (!block.children().empty())
+      pending.emplace_back(block.children().begin(), block.children().end());
   }
 }
 
@@ -221,9 +231,25 @@ VNBlock::VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec spec, double handl
 }
 
 VNBlock::~VNBlock() {
-  children_.clear();
+  destroyGraph(children_);
   handles().blocks.erase(handle_);
   root_.forgetBlock(*this);
+}
+
+// Deepest first and in graphical order, as destroying each graph in turn would, but without
+// recursion: nesting is as deep as the model makes it. A block goes once its graph is empty.
+void VNBlock::destroyGraph(VNGraph& graph) {
+  std::vector<VNGraph*> pending = {&graph};
+  while (!pending.empty()) {
+    VNGraph& top = *pending.back();
+    if (top.empty()) {
+      pending.pop_back();
+    } else if (VNGraph& inside = top.front()->children_; !inside.empty()) {
+      pending.push_back(&inside);
+    } else {
+      top.pop_front();
+    }
+  }
 }
 
 void VNBlock::setName(std::u16string name) {
@@ -342,7 +368,13 @@ VNRootBD::~VNRootBD() {
   mappingManager_.reset();
   cImplementations_.reset();
   delete legacyObject_;
-  blocks_.clear();
+  // The indexes go with the model: blocks need not leave them one by one.
+  compiled_.reset();
+  graphNames_.clear();
+  sids_.clear();
+  functionUsers_.clear();
+  modelReferences_.clear();
+  VNBlock::destroyGraph(blocks_);
   auto& registry = handles();
   registry.models.erase(handle_);
   const auto [first, last] = registry.modelsByName.equal_range(name_);
@@ -434,6 +466,7 @@ void VNRootBD::admitBlock(VNBlock& block) {
 }
 
 void VNRootBD::forgetBlock(VNBlock& block) {
+  if (destroyStage_ == 2) return;  // the model goes, with its indexes and compiled form
   graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
   sids_.erase(block.spec_.sid);
   unindexFunction(block);
