@@ -405,7 +405,13 @@ class VANTOR_API VNRootBD {
     std::map<double, VNBlock*> functionBlocks;
     std::map<double, VNBlock*> callers;
   };
-  std::map<std::u16string, FunctionUsers, std::less<>> functionUsers_;
+  struct WideTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const {
+      return std::hash<std::u16string_view>()(text);
+    }
+  };
+  std::unordered_map<std::u16string, FunctionUsers, WideTextHash, std::equal_to<>> functionUsers_;
   // The model-reference blocks, by handle, so that reference cycles are found without a walk.
   std::map<double, VNBlock*> modelReferences_;
   std::vector<VNPartition> partitions_;

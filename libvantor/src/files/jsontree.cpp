@@ -405,15 +405,15 @@ JsonDocument parseJson(const SourceText& source) {
 std::string keyText(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
 std::string_view textOf(const SourceText& source, const Member& member) {
-  return expect<std::string_view>(source, member.value, keyText(member.key), "a text");
+  return memberAs<std::string_view>(source, member, "a text");
 }
 
 bool logicalOf(const SourceText& source, const Member& member) {
-  return expect<bool>(source, member.value, keyText(member.key), "a logical value");
+  return memberAs<bool>(source, member, "a logical value");
 }
 
 int integerOf(const SourceText& source, const Member& member) {
-  const auto value = expect<std::int64_t>(source, member.value, keyText(member.key), "an integer");
+  const auto value = memberAs<std::int64_t>(source, member, "an integer");
   if (value < INT_MIN || value > INT_MAX) {
     source.fail(member.value.offset, "BadValue",
                 {std::string(member.key), "the number is out of range"});

@@ -3,6 +3,7 @@
 // A JSON reader that remembers where each key and value starts, so that every error in a
 // file a user wrote names its line and column.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -140,13 +141,37 @@ const T& expect(const SourceText& source, const JsonValue& value, const std::str
   return *typed;
 }
 
-// Matches an object's members to a table of key rules (entries with `name` and `required`):
-// the result holds, for each rule, its member or nullptr. Unknown and missing keys are errors.
+// A member's value as T; the key is spelt out for the message only when it is not.
+template <typename T>
+const T& memberAs(const SourceText& source, const Member& member, const char* expected) {
+  if (const T* typed = std::get_if<T>(&member.value.data)) return *typed;
+  return expect<T>(source, member.value, keyText(member.key), expected);
+}
+
+// For each rule of a table of keys, the member it matched or nullptr; kept in place, as every
+// object of a file is matched.
+class MatchedKeys {
+ public:
+  static constexpr std::size_t kMostRules = 24;
+  explicit MatchedKeys(std::size_t count) : count_(count) {
+    if (count > kMostRules) gxlcg_assertion_failed("libvantor/files", __LINE__, "Too many keys");
+  }
+  const Member*& operator[](std::size_t i) { return members_[i]; }
+  const Member* operator[](std::size_t i) const { return members_[i]; }
+  std::size_t size() const { return count_; }
+
+ private:
+  std::array<const Member*, kMostRules> members_{};
+  std::size_t count_;
+};
+
+// Matches an object's members to a table of key rules (entries with `name` and `required`).
+// Unknown and missing keys are errors.
 template <typename Rule>
-std::vector<const Member*> matchKeys(const SourceText& source, const JsonValue& value,
-                                     std::span<const Rule> rules, const std::string& what) {
+MatchedKeys matchKeys(const SourceText& source, const JsonValue& value, std::span<const Rule> rules,
+                      const std::string& what) {
   const auto& object = expect<JsonValue::Object>(source, value, what, "an object");
-  std::vector<const Member*> matched(rules.size(), nullptr);
+  MatchedKeys matched(rules.size());
   for (const Member& member : object) {
     const auto rule = std::ranges::find(rules, member.key,
                                         [](const Rule& r) { return std::string_view(r.name); });

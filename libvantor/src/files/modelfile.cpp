@@ -193,8 +193,8 @@ constexpr BlockKey kBlockKeys[] = {
     {"blocks", false, nullptr},
 };
 
-const Member* memberNamed(std::span<const BlockKey> rules,
-                          const std::vector<const Member*>& matched, std::string_view name) {
+const Member* memberNamed(std::span<const BlockKey> rules, const detail::MatchedKeys& matched,
+                          std::string_view name) {
   const auto rule =
       std::ranges::find(rules, name, [](const BlockKey& r) { return std::string_view(r.name); });
   return rule == rules.end() ? nullptr : matched[static_cast<std::size_t>(rule - rules.begin())];
@@ -225,7 +225,7 @@ std::string_view keyOfRefusal(const DiagnosticItem& item) {
 // A block's own keys read into its description; "blocks" is the caller's.
 struct BlockRead {
   VNBlockSpec spec;
-  std::vector<const Member*> matched;  // by kBlockKeys
+  detail::MatchedKeys matched;  // by kBlockKeys
 };
 
 BlockRead readBlockKeys(const SourceText& source, const JsonValue& value) {
@@ -249,15 +249,35 @@ BlockRead readBlockKeys(const SourceText& source, const JsonValue& value) {
       Diagnostic::create("vantor:modelfile", "CannotRead", {path.string(), reason}));
 }
 
+std::uintmax_t maxFileSize = kDefaultMaxModelFileSize;
+
+[[noreturn]] void failTooLarge(const std::string& name) {
+  vnsvThrowIExceptionFromDiagnostic(Diagnostic::create("vantor:modelfile", "TooLarge",
+                                                       {name, std::to_string(maxModelFileSize())}));
+}
+
+// The file's bytes, read in pieces into one text: a device or a pipe may tell no size, or have
+// no end, so the limit holds for what is read, not for what the file says it holds.
 std::string readFile(const std::filesystem::path& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) failToRead(path, "it is a directory");
+  std::error_code noSize;
+  if (std::filesystem::is_directory(path, noSize)) failToRead(path, "it is a directory");
   std::ifstream in(path, std::ios::binary);
   if (!in) failToRead(path, std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::uintmax_t size = std::filesystem::file_size(path, noSize);
+  if (!noSize && size > maxModelFileSize()) failTooLarge(path.string());
+  constexpr std::size_t kPiece = 1 << 16;
+  std::string text;
+  if (!noSize) text.reserve(size + kPiece);  // room for the read that finds the end
+  std::size_t read = 0;
+  do {
+    text.resize(read + kPiece);
+    in.read(text.data() + read, kPiece);
+    read += static_cast<std::size_t>(in.gcount());
+    if (read > maxModelFileSize()) failTooLarge(path.string());
+  } while (in);
   if (in.bad()) failToRead(path, std::strerror(errno));
-  return std::move(text).str();
+  text.resize(read);
+  return text;
 }
 
 // One load of a model file and of the files its model-reference blocks name, each once.
@@ -314,8 +334,8 @@ class ModelReader {
   std::shared_ptr<VNRootBD> referencedModel(const Member& modelFile);
   void readBlockList(const JsonValue& list, VNBlock* parent);
   void readBlock(const JsonValue& value, VNBlock* parent);
-  VNBlock& addBlock(const JsonValue& value, const std::vector<const Member*>& matched,
-                    VNBlock* parent, VNBlockSpec spec);
+  VNBlock& addBlock(const JsonValue& value, const detail::MatchedKeys& matched, VNBlock* parent,
+                    VNBlockSpec spec);
 
   const SourceText& source_;
   const std::filesystem::path& path_;
@@ -650,7 +670,7 @@ std::shared_ptr<VNRootBD> ModelReader::referencedModel(const Member& modelFile) 
   return model;
 }
 
-VNBlock& ModelReader::addBlock(const JsonValue& value, const std::vector<const Member*>& matched,
+VNBlock& ModelReader::addBlock(const JsonValue& value, const detail::MatchedKeys& matched,
                                VNBlock* parent, VNBlockSpec spec) {
   try {
     return parent ? parent->addChild(std::move(spec)) : model_->addBlock(std::move(spec));
@@ -665,6 +685,7 @@ VNBlock& ModelReader::addBlock(const JsonValue& value, const std::vector<const M
 
 std::unique_ptr<VNRootBD> readModel(std::string_view text, const std::string& sourceName,
                                     const std::filesystem::path& path, HierarchyLoad& load) {
+  if (text.size() > maxModelFileSize()) failTooLarge(sourceName);
   load.open.push_back(path);
   const SourceText source(text, sourceName);
   const detail::JsonDocument document = detail::parseJson(source);
@@ -674,6 +695,10 @@ std::unique_ptr<VNRootBD> readModel(std::string_view text, const std::string& so
 }
 
 }  // namespace
+
+std::uintmax_t maxModelFileSize() { return maxFileSize; }
+
+void setMaxModelFileSize(std::uintmax_t bytes) { maxFileSize = bytes; }
 
 std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName) {
   HierarchyLoad load;

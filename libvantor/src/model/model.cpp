@@ -141,14 +141,21 @@ std::optional<int> parseSID(std::string_view sid) {
   return value;
 }
 
+void checkNameGiven(const std::u16string& name, std::int32_t type) {
+  if (name.empty()) raise("EmptyBlockName", {blockTypeName(type)});
+}
+
+[[noreturn]] void raiseNameTaken(const VNRootBD& root, const VNBlock* parent,
+                                 const std::u16string& name) {
+  const std::u16string graph = parent ? parent->getFullPath() : root.getName();
+  raise("DuplicateBlockName", {vn::utf16ToUtf8(name), vn::utf16ToUtf8(graph)});
+}
+
 // A block's name must be given and free in its graph (the subsystem `parent`, or the root).
 void checkNameFree(const VNRootBD& root, const VNBlock* parent, const std::u16string& name,
                    std::int32_t type) {
-  if (name.empty()) raise("EmptyBlockName", {blockTypeName(type)});
-  if (root.findBlock(parent, name)) {
-    const std::u16string graph = parent ? parent->getFullPath() : root.getName();
-    raise("DuplicateBlockName", {vn::utf16ToUtf8(name), vn::utf16ToUtf8(graph)});
-  }
+  checkNameGiven(name, type);
+  if (root.findBlock(parent, name)) raiseNameTaken(root, parent, name);
 }
 
 std::u16string escapedName(const std::u16string& name) {
@@ -223,11 +230,13 @@ std::string blockTypeNames() {
 VNBlock::VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec spec, double handle)
     : root_(root), parent_(parent), spec_(std::move(spec)), handle_(handle) {
   auto& registry = handles();
-  if (registry.blocks.contains(handle) || registry.models.contains(handle)) {
+  if (registry.models.contains(handle))
+    gxlcg_assertion_failed("libvantor/model", __LINE__, "Block handle already in use");
+  root_.admitBlock(*this);
+  if (!registry.blocks.try_emplace(handle_, this).second) {
+    root_.forgetBlock(*this);
     gxlcg_assertion_failed("libvantor/model", __LINE__, "Block handle already in use");
   }
-  root_.admitBlock(*this);
-  registry.blocks.emplace(handle_, this);
 }
 
 VNBlock::~VNBlock() {
@@ -453,15 +462,22 @@ void VNRootBD::admitBlock(VNBlock& block) {
   auto& spec = block.spec_;
   const std::string name = vn::utf16ToUtf8(spec.name);
   checkBlockSpec(spec, name);
-  checkNameFree(*this, block.parent_, spec.name, spec.type);
-  if (spec.sid.empty()) spec.sid = nextSID();
-  const auto sid = parseSID(spec.sid);
-  if (!sid) raise("BadSID", {name, spec.sid});
-  if (sids_.contains(spec.sid)) raise("DuplicateSID", {name, spec.sid});
-  graphNames_.emplace(std::pair{block.parent_, spec.name}, &block);
-  sids_.emplace(spec.sid, &block);
+  checkNameGiven(spec.name, spec.type);
+  // The name and the SID are claimed with one lookup each; a name claimed for a block whose
+  // SID is refused is given back.
+  const auto [named, nameFree] = graphNames_.try_emplace({block.parent_, spec.name}, &block);
+  if (!nameFree) raiseNameTaken(*this, block.parent_, spec.name);
+  try {
+    if (spec.sid.empty()) spec.sid = nextSID();
+    const auto sid = parseSID(spec.sid);
+    if (!sid) raise("BadSID", {name, spec.sid});
+    if (!sids_.try_emplace(spec.sid, &block).second) raise("DuplicateSID", {name, spec.sid});
+    lastSID_ = std::max(lastSID_, *sid);
+  } catch (...) {
+    graphNames_.erase(named);
+    throw;
+  }
   indexFunction(block);
-  lastSID_ = std::max(lastSID_, *sid);
   changeStructure();
 }
 
@@ -548,6 +564,7 @@ std::vector<std::u16string> VNRootBD::definedFunctionNames() const {
   std::vector<std::u16string> names;
   for (const auto& [name, users] : functionUsers_)
     if (!users.functionBlocks.empty()) names.push_back(name);
+  std::ranges::sort(names);
   return names;
 }
 
@@ -555,6 +572,7 @@ std::vector<std::u16string> VNRootBD::calledFunctionNames() const {
   std::vector<std::u16string> names;
   for (const auto& [name, users] : functionUsers_)
     if (!users.callers.empty()) names.push_back(name);
+  std::ranges::sort(names);
   return names;
 }
 
