@@ -235,6 +235,9 @@ class VANTOR_API VNRootBD {
   void checkRedescription(const VNBlock& block, const VNBlockSpec& spec) const;
   // Every block of the model, depth first in graphical order.
   std::vector<VNBlock*> allBlocks() const;
+  // Makes room in the indexes of blocks for `count` more, as a reader that knows how many it
+  // will add does: the indexes then grow once instead of step by step.
+  void reserveBlocks(std::size_t count);
   // The blocks that define or call the function of this name, in the order they were added.
   std::vector<VNBlock*> blocksWithFunction(std::u16string_view name) const;
   // Whether any block of the model defines or calls a function: the records of function blocks

@@ -615,7 +615,28 @@ void ModelReader::readFeatures(const Member& member) {
   }
 }
 
-void ModelReader::readBlocks(const Member& member) { readBlockList(member.value, nullptr); }
+// How many blocks a list holds at every depth; what is no list of blocks counts none here and
+// is refused when it is read.
+std::size_t countBlocks(const JsonValue& list) {
+  std::size_t count = 0;
+  std::vector<const JsonValue*> pending = {&list};
+  while (!pending.empty()) {
+    const auto* blocks = std::get_if<JsonValue::Array>(&pending.back()->data);
+    pending.pop_back();
+    if (!blocks) continue;
+    count += blocks->size();
+    for (const JsonValue& block : *blocks)
+      if (const auto* keys = std::get_if<JsonValue::Object>(&block.data))
+        for (const Member& member : *keys)
+          if (member.key == "blocks") pending.push_back(&member.value);
+  }
+  return count;
+}
+
+void ModelReader::readBlocks(const Member& member) {
+  model_->reserveBlocks(countBlocks(member.value));
+  readBlockList(member.value, nullptr);
+}
 
 void ModelReader::readBlockList(const JsonValue& list, VNBlock* parent) {
   for (const JsonValue& block :

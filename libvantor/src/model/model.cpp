@@ -429,6 +429,12 @@ void VNRootBD::removeBlock(VNBlock& block) {
   setDirty();
 }
 
+void VNRootBD::reserveBlocks(std::size_t count) {
+  graphNames_.reserve(graphNames_.size() + count);
+  sids_.reserve(sids_.size() + count);
+  handles().blocks.reserve(handles().blocks.size() + count);
+}
+
 std::vector<VNBlock*> VNRootBD::allBlocks() const {
   std::vector<VNBlock*> all;
   collectDepthFirst(blocks_, all);
