@@ -298,11 +298,14 @@ qvArray getProperty(const qvArray& object, std::string_view property) {
 }
 
 void setProperty(const qvArray& object, std::string_view property, const qvArray& value) {
+  setOfferedProperty(object, offeredProperty(detail::scalarObject(object).getClass(), property),
+                     value);
+}
+
+void setOfferedProperty(const qvArray& object, const PropInfo& info, const qvArray& value) {
   Handle& handle = detail::scalarObject(object);
-  HandleClass& handleClass = handle.getClass();
-  const PropInfo& info = offeredProperty(handleClass, property);
-  if (!info.setter) raise("ReadOnlyProperty", {info.name, handleClass.name()});
-  if (handle.isLocked()) raise("LockedObject", {info.name, handleClass.name()});
+  if (!info.setter) raise("ReadOnlyProperty", {info.name, handle.getClass().name()});
+  if (handle.isLocked()) raise("LockedObject", {info.name, handle.getClass().name()});
   handle.preSetPropFcn(info.name);
   info.setter(handle, value);
   handle.postSetPropFcn(info.name);

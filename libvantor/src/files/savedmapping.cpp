@@ -55,6 +55,19 @@ void collectHidden(mi::HandleClass& cls, std::vector<const mi::PropInfo*>& hidde
     if (isSaved(property) && !property.isOffered()) hidden.push_back(&property);
 }
 
+using SavedByClass = std::map<const mi::HandleClass*, std::vector<const mi::PropInfo*>>;
+
+// Properties that the saved form holds: declared saved, offered, readable and settable. Switches
+// stay as they are while a mapping is written or read, so each class's list is worked out once.
+const std::vector<const mi::PropInfo*>& savedPropertiesOf(SavedByClass& lists,
+                                                          mi::HandleClass& cls) {
+  const auto [entry, added] = lists.try_emplace(&cls);
+  if (added)
+    for (const mi::PropInfo* property : cls.offeredProperties())
+      if (isSaved(*property)) entry->second.push_back(property);
+  return entry->second;
+}
+
 }  // namespace
 
 int GraphWriter::idOf(const mi::Handle& object, int holder) {
@@ -62,14 +75,8 @@ int GraphWriter::idOf(const mi::Handle& object, int holder) {
   return found == ids_.end() ? writeObject(object, holder) : found->second;
 }
 
-// Properties that the saved form holds: declared saved, offered, readable and settable. Switches
-// stay as they are while a mapping is written, so each class's list is worked out once.
 const std::vector<const mi::PropInfo*>& GraphWriter::savedProperties(mi::HandleClass& cls) {
-  const auto [entry, added] = savedByClass_.try_emplace(&cls);
-  if (added)
-    for (const mi::PropInfo* property : cls.offeredProperties())
-      if (isSaved(*property)) entry->second.push_back(property);
-  return entry->second;
+  return savedPropertiesOf(savedByClass_, cls);
 }
 
 int GraphWriter::numberOf(const mi::Handle& object) const {
@@ -220,13 +227,26 @@ class ValueReader {
     }
   }
 
+  // A save writes the properties in class order: each key is looked for from the property
+  // after the last one set, and by name only when it is not there.
   void setProperties(const SavedObject& object) {
     const auto& properties =
         expect<JsonValue::Object>(source_, *object.properties, keyText("properties"), "an object");
+    const std::vector<const mi::PropInfo*>& inOrder =
+        savedPropertiesOf(savedByClass_, object.value.objectAt(0).getClass());
+    auto next = inOrder.begin();
     for (const Member& property : properties) {
       const qvArray value = valueOf(property.value);
+      const auto found = std::find_if(next, inOrder.end(), [&](const mi::PropInfo* saved) {
+        return saved->name == property.key;
+      });
       try {
-        mi::setProperty(object.value, property.key, value);
+        if (found == inOrder.end()) {
+          mi::setProperty(object.value, property.key, value);
+        } else {
+          mi::setOfferedProperty(object.value, **found, value);
+          next = found + 1;
+        }
       } catch (...) {
         refuse(property.keyOffset, Diagnostic::fromCurrentException());
       }
@@ -238,9 +258,11 @@ class ValueReader {
   }
 
   const SourceText& source_;
-  std::map<int, SavedObject> objects_;
+  std::vector<SavedObject> objects_;  // object n at n - 1
 
  private:
+  SavedByClass savedByClass_;
+
   qvArray valueOf(const JsonValue& saved) {
     if (std::holds_alternative<std::nullptr_t>(saved.data)) return {};
     if (const auto* text = std::get_if<std::string_view>(&saved.data)) return qvArray::text(*text);
@@ -299,11 +321,10 @@ class ValueReader {
 
   mi::ObjectRef objectRef(const JsonValue& ref) {
     const auto* id = std::get_if<std::int64_t>(&ref.data);
-    const auto found = id ? objects_.find(static_cast<int>(*id)) : objects_.end();
-    if (found == objects_.end())
+    if (!id || *id < 1 || static_cast<std::uint64_t>(*id) > objects_.size())
       source_.fail(ref.offset, "BadValue",
                    {"refs", "each entry is the id of a saved object or null"});
-    return found->second.value.objectRef(0);
+    return objects_[static_cast<std::size_t>(*id) - 1].value.objectRef(0);
   }
 };
 
@@ -329,9 +350,9 @@ class GraphReader : public ValueReader {
         const mi::RestoringSavedState restoring;
         // Objects stand before what holds them (they were written after it), so a holder that
         // keeps a copy of an object copies it complete.
-        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) setProperties(it->second);
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) setProperties(*it);
       }
-      for (const auto& [id, object] : objects_) attachToBlock(object);
+      for (const SavedObject& object : objects_) attachToBlock(object);
       mapping.postLoadFromMDLFile();
     } catch (...) {
       objects_.clear();
@@ -365,7 +386,7 @@ class GraphReader : public ValueReader {
     if (value.objectAt(0).getFullyQualifiedObexTypeName() != className)
       source_.fail(matched[1]->value.offset, "BadValue",
                    {"class", "the mapping of this key is of another class"});
-    objects_.emplace(id, SavedObject{&matched[3]->value, std::move(value), blockOf(matched[2])});
+    objects_.push_back({&matched[3]->value, std::move(value), blockOf(matched[2])});
   }
 
   VNBlock* blockOf(const Member* sid) {
