@@ -10,12 +10,20 @@
 namespace vn {
 
 SavedObjects::SavedObjects(const ModelMapping& mapping)
-    : mapping_(mapping), writer_(std::make_unique<detail::GraphWriter>()) {}
+    : mapping_(mapping),
+      numbers_(std::make_unique<detail::GraphWriter>(nullptr,
+                                                     detail::GraphWriter::Entries::NumbersOnly)),
+      writer_(std::make_unique<detail::GraphWriter>()) {}
 
 SavedObjects::~SavedObjects() = default;
 
 // The mapping is numbered when a number is first needed: values without objects need none.
 detail::GraphWriter& SavedObjects::numbered() const {
+  if (numbers_->written().empty()) numbers_->idOf(mapping_, 0);
+  return *numbers_;
+}
+
+detail::GraphWriter& SavedObjects::written() {
   if (writer_->written().empty()) writer_->idOf(mapping_, 0);
   return *writer_;
 }
@@ -24,13 +32,13 @@ int SavedObjects::idOf(const mi::Handle& object) const { return numbered().numbe
 
 int SavedObjects::holderOf(const mi::Handle& object) const {
   const int id = idOf(object);
-  return id ? writer_->written()[static_cast<std::size_t>(id) - 1].holder : 0;
+  return id ? numbers_->written()[static_cast<std::size_t>(id) - 1].holder : 0;
 }
 
 std::string SavedObjects::valueText(const qvArray& value, const std::string& what) {
   if (value.type() != qvArray::Type::Object)
     return detail::jsonText(writer_->valueOf(what, value, 0));
-  nlohmann::ordered_json saved = numbered().valueOf(what, value, 0);
+  nlohmann::ordered_json saved = written().valueOf(what, value, 0);
   // Numbers are given in the order objects are met, each before those saved under it, so an
   // object and what is saved under it have consecutive numbers.
   std::set<int> shown;

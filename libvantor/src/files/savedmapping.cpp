@@ -89,6 +89,10 @@ int GraphWriter::writeObject(const mi::Handle& object, int holder) {
   const int id = static_cast<int>(ids_.size()) + 1;
   ids_.emplace(object.control().get(), id);
   written_.push_back({&object, holder, id});
+  if (entries_ == Entries::NumbersOnly) {
+    numberHeldObjects(object, id);
+    return id;
+  }
   const std::size_t slot = objects_.size();
   // Members are set one by one: a brace list would copy every value it holds.
   ordered_json entry = ordered_json::object();
@@ -106,6 +110,18 @@ int GraphWriter::writeObject(const mi::Handle& object, int holder) {
   objects_[slot]["properties"] = std::move(properties);
   written_[static_cast<std::size_t>(id) - 1].last = static_cast<int>(ids_.size());
   return id;
+}
+
+// The objects the saved properties hold, numbered in the order writeObject meets them.
+void GraphWriter::numberHeldObjects(const mi::Handle& object, int holder) {
+  const_cast<mi::Handle&>(object).saveToMDLFile();
+  for (const mi::PropInfo* property : savedProperties(object.getClass())) {
+    const qvArray value = property->getter(object);
+    if (value.type() != qvArray::Type::Object) continue;
+    for (std::size_t i = 0; i < value.numel(); ++i)
+      if (const mi::Handle* element = value.objectRef(i).get()) idOf(*element, holder);
+  }
+  written_[static_cast<std::size_t>(holder) - 1].last = static_cast<int>(ids_.size());
 }
 
 ordered_json GraphWriter::valueOf(const std::string& property, const qvArray& value, int holder) {

@@ -31,9 +31,12 @@ namespace vn::detail {
 class GraphWriter {
  public:
   // With the levels a model was loaded at, the writer also notes the values it leaves out
-  // because a switch is lower now than then.
-  explicit GraphWriter(const VNRootBD::FeatureLevels* levelsWhenLoaded = nullptr)
-      : levelsWhenLoaded_(levelsWhenLoaded) {}
+  // because a switch is lower now than then. A writer for numbers only numbers the objects as
+  // a save would and writes no entries.
+  enum class Entries { Written, NumbersOnly };
+  explicit GraphWriter(const VNRootBD::FeatureLevels* levelsWhenLoaded = nullptr,
+                       Entries entries = Entries::Written)
+      : levelsWhenLoaded_(levelsWhenLoaded), entries_(entries) {}
 
   // The object's number; an object not written yet is written now, with `holder` (the number
   // of the object whose property meets it; 0 for none) as its holder.
@@ -59,6 +62,7 @@ class GraphWriter {
 
  private:
   int writeObject(const mi::Handle& object, int holder);
+  void numberHeldObjects(const mi::Handle& object, int holder);
   const std::vector<const mi::PropInfo*>& savedProperties(mi::HandleClass& cls);
   void noteDropped(const mi::Handle& object);
   int levelWhenLoaded(const std::string& feature) const;
@@ -66,6 +70,7 @@ class GraphWriter {
   nlohmann::ordered_json objectsOf(const qvArray& value, int holder);
 
   const VNRootBD::FeatureLevels* levelsWhenLoaded_;
+  Entries entries_;
   std::map<const mi::HandleControl*, int> ids_;
   std::map<const mi::HandleClass*, std::vector<const mi::PropInfo*>> savedByClass_;
   std::vector<Written> written_;
