@@ -66,7 +66,8 @@ int load(const char* path) {
   heapPeak = heapInUse.load();
   const std::size_t before = heapInUse;
   const auto model = vn::loadModelFile(path);
-  std::cout << heapPeak - before << " " << std::filesystem::file_size(path) << "\n";
+  std::cout << heapPeak - before << " " << std::filesystem::file_size(path) << " "
+            << heapInUse - before << "\n";
   return 0;
 }
 
