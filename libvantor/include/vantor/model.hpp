@@ -364,8 +364,9 @@ class VANTOR_API VNRootBD {
 
   double handle_;
   std::u16string name_, displayName_;
-  // Blocks by graph (the subsystem, null for the root graph) and name, found from a view of
-  // the name; and SIDs in use. Hashed: nothing asks for them in order.
+  // Blocks by graph (the subsystem, null for the root graph) and a view of the name the block
+  // holds, which leaves the index before the name changes and comes back after; and SIDs in
+  // use. Hashed: nothing asks for them in order.
   using GraphName = std::pair<const VNBlock*, std::u16string_view>;
   struct GraphNameHash {
     using is_transparent = void;
@@ -384,9 +385,7 @@ class VANTOR_API VNRootBD {
       return std::hash<std::string_view>()(text);
     }
   };
-  std::unordered_map<std::pair<const VNBlock*, std::u16string>, VNBlock*, GraphNameHash,
-                     GraphNameEqual>
-      graphNames_;
+  std::unordered_map<GraphName, VNBlock*, GraphNameHash, GraphNameEqual> graphNames_;
   std::unordered_map<std::string, VNBlock*, TextHash, std::equal_to<>> sids_;
   VNGraph blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;

@@ -25,7 +25,7 @@ template <typename T>
 JsonStorage::Chunks<T>& JsonStorage::chunksOf() {
   if constexpr (std::is_same_v<T, JsonValue>) return values_;
   if constexpr (std::is_same_v<T, Member>) return members_;
-  if constexpr (std::is_same_v<T, char>) return texts_;
+  if constexpr (std::is_same_v<T, char>) return characters_;
 }
 
 // Items are copied into chunks that never move, each chunk at least as large as the last
@@ -49,6 +49,12 @@ JsonItems<T> JsonStorage::keep(std::span<const T> items) {
 std::string_view JsonStorage::keepText(std::string_view text) {
   const JsonItems<char> kept = keep(std::span<const char>(text));
   return {kept.begin(), kept.size()};
+}
+
+// A file repeats a few keys throughout: each is kept once.
+std::string_view JsonStorage::keepKey(std::string_view key) {
+  if (const auto found = keys_.find(key); found != keys_.end()) return *found;
+  return *keys_.insert(keepText(key)).first;
 }
 
 namespace {
@@ -79,7 +85,7 @@ constexpr std::array<TextChar, 256> kTextChars = [] {
 // An open array or object: where it starts and where its items begin on the parser's stacks.
 struct Open {
   bool isObject;
-  std::size_t offset;
+  TextPosition position;
   std::size_t firstItem;
 };
 
@@ -113,7 +119,7 @@ class Parser {
       case '[':
         return open(value);
       case '"':
-        value = {start, readText()};
+        value = {here(start), storage_.keepText(readText())};
         return true;
       case 't':
         return readLiteral(value, "true", true);
@@ -132,8 +138,9 @@ class Parser {
 
   bool open(JsonValue& value) {
     const bool isObject = text_[at_] == '{';
-    if (open_.size() == kMaxNesting) source_.fail(at_, "TooDeep", {std::to_string(kMaxNesting)});
-    open_.push_back({isObject, at_, isObject ? members_.size() : values_.size()});
+    if (open_.size() == kMaxNesting)
+      source_.fail(source_.positionAt(at_), "TooDeep", {std::to_string(kMaxNesting)});
+    open_.push_back({isObject, here(at_), isObject ? members_.size() : values_.size()});
     ++at_;
     skipBlanks();
     if (at_ < text_.size() && text_[at_] == (isObject ? '}' : ']')) {
@@ -175,23 +182,23 @@ class Parser {
     open_.pop_back();
     if (!done.isObject) {
       const std::span<const JsonValue> items(values_.begin() + done.firstItem, values_.end());
-      JsonValue array{done.offset, storage_.keep(items)};
+      JsonValue array{done.position, storage_.keep(items)};
       values_.resize(done.firstItem);
       return array;
     }
     const std::span<const Member> items(members_.begin() + done.firstItem, members_.end());
     if (items.size() > kLinearKeyCheck) checkKeysOnce(items);
-    JsonValue object{done.offset, storage_.keep(items)};
+    JsonValue object{done.position, storage_.keep(items)};
     members_.resize(done.firstItem);
     return object;
   }
 
   void readKey() {
     skipBlanks();
-    const std::size_t start = at_;
     if (at_ == text_.size() || text_[at_] != '"')
       fail(at_, "unexpected " + describeAt(at_) + "; expected a key");
-    const std::string_view key = readText();
+    const TextPosition start = here(at_);
+    const std::string_view key = storage_.keepKey(readText());
     const std::size_t first = open_.back().firstItem;
     if (members_.size() - first < kLinearKeyCheck)
       for (std::size_t i = first; i < members_.size(); ++i)
@@ -207,20 +214,20 @@ class Parser {
   void checkKeysOnce(std::span<const Member> members) {
     sortedKeys_.assign(members.begin(), members.end());
     std::ranges::sort(sortedKeys_, [](const Member& a, const Member& b) {
-      return a.key != b.key ? a.key < b.key : a.keyOffset < b.keyOffset;
+      return a.key != b.key ? a.key < b.key : a.keyPosition < b.keyPosition;
     });
     const Member* repeated = nullptr;
     for (std::size_t i = 1; i < sortedKeys_.size(); ++i)
       if (sortedKeys_[i].key == sortedKeys_[i - 1].key &&
-          (!repeated || sortedKeys_[i].keyOffset < repeated->keyOffset))
+          (!repeated || sortedKeys_[i].keyPosition < repeated->keyPosition))
         repeated = &sortedKeys_[i];
-    if (repeated) source_.fail(repeated->keyOffset, "DuplicateKey", {std::string(repeated->key)});
+    if (repeated) source_.fail(repeated->keyPosition, "DuplicateKey", {std::string(repeated->key)});
   }
 
   template <typename T>
   bool readLiteral(JsonValue& value, std::string_view word, T literal) {
     if (text_.substr(at_, word.size()) != word) fail(at_, "invalid literal");
-    value = {at_, literal};
+    value = {here(at_), literal};
     at_ += word.size();
     return true;
   }
@@ -251,8 +258,9 @@ class Parser {
     const char* first = text_.data() + start;
     const char* last = text_.data() + at_;
     std::int64_t whole64 = 0;
-    if (integer && std::from_chars(first, last, whole64).ec == std::errc{}) return {start, whole64};
-    return {start, toDouble(start, first, last)};
+    if (integer && std::from_chars(first, last, whole64).ec == std::errc{})
+      return {here(start), whole64};
+    return {here(start), toDouble(start, first, last)};
   }
 
   double toDouble(std::size_t start, const char* first, const char* last) const {
@@ -265,7 +273,8 @@ class Parser {
     return number;
   }
 
-  // A quoted text from `at_`: a view of the source when it has no escapes.
+  // A quoted text from `at_`, decoded: a view of the source, or of the escapes decoded, until
+  // the next text is read.
   std::string_view readText() {
     const std::size_t start = at_++;
     bool nonAscii = false;
@@ -290,8 +299,20 @@ class Parser {
     }
     const std::string_view text = text_.substr(start + 1, at_ - start - 1);
     ++at_;
-    if (nonAscii) checkUtf8(start, text);
+    if (nonAscii) checkCharacters(start, text);
     return text;
+  }
+
+  // A text with characters beyond ASCII must be UTF-8; columns count characters, so the bytes
+  // after the first of each of them shift what follows on the line.
+  void checkCharacters(std::size_t start, std::string_view text) {
+    checkUtf8(start, text);
+    for (std::size_t at = start; at < at_; ++at)
+      continuations_ += (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80;
+  }
+
+  TextPosition here(std::size_t at) const {
+    return {line_, static_cast<std::uint32_t>(at - lineStart_ - continuations_ + 1)};
   }
 
   std::string_view readEscapedText(std::size_t start, bool nonAscii) {
@@ -313,8 +334,8 @@ class Parser {
       }
     }
     ++at_;
-    if (nonAscii) checkUtf8(start, decoded);
-    return storage_.keepText(decoded);
+    if (nonAscii) checkCharacters(start, decoded);
+    return decoded;
   }
 
   void readEscape(std::size_t start, std::string& decoded) {
@@ -362,7 +383,12 @@ class Parser {
   }
 
   void skipBlanks() {
-    while (at_ < text_.size() && isBlank(text_[at_])) ++at_;
+    for (; at_ < text_.size() && isBlank(text_[at_]); ++at_) {
+      if (text_[at_] != '\n') continue;
+      ++line_;
+      lineStart_ = at_ + 1;
+      continuations_ = 0;
+    }
   }
 
   // The token or character at `at`, as a message names it.
@@ -380,13 +406,17 @@ class Parser {
   }
 
   [[noreturn]] void fail(std::size_t at, const std::string& reason) const {
-    source_.fail(at, "SyntaxError", {"syntax error: " + reason});
+    source_.fail(source_.positionAt(at), "SyntaxError", {"syntax error: " + reason});
   }
 
   const SourceText& source_;
   const std::string_view text_;
   JsonStorage& storage_;
   std::size_t at_ = 0;
+  // The line `at_` is on, where it starts, and the bytes on it so far that begin no character.
+  std::uint32_t line_ = 1;
+  std::size_t lineStart_ = 0;
+  std::size_t continuations_ = 0;
   std::vector<Open> open_;
   std::vector<JsonValue> values_;  // the items of the open arrays, outermost first
   std::vector<Member> members_;    // the members of the open objects, outermost first
@@ -399,6 +429,7 @@ class Parser {
 JsonDocument parseJson(const SourceText& source) {
   JsonDocument document;
   document.root_ = Parser(source, *document.storage_).parse();
+  document.storage_->forgetKeyIndex();
   return document;
 }
 
@@ -415,7 +446,7 @@ bool logicalOf(const SourceText& source, const Member& member) {
 int integerOf(const SourceText& source, const Member& member) {
   const auto value = memberAs<std::int64_t>(source, member, "an integer");
   if (value < INT_MIN || value > INT_MAX) {
-    source.fail(member.value.offset, "BadValue",
+    source.fail(member.value.position, "BadValue",
                 {std::string(member.key), "the number is out of range"});
   }
   return static_cast<int>(value);

@@ -4,12 +4,14 @@
 // file a user wrote names its line and column.
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -36,21 +38,29 @@ class JsonItems {
   std::size_t count_ = 0;
 };
 
-// A value of the tree. Texts are views into the source text, or into the document where the
-// text had escapes; arrays and objects are views of items the document owns. Every part is
-// trivially destructible, so that a tree of any depth goes without recursion.
+// Where a key or value starts. Lines and columns count from 1; a column counts characters, not
+// bytes.
+struct TextPosition {
+  std::uint32_t line = 1;
+  std::uint32_t column = 1;
+  auto operator<=>(const TextPosition&) const = default;
+};
+
+// A value of the tree. Texts, arrays and objects are views of what the document owns: the
+// tree needs the source text no more once it is parsed. Every part is trivially destructible,
+// so that a tree of any depth goes without recursion.
 struct JsonValue {
   struct Member;
   using Array = JsonItems<JsonValue>;
   using Object = JsonItems<Member>;
 
-  std::size_t offset = 0;
+  TextPosition position;
   std::variant<std::nullptr_t, bool, std::int64_t, double, std::string_view, Array, Object> data;
 };
 
 struct JsonValue::Member {
   std::string_view key;
-  std::size_t keyOffset = 0;
+  TextPosition keyPosition;
   JsonValue value;
 };
 
@@ -65,34 +75,36 @@ class SourceText {
   std::string_view text() const { return text_; }
   const std::string& name() const { return name_; }
 
-  // Raises "vantor:modelfile:<key>" with the file, line and column of `offset` first.
-  [[noreturn]] void fail(std::size_t offset, const char* key, std::vector<std::string> args) const {
-    const auto [line, column] = lineAndColumn(offset);
-    args.insert(args.begin(), {name_, std::to_string(line), std::to_string(column)});
+  // Raises "vantor:modelfile:<key>" with the file, line and column first.
+  [[noreturn]] void fail(TextPosition at, const char* key, std::vector<std::string> args) const {
+    args.insert(args.begin(), {name_, std::to_string(at.line), std::to_string(at.column)});
     vnsvThrowIExceptionFromDiagnostic(Diagnostic::create("vantor:modelfile", key, std::move(args)));
   }
 
- private:
-  // Lines and columns count from 1; a column counts characters, not bytes.
-  std::pair<std::size_t, std::size_t> lineAndColumn(std::size_t offset) const {
+  // The position of a byte of the text, while the text is there.
+  TextPosition positionAt(std::size_t offset) const {
     const std::string_view before = text_.substr(0, offset);
     const std::size_t lineStart = before.rfind('\n') + 1;  // npos + 1 is 0
-    std::size_t column = 1;
+    TextPosition at{static_cast<std::uint32_t>(std::ranges::count(before, '\n') + 1), 1};
     for (char c : before.substr(lineStart))
-      column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return {static_cast<std::size_t>(std::ranges::count(before, '\n')) + 1, column};
+      at.column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return at;
   }
 
+ private:
   std::string_view text_;
   std::string name_;
 };
 
-// The storage of a parsed tree: items in chunks, and the texts that had escapes.
+// The storage of a parsed tree: items and texts in chunks, each distinct key once.
 class JsonStorage {
  public:
   template <typename T>
   JsonItems<T> keep(std::span<const T> items);
   std::string_view keepText(std::string_view text);
+  std::string_view keepKey(std::string_view key);
+  // The keys need no index once the tree stands.
+  void forgetKeyIndex() { keys_ = {}; }
 
  private:
   template <typename T>
@@ -105,11 +117,11 @@ class JsonStorage {
 
   Chunks<JsonValue> values_;
   Chunks<Member> members_;
-  Chunks<char> texts_;
+  Chunks<char> characters_;
+  std::unordered_set<std::string_view> keys_;
 };
 
-// A parsed text: its root value and the storage the tree lives in. It views the source text,
-// which must outlive it.
+// A parsed text: its root value and the storage the tree lives in.
 class JsonDocument {
  public:
   const JsonValue& root() const { return root_; }
@@ -137,7 +149,7 @@ template <typename T>
 const T& expect(const SourceText& source, const JsonValue& value, const std::string& what,
                 const char* expected) {
   const T* typed = std::get_if<T>(&value.data);
-  if (!typed) source.fail(value.offset, "WrongType", {what, expected, kindOf(value)});
+  if (!typed) source.fail(value.position, "WrongType", {what, expected, kindOf(value)});
   return *typed;
 }
 
@@ -176,12 +188,12 @@ MatchedKeys matchKeys(const SourceText& source, const JsonValue& value, std::spa
     const auto rule = std::ranges::find(rules, member.key,
                                         [](const Rule& r) { return std::string_view(r.name); });
     if (rule == rules.end())
-      source.fail(member.keyOffset, "UnknownKey", {std::string(member.key), what});
+      source.fail(member.keyPosition, "UnknownKey", {std::string(member.key), what});
     matched[static_cast<std::size_t>(rule - rules.begin())] = &member;
   }
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (rules[i].required && !matched[i]) {
-      source.fail(value.offset, "MissingKey", {rules[i].name, what});
+      source.fail(value.position, "MissingKey", {rules[i].name, what});
     }
   }
   return matched;

@@ -36,6 +36,7 @@ using detail::Member;
 using detail::numberOf;
 using detail::SourceText;
 using detail::textOf;
+using detail::TextPosition;
 
 constexpr const char* kFormatName = "vantor-model";
 constexpr const char* kFormatVersion = "1.0";
@@ -46,7 +47,7 @@ std::int32_t blockTypeOf(const SourceText& source, const Member& member) {
   const std::string_view name = textOf(source, member);
   const auto type = blockTypeFromName(name);
   if (!type) {
-    source.fail(member.value.offset, "UnknownBlockType", {std::string(name), blockTypeNames()});
+    source.fail(member.value.position, "UnknownBlockType", {std::string(name), blockTypeNames()});
   }
   return *type;
 }
@@ -64,7 +65,7 @@ VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
   if (const auto* name = std::get_if<std::string_view>(&member.value.data)) {
     for (const auto& [text, make] : kNamedSampleTimes)
       if (*name == text) return make();
-    source.fail(member.value.offset, "BadValue",
+    source.fail(member.value.position, "BadValue",
                 {std::string(member.key),
                  "expected a period, [period, offset], \"inherited\", "
                  "\"continuous\", \"constant\" or \"triggered\""});
@@ -72,7 +73,7 @@ VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
   const auto* pair = std::get_if<JsonValue::Array>(&member.value.data);
   if (!pair) return {numberOf(source, member.value, what), 0.0};
   if (pair->size() != 2) {
-    source.fail(member.value.offset, "BadValue",
+    source.fail(member.value.position, "BadValue",
                 {std::string(member.key), "expected [period, offset]"});
   }
   return {numberOf(source, (*pair)[0], what), numberOf(source, (*pair)[1], what)};
@@ -88,7 +89,7 @@ VNFunctionVisibility visibilityOf(const SourceText& source, const Member& member
   const std::string_view text = textOf(source, member);
   for (const auto& [name, visibility] : kVisibilities)
     if (text == name) return visibility;
-  source.fail(member.value.offset, "BadValue",
+  source.fail(member.value.position, "BadValue",
               {std::string(member.key), "expected \"scoped\", \"global\" or \"exported\""});
 }
 
@@ -106,7 +107,7 @@ std::vector<std::string> argumentNamesOf(const SourceText& source, const Member&
     const std::string_view name =
         expect<std::string_view>(source, value, "an argument of " + keyText(member.key), "a text");
     if (!isIdentifier(name) || std::ranges::find(names, name) != names.end())
-      source.fail(value.offset, "BadValue",
+      source.fail(value.position, "BadValue",
                   {std::string(member.key), "arguments are distinct identifiers"});
     names.emplace_back(name);
   }
@@ -237,9 +238,9 @@ BlockRead readBlockKeys(const SourceText& source, const JsonValue& value) {
   return read;
 }
 
-[[noreturn]] void failRefused(const SourceText& source, std::size_t offset, const IException& e) {
+[[noreturn]] void failRefused(const SourceText& source, TextPosition at, const IException& e) {
   const DiagnosticItem& item = e.diagnostic().front();
-  source.fail(offset, "InvalidContent", {e.diagnostic().message(), item.id()});
+  source.fail(at, "InvalidContent", {e.diagnostic().message(), item.id()});
 }
 
 // ---- The model file
@@ -296,8 +297,10 @@ std::filesystem::path normalPath(const std::filesystem::path& path) {
   return normal.empty() ? absolute.lexically_normal() : normal;
 }
 
-std::unique_ptr<VNRootBD> readModel(std::string_view text, const std::string& sourceName,
+std::unique_ptr<VNRootBD> readModel(const detail::JsonDocument& document,
+                                    const std::string& sourceName,
                                     const std::filesystem::path& path, HierarchyLoad& load);
+detail::JsonDocument parseModel(std::string_view text, const std::string& sourceName);
 
 class ModelReader {
  public:
@@ -413,7 +416,7 @@ LegacyArgument legacyArgumentOf(const SourceText& source, const JsonValue& value
                           matched[4] && logicalOf(source, *matched[4])};
   constexpr std::string_view kCategories[] = {"Value", "Pointer", "Reference"};
   if (std::ranges::find(kCategories, argument.category) == std::end(kCategories))
-    source.fail(matched[2]->value.offset, "BadValue",
+    source.fail(matched[2]->value.position, "BadValue",
                 {"category", "\"Value\", \"Pointer\" or \"Reference\""});
   return argument;
 }
@@ -429,7 +432,7 @@ void ModelReader::readLegacyFunctionControl(const Member& member) {
   try {
     object = UDInterface::create(textOf(source_, *matched[0]));
   } catch (const IException& e) {
-    failRefused(source_, matched[0]->value.offset, e);
+    failRefused(source_, matched[0]->value.position, e);
   }
   constexpr const char* kProperties[] = {"FunctionName", "ClassName", "Namespace",
                                          "InitFunctionName"};
@@ -457,7 +460,7 @@ void ModelReader::handOverLegacyObject(const Member& member, std::unique_ptr<UDI
   }
   const auto refusal = plugin->loadGXLCPPFcnClass(model_.get(), object.release());
   if (refusal && !refusal->empty())
-    source_.fail(member.value.offset, "InvalidContent",
+    source_.fail(member.value.position, "InvalidContent",
                  {refusal->message(), refusal->front().id()});
 }
 
@@ -475,13 +478,14 @@ void ModelReader::loadMappings() {
 void ModelReader::readFormat(const Member& member) {
   const std::string_view format = textOf(source_, member);
   if (format != kFormatName)
-    source_.fail(member.value.offset, "NotAModelFile", {std::string(format)});
+    source_.fail(member.value.position, "NotAModelFile", {std::string(format)});
 }
 
 void ModelReader::readVersion(const Member& member) {
   const std::string_view version = textOf(source_, member);
   if (version != kFormatVersion) {
-    source_.fail(member.value.offset, "UnsupportedVersion", {std::string(version), kFormatVersion});
+    source_.fail(member.value.position, "UnsupportedVersion",
+                 {std::string(version), kFormatVersion});
   }
 }
 
@@ -489,7 +493,7 @@ void ModelReader::readName(const Member& member) {
   const std::string_view name = textOf(source_, member);
   if (!isIdentifier(name)) {
     source_.fail(
-        member.value.offset, "BadValue",
+        member.value.position, "BadValue",
         {std::string(member.key), "a model name is a letter followed by letters, digits and '_'"});
   }
   model_ = std::make_unique<VNRootBD>(utf8ToUtf16(name));
@@ -497,14 +501,14 @@ void ModelReader::readName(const Member& member) {
   // The models of a hierarchy are told apart by name.
   const auto [file, added] = load_.files.emplace(model_->getName(), path_);
   if (!added && file->second != path_)
-    source_.fail(member.value.offset, "DuplicateModelName",
+    source_.fail(member.value.position, "DuplicateModelName",
                  {std::string(name), file->second.string()});
 }
 
 void ModelReader::readExternalModelTranslation(const Member& member) {
   const std::string_view translatedFrom = textOf(source_, member);
   if (translatedFrom.empty())
-    source_.fail(member.value.offset, "BadValue",
+    source_.fail(member.value.position, "BadValue",
                  {std::string(member.key), "name the model translated"});
   model_->setGXLExternMdlXlate(VNExternMdlXlate{std::string(translatedFrom)});
 }
@@ -525,7 +529,7 @@ void ModelReader::readPartitions(const Member& member) {
       model_->addPartition(std::move(partition));
     } catch (const IException& e) {
       const bool duplicate = e.diagnostic().has("vantor:model:DuplicatePartition");
-      failRefused(source_, duplicate ? matched[0]->value.offset : value.offset, e);
+      failRefused(source_, duplicate ? matched[0]->value.position : value.position, e);
     }
   }
 }
@@ -538,7 +542,7 @@ void ModelReader::readResetEvents(const Member& member) {
     try {
       model_->addResetEvent(utf8ToUtf16(identifier));
     } catch (const IException& e) {
-      failRefused(source_, value.offset, e);
+      failRefused(source_, value.position, e);
     }
   }
 }
@@ -547,7 +551,7 @@ void ModelReader::readTaskIdentifiers(const Member& member) {
   for (const Member& entry :
        expect<JsonValue::Object>(source_, member.value, keyText(member.key), "an object")) {
     if (!detail::isTaskIdentifierKey(entry.key))
-      source_.fail(entry.keyOffset, "BadValue",
+      source_.fail(entry.keyPosition, "BadValue",
                    {std::string(entry.key),
                     "a key names a rate: \"continuous\", \"triggered\", \"periodic "
                     "0.01\", \"periodic 0.1 0.05\", \"partition NAME\" or \"event NAME\""});
@@ -555,7 +559,7 @@ void ModelReader::readTaskIdentifiers(const Member& member) {
     try {
       model_->addTaskIdentifier(std::string(entry.key), identifier);
     } catch (const IException& e) {
-      failRefused(source_, entry.value.offset, e);
+      failRefused(source_, entry.value.position, e);
     }
   }
 }
@@ -569,7 +573,7 @@ void ModelReader::readHostVersion(const Member& member) {
     wellFormed = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
   }
   if (!wellFormed) {
-    source_.fail(member.value.offset, "BadValue",
+    source_.fail(member.value.position, "BadValue",
                  {std::string(member.key), "a version is numbers joined by dots, such as \"7.1\""});
   }
   model_->setFileVersion(version);
@@ -583,7 +587,7 @@ VNSettingValue settingValueOf(const SourceText& source, const Member& member) {
       std::holds_alternative<double>(value.data)) {
     return numberOf(source, value, keyText(member.key));
   }
-  source.fail(value.offset, "WrongType",
+  source.fail(value.position, "WrongType",
               {keyText(member.key), "a logical value, a number or a text", kindOf(value)});
 }
 
@@ -596,7 +600,7 @@ void ModelReader::readSettings(const Member& member) {
     } catch (const IException& e) {
       if (e.diagnostic().front().catalog != "vantor:model") throw;
       const bool unknown = e.diagnostic().has("vantor:model:UnknownSetting");
-      failRefused(source_, unknown ? setting.keyOffset : setting.value.offset, e);
+      failRefused(source_, unknown ? setting.keyPosition : setting.value.position, e);
     }
   }
 }
@@ -606,10 +610,10 @@ void ModelReader::readFeatures(const Member& member) {
       expect<JsonValue::Object>(source_, member.value, keyText(member.key), "an object");
   for (const Member& entry : features) {
     VnFeature* feature = VnFeature::find(entry.key);
-    if (!feature) source_.fail(entry.keyOffset, "UnknownFeature", {std::string(entry.key)});
+    if (!feature) source_.fail(entry.keyPosition, "UnknownFeature", {std::string(entry.key)});
     const int level = integerOf(source_, entry);
     if (level < 0)
-      source_.fail(entry.value.offset, "BadValue",
+      source_.fail(entry.value.position, "BadValue",
                    {std::string(entry.key), "a level is 0 or more"});
     featureLevels_.emplace_back(feature, level);
   }
@@ -660,7 +664,7 @@ void ModelReader::loadReferencedModel(VNBlock& block, const Member& modelFile) {
     block.setReferencedModel(referencedModel(modelFile));
   } catch (const IException& e) {
     if (e.diagnostic().front().catalog != "vantor:model") throw;
-    failRefused(source_, modelFile.value.offset, e);
+    failRefused(source_, modelFile.value.position, e);
   }
 }
 
@@ -672,21 +676,23 @@ std::shared_ptr<VNRootBD> ModelReader::referencedModel(const Member& modelFile) 
     std::string cycle;
     for (auto file = std::ranges::find(load_.open, path); file != load_.open.end(); ++file)
       cycle += file->filename().string() + " -> ";
-    source_.fail(modelFile.value.offset, "ModelReferenceCycle",
+    source_.fail(modelFile.value.position, "ModelReferenceCycle",
                  {path.string(), cycle + path.filename().string()});
   }
   // A device or a pipe could be read without end: a referenced model is a file.
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error))
-    source_.fail(modelFile.value.offset, "MissingModelFile",
+    source_.fail(modelFile.value.position, "MissingModelFile",
                  {path.string(), error ? error.message() : "it is no regular file"});
   std::string text;
   try {
     text = readFile(path);
   } catch (const IException& e) {
-    source_.fail(modelFile.value.offset, "MissingModelFile", {path.string(), e.what()});
+    source_.fail(modelFile.value.position, "MissingModelFile", {path.string(), e.what()});
   }
-  std::shared_ptr<VNRootBD> model = readModel(text, path.string(), path, load_);
+  const detail::JsonDocument document = parseModel(text, path.string());
+  text = std::string();  // the tree holds all it needs
+  std::shared_ptr<VNRootBD> model = readModel(document, path.string(), path, load_);
   load_.loaded.emplace(path, model);
   return model;
 }
@@ -700,19 +706,37 @@ VNBlock& ModelReader::addBlock(const JsonValue& value, const detail::MatchedKeys
     if (item.catalog != "vantor:model") throw;
     const std::string_view key = keyOfRefusal(item);
     const Member* about = key.empty() ? nullptr : memberNamed(kBlockKeys, matched, key);
-    failRefused(source_, about ? about->value.offset : value.offset, e);
+    failRefused(source_, about ? about->value.position : value.position, e);
   }
 }
 
-std::unique_ptr<VNRootBD> readModel(std::string_view text, const std::string& sourceName,
-                                    const std::filesystem::path& path, HierarchyLoad& load) {
+// The tree of a model file's text; the text may go once it stands.
+detail::JsonDocument parseModel(std::string_view text, const std::string& sourceName) {
   if (text.size() > maxModelFileSize()) failTooLarge(sourceName);
+  return detail::parseJson(SourceText(text, sourceName));
+}
+
+std::unique_ptr<VNRootBD> readModel(const detail::JsonDocument& document,
+                                    const std::string& sourceName,
+                                    const std::filesystem::path& path, HierarchyLoad& load) {
   load.open.push_back(path);
-  const SourceText source(text, sourceName);
-  const detail::JsonDocument document = detail::parseJson(source);
+  const SourceText source({}, sourceName);  // every position is in the tree
   std::unique_ptr<VNRootBD> model = ModelReader(source, path, load).read(document.root());
   load.open.pop_back();
   return model;
+}
+
+// A model file that cannot be loaded changes nothing, not even the process's feature levels.
+std::unique_ptr<VNRootBD> loadHierarchy(const detail::JsonDocument& document,
+                                        const std::string& sourceName) {
+  HierarchyLoad load;
+  try {
+    return readModel(document, sourceName, normalPath(sourceName), load);
+  } catch (...) {
+    for (auto level = load.previousLevels.rbegin(); level != load.previousLevels.rend(); ++level)
+      level->first->setLevel(level->second);
+    throw;
+  }
 }
 
 }  // namespace
@@ -722,15 +746,7 @@ std::uintmax_t maxModelFileSize() { return maxFileSize; }
 void setMaxModelFileSize(std::uintmax_t bytes) { maxFileSize = bytes; }
 
 std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName) {
-  HierarchyLoad load;
-  try {
-    return readModel(text, sourceName, normalPath(sourceName), load);
-  } catch (...) {
-    // A file that cannot be loaded changes nothing, not even the process's feature levels.
-    for (auto level = load.previousLevels.rbegin(); level != load.previousLevels.rend(); ++level)
-      level->first->setLevel(level->second);
-    throw;
-  }
+  return loadHierarchy(parseModel(text, sourceName), sourceName);
 }
 
 VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) {
@@ -738,15 +754,17 @@ VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) 
   const detail::JsonDocument document = detail::parseJson(source);
   BlockRead read = readBlockKeys(source, document.root());
   if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks"))
-    source.fail(children->keyOffset, "BadValue", {"blocks", "a block given alone holds none"});
+    source.fail(children->keyPosition, "BadValue", {"blocks", "a block given alone holds none"});
   if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))
-    source.fail(modelFile->keyOffset, "BadValue",
+    source.fail(modelFile->keyPosition, "BadValue",
                 {"modelFile", "a block given alone references no model file"});
   return std::move(read.spec);
 }
 
 std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path) {
-  return loadModelText(readFile(path), path.string());
+  // The text goes before the model is read: the tree holds all the reading needs.
+  const detail::JsonDocument document = parseModel(readFile(path), path.string());
+  return loadHierarchy(document, path.string());
 }
 
 }  // namespace vn

@@ -239,7 +239,7 @@ class ValueReader {
     try {
       return mi::construct(className);
     } catch (...) {
-      refuse(at.offset, Diagnostic::fromCurrentException());
+      refuse(at.position, Diagnostic::fromCurrentException());
     }
   }
 
@@ -264,13 +264,13 @@ class ValueReader {
           next = found + 1;
         }
       } catch (...) {
-        refuse(property.keyOffset, Diagnostic::fromCurrentException());
+        refuse(property.keyPosition, Diagnostic::fromCurrentException());
       }
     }
   }
 
-  [[noreturn]] void refuse(std::size_t offset, const Diagnostic& error) {
-    source_.fail(offset, "InvalidContent", {error.message(), error.front().id()});
+  [[noreturn]] void refuse(TextPosition at, const Diagnostic& error) {
+    source_.fail(at, "InvalidContent", {error.message(), error.front().id()});
   }
 
   const SourceText& source_;
@@ -302,7 +302,7 @@ class ValueReader {
     const std::int64_t low = isUnsigned ? 0 : INT32_MIN;
     const std::int64_t high = isUnsigned ? static_cast<std::int64_t>(UINT32_MAX) : INT32_MAX;
     if (!value || *value < low || *value > high)
-      source_.fail(member.value.offset, "BadValue",
+      source_.fail(member.value.position, "BadValue",
                    {std::string(member.key), "a whole number in its range"});
     return isUnsigned ? qvArray::uint32(static_cast<std::uint32_t>(*value))
                       : qvArray::int32(static_cast<std::int32_t>(*value));
@@ -338,7 +338,7 @@ class ValueReader {
   mi::ObjectRef objectRef(const JsonValue& ref) {
     const auto* id = std::get_if<std::int64_t>(&ref.data);
     if (!id || *id < 1 || static_cast<std::uint64_t>(*id) > objects_.size())
-      source_.fail(ref.offset, "BadValue",
+      source_.fail(ref.position, "BadValue",
                    {"refs", "each entry is the id of a saved object or null"});
     return objects_[static_cast<std::size_t>(*id) - 1].value.objectRef(0);
   }
@@ -355,7 +355,7 @@ class GraphReader : public ValueReader {
     const auto& objects =
         expect<JsonValue::Array>(source_, matched[1]->value, keyText("objects"), "an array");
     if (objects.empty())
-      source_.fail(matched[1]->value.offset, "BadValue",
+      source_.fail(matched[1]->value.position, "BadValue",
                    {"objects", "the mapping itself is object 1"});
     const std::string keyName(textOf(source_, key));
     ModelMapping& mapping = createMapping(key);
@@ -386,7 +386,7 @@ class GraphReader : public ValueReader {
     try {
       return model_.getMappingManager().createModelMapping(std::string(textOf(source_, key)));
     } catch (const IException& error) {
-      refuse(key.value.offset, error.diagnostic());
+      refuse(key.value.position, error.diagnostic());
     }
   }
 
@@ -396,11 +396,11 @@ class GraphReader : public ValueReader {
     const int id = integerOf(source_, *matched[0]);
     const std::string className(textOf(source_, *matched[1]));
     if (id != static_cast<int>(objects_.size()) + 1)
-      source_.fail(matched[0]->value.offset, "BadValue",
+      source_.fail(matched[0]->value.position, "BadValue",
                    {"id", "objects are numbered 1, 2, ... in order"});
     qvArray value = mapping ? mapping->toM() : construct(matched[1]->value, className);
     if (value.objectAt(0).getFullyQualifiedObexTypeName() != className)
-      source_.fail(matched[1]->value.offset, "BadValue",
+      source_.fail(matched[1]->value.position, "BadValue",
                    {"class", "the mapping of this key is of another class"});
     objects_.push_back({&matched[3]->value, std::move(value), blockOf(matched[2])});
   }
@@ -409,7 +409,7 @@ class GraphReader : public ValueReader {
     if (!sid) return nullptr;
     VNBlock* block = SIDServiceVN::getBlockFromCompactSID(model_, textOf(source_, *sid));
     if (!block)
-      source_.fail(sid->value.offset, "BadValue", {"block", "the sid of a block of the model"});
+      source_.fail(sid->value.position, "BadValue", {"block", "the sid of a block of the model"});
     return block;
   }
 

@@ -267,8 +267,8 @@ void VNBlock::setName(std::u16string name) {
   auto& names = root_.graphNames_;
   checkNameFree(root_, parent_, name, spec_.type);
   names.erase(names.find(VNRootBD::GraphName{parent_, spec_.name}));
-  names.emplace(std::pair{parent_, name}, this);
   spec_.name = std::move(name);
+  names.emplace(VNRootBD::GraphName{parent_, spec_.name}, this);
   ++root_.structureRevision_;
   root_.setDirty();
 }
@@ -471,7 +471,8 @@ void VNRootBD::admitBlock(VNBlock& block) {
   checkNameGiven(spec.name, spec.type);
   // The name and the SID are claimed with one lookup each; a name claimed for a block whose
   // SID is refused is given back.
-  const auto [named, nameFree] = graphNames_.try_emplace({block.parent_, spec.name}, &block);
+  const auto [named, nameFree] =
+      graphNames_.try_emplace(GraphName{block.parent_, spec.name}, &block);
   if (!nameFree) raiseNameTaken(*this, block.parent_, spec.name);
   try {
     if (spec.sid.empty()) spec.sid = nextSID();
@@ -540,7 +541,7 @@ void VNRootBD::redescribeBlock(VNBlock& block, VNBlockSpec spec) {
   graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
   unindexFunction(block);
   block.spec_ = std::move(spec);
-  graphNames_.emplace(std::pair{block.parent_, block.spec_.name}, &block);
+  graphNames_.emplace(GraphName{block.parent_, block.spec_.name}, &block);
   indexFunction(block);
   changeStructure();
 }
