@@ -99,6 +99,7 @@ TEST(DeepModel, NestingOfAnyDepthIsListedRemovedAndDestroyed) {
     inside = &inside->addChild(spec(VN_BLOCK_SUBSYSTEM, u"S"));
   inside->addChild(spec(VN_BLOCK_GAIN, u"G"));
   EXPECT_EQ(model->allBlocks().size(), kDepth + 1u);
+  EXPECT_EQ(inside->getFullPath().size(), 4u + 2u * kDepth);
   VNBlock& half = *model->findBlockBySID(std::to_string(kDepth / 2));
   half.getParent()->removeChild(half);
   EXPECT_EQ(model->blockCount(), kDepth / 2 - 1u);

@@ -335,8 +335,14 @@ class ModelReader {
   void loadMappings();
   void loadReferencedModel(VNBlock& block, const Member& modelFile);
   std::shared_ptr<VNRootBD> referencedModel(const Member& modelFile);
-  void readBlockList(const JsonValue& list, VNBlock* parent);
-  void readBlock(const JsonValue& value, VNBlock* parent);
+  // A graph of the file being read: the blocks still to read and the subsystem they go into.
+  struct GraphToRead {
+    const JsonValue* next;
+    const JsonValue* end;
+    VNBlock* parent;
+  };
+  GraphToRead graphToRead(const JsonValue& list, VNBlock* parent);
+  void readBlock(const JsonValue& value, VNBlock* parent, std::vector<GraphToRead>& pending);
   VNBlock& addBlock(const JsonValue& value, const detail::MatchedKeys& matched, VNBlock* parent,
                     VNBlockSpec spec);
 
@@ -639,24 +645,33 @@ std::size_t countBlocks(const JsonValue& list) {
 
 void ModelReader::readBlocks(const Member& member) {
   model_->reserveBlocks(countBlocks(member.value));
-  readBlockList(member.value, nullptr);
-}
-
-void ModelReader::readBlockList(const JsonValue& list, VNBlock* parent) {
-  for (const JsonValue& block :
-       expect<JsonValue::Array>(source_, list, keyText("blocks"), "an array")) {
-    readBlock(block, parent);
+  // Depth first in file order, without recursion: blocks nest as deep as the file has them.
+  std::vector<GraphToRead> pending = {graphToRead(member.value, nullptr)};
+  while (!pending.empty()) {
+    GraphToRead& graph = pending.back();
+    if (graph.next == graph.end) {
+      pending.pop_back();
+      continue;
+    }
+    const JsonValue& block = *graph.next++;
+    readBlock(block, graph.parent, pending);
   }
 }
 
-void ModelReader::readBlock(const JsonValue& value, VNBlock* parent) {
+ModelReader::GraphToRead ModelReader::graphToRead(const JsonValue& list, VNBlock* parent) {
+  const auto& blocks = expect<JsonValue::Array>(source_, list, keyText("blocks"), "an array");
+  return {blocks.begin(), blocks.end(), parent};
+}
+
+// Adds the block; the blocks inside it are read next.
+void ModelReader::readBlock(const JsonValue& value, VNBlock* parent,
+                            std::vector<GraphToRead>& pending) {
   BlockRead read = readBlockKeys(source_, value);
   VNBlock& block = addBlock(value, read.matched, parent, std::move(read.spec));
   if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))
     loadReferencedModel(block, *modelFile);
-  if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks")) {
-    readBlockList(children->value, &block);
-  }
+  if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks"))
+    pending.push_back(graphToRead(children->value, &block));
 }
 
 void ModelReader::loadReferencedModel(VNBlock& block, const Member& modelFile) {

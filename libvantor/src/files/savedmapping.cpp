@@ -359,6 +359,7 @@ class GraphReader : public ValueReader {
                    {"objects", "the mapping itself is object 1"});
     const std::string keyName(textOf(source_, key));
     ModelMapping& mapping = createMapping(key);
+    objects_.reserve(objects.size());
     try {
       for (std::size_t i = 0; i < objects.size(); ++i)
         createObject(objects[i], i == 0 ? &mapping : nullptr);

@@ -332,9 +332,14 @@ std::string VNBlock::getDDSProfile() const {
   return spec_.ddsProfile.empty() ? "(default)" : spec_.ddsProfile;
 }
 
+// Built from the root down, without recursion: blocks nest as deep as the model makes them.
 std::u16string VNBlock::getFullPath() const {
-  const std::u16string own = escapedName(spec_.name);
-  return (parent_ ? parent_->getFullPath() : escapedName(root_.getName())) + u'/' + own;
+  std::vector<const VNBlock*> lineage;
+  for (const VNBlock* block = this; block; block = block->parent_) lineage.push_back(block);
+  std::u16string path = escapedName(root_.getName());
+  for (auto block = lineage.rbegin(); block != lineage.rend(); ++block)
+    path += u'/' + escapedName((*block)->spec_.name);
+  return path;
 }
 
 std::u16string VNBlock::getFormattedPath() const {
