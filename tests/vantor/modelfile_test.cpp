@@ -358,6 +358,18 @@ TEST_F(ModelFile, ABlockAloneReadsAsInAFile) {
   }
 }
 
+// Subsystems nested as deep as the nesting limit lets a file have them.
+TEST_F(ModelFile, BlocksNestedToTheLimitLoad) {
+  constexpr int kDepth = 255;  // an object and an array per level, within 512
+  std::string blocks;
+  for (int i = 0; i < kDepth; ++i) blocks += R"({"type": "SubSystem", "name": "S", "blocks": [)";
+  for (int i = 0; i < kDepth; ++i) blocks += "]}";
+  const std::string text =
+      R"({"format": "vantor-model", "version": "1.0", "name": "m", "blocks": [)" + blocks + "]}";
+  const auto model = vn::loadModelText(text, "deep.json");
+  EXPECT_EQ(model->blockCount(), static_cast<std::size_t>(kDepth));
+}
+
 // The limit holds for a text, for a file before it is read and for a file a model references.
 TEST_F(ModelFile, TextsAndFilesAboveTheSizeLimitAreRefused) {
   const testutil::ScratchDirectory scratch;
