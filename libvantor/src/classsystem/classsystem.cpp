@@ -298,12 +298,11 @@ qvArray getProperty(const qvArray& object, std::string_view property) {
 }
 
 void setProperty(const qvArray& object, std::string_view property, const qvArray& value) {
-  setOfferedProperty(object, offeredProperty(detail::scalarObject(object).getClass(), property),
-                     value);
+  Handle& handle = detail::scalarObject(object);
+  setOfferedProperty(handle, offeredProperty(handle.getClass(), property), value);
 }
 
-void setOfferedProperty(const qvArray& object, const PropInfo& info, const qvArray& value) {
-  Handle& handle = detail::scalarObject(object);
+void setOfferedProperty(Handle& handle, const PropInfo& info, const qvArray& value) {
   if (!info.setter) raise("ReadOnlyProperty", {info.name, handle.getClass().name()});
   if (handle.isLocked()) raise("LockedObject", {info.name, handle.getClass().name()});
   handle.preSetPropFcn(info.name);

@@ -217,9 +217,17 @@ struct Rule {
 
 struct SavedObject {
   const JsonValue* properties;
-  qvArray value;
-  VNBlock* block;  // the block a block mapping is attached to, or nullptr
+  mi::ObjectRef object;  // a share of the object, which keeps it while the restore runs
+  VNBlock* block;        // the block a block mapping is attached to, or nullptr
 };
+
+// The live object of a reference; one deleted meanwhile raises what a script's use would.
+mi::Handle& liveObject(const mi::ObjectRef& ref) {
+  if (mi::Handle* object = ref.get()) return *object;
+  qvArray deleted = qvArray::objects("", 1, 1);
+  deleted.setObject(0, ref);
+  return deleted.objectAt(0);
+}
 
 // Reads saved objects and values; objects are numbered as the saved form numbers them.
 class ValueReader {
@@ -228,14 +236,14 @@ class ValueReader {
 
   // A new object of the class, its saved properties set in order.
   qvArray newObject(const JsonValue& properties, std::string_view className) {
-    SavedObject object{&properties, construct(properties, std::string(className)), nullptr};
+    qvArray value = construct(properties, className);
     const mi::RestoringSavedState restoring;
-    setProperties(object);
-    return object.value;
+    setProperties({&properties, value.objectRef(0), nullptr});
+    return value;
   }
 
  protected:
-  qvArray construct(const JsonValue& at, const std::string& className) {
+  qvArray construct(const JsonValue& at, std::string_view className) {
     try {
       return mi::construct(className);
     } catch (...) {
@@ -248,8 +256,9 @@ class ValueReader {
   void setProperties(const SavedObject& object) {
     const auto& properties =
         expect<JsonValue::Object>(source_, *object.properties, keyText("properties"), "an object");
+    mi::Handle& handle = liveObject(object.object);
     const std::vector<const mi::PropInfo*>& inOrder =
-        savedPropertiesOf(savedByClass_, object.value.objectAt(0).getClass());
+        savedPropertiesOf(savedByClass_, handle.getClass());
     auto next = inOrder.begin();
     for (const Member& property : properties) {
       const qvArray value = valueOf(property.value);
@@ -258,9 +267,9 @@ class ValueReader {
       });
       try {
         if (found == inOrder.end()) {
-          mi::setProperty(object.value, property.key, value);
+          mi::setProperty(handle.toM(), property.key, value);
         } else {
-          mi::setOfferedProperty(object.value, **found, value);
+          mi::setOfferedProperty(handle, **found, value);
           next = found + 1;
         }
       } catch (...) {
@@ -340,7 +349,7 @@ class ValueReader {
     if (!id || *id < 1 || static_cast<std::uint64_t>(*id) > objects_.size())
       source_.fail(ref.position, "BadValue",
                    {"refs", "each entry is the id of a saved object or null"});
-    return objects_[static_cast<std::size_t>(*id) - 1].value.objectRef(0);
+    return objects_[static_cast<std::size_t>(*id) - 1].object;
   }
 };
 
@@ -395,15 +404,15 @@ class GraphReader : public ValueReader {
     const auto matched =
         matchKeys(source_, saved, std::span<const Rule>(kObjectKeys), "a saved object");
     const int id = integerOf(source_, *matched[0]);
-    const std::string className(textOf(source_, *matched[1]));
+    const std::string_view className = textOf(source_, *matched[1]);
     if (id != static_cast<int>(objects_.size()) + 1)
       source_.fail(matched[0]->value.position, "BadValue",
                    {"id", "objects are numbered 1, 2, ... in order"});
-    qvArray value = mapping ? mapping->toM() : construct(matched[1]->value, className);
+    const qvArray value = mapping ? mapping->toM() : construct(matched[1]->value, className);
     if (value.objectAt(0).getFullyQualifiedObexTypeName() != className)
       source_.fail(matched[1]->value.position, "BadValue",
                    {"class", "the mapping of this key is of another class"});
-    objects_.push_back({&matched[3]->value, std::move(value), blockOf(matched[2])});
+    objects_.push_back({&matched[3]->value, value.objectRef(0), blockOf(matched[2])});
   }
 
   VNBlock* blockOf(const Member* sid) {
@@ -416,7 +425,7 @@ class GraphReader : public ValueReader {
 
   // Block mappings are attached to their blocks and registered once their properties stand.
   void attachToBlock(const SavedObject& object) {
-    auto* mapping = dynamic_cast<mds::BlockMapping*>(&object.value.objectAt(0));
+    auto* mapping = dynamic_cast<mds::BlockMapping*>(&liveObject(object.object));
     if (!mapping || !object.block) return;
     mapping->postLoadFromMDLFile(object.block);
     BlockToTargetMapInfo::addMapping(object.block, mapping);
