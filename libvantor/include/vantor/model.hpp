@@ -379,14 +379,10 @@ class VANTOR_API VNRootBD {
     using is_transparent = void;
     bool operator()(const GraphName& a, const GraphName& b) const { return a == b; }
   };
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>()(text);
-    }
-  };
   std::unordered_map<GraphName, VNBlock*, GraphNameHash, GraphNameEqual> graphNames_;
-  std::unordered_map<std::string, VNBlock*, TextHash, std::equal_to<>> sids_;
+  // By the number a SID spells: a SID is a positive number without leading zeros, so number and
+  // text stand for each other.
+  std::unordered_map<int, VNBlock*> sids_;
   VNGraph blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
   std::string fileVersion_;

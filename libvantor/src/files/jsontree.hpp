@@ -185,8 +185,10 @@ MatchedKeys matchKeys(const SourceText& source, const JsonValue& value, std::spa
   const auto& object = expect<JsonValue::Object>(source, value, what, "an object");
   MatchedKeys matched(rules.size());
   for (const Member& member : object) {
-    const auto rule = std::ranges::find(rules, member.key,
-                                        [](const Rule& r) { return std::string_view(r.name); });
+    // The first characters compare before the names are measured.
+    const auto rule = std::ranges::find_if(rules, [&](const Rule& r) {
+      return !member.key.empty() && member.key.front() == r.name[0] && member.key == r.name;
+    });
     if (rule == rules.end())
       source.fail(member.keyPosition, "UnknownKey", {std::string(member.key), what});
     matched[static_cast<std::size_t>(rule - rules.begin())] = &member;

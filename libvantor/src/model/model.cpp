@@ -55,8 +55,17 @@ const BlockTypeInfo* findType(std::int32_t code) {
 // in a process; models of one name are kept oldest first.
 struct HandleRegistry {
   double lastHandle = 0.0;
-  std::unordered_map<double, VNBlock*> blocks;
-  std::unordered_map<double, VNRootBD*> models;
+  // Handles are whole numbers counting up: hashed as they are, neighbours stay neighbours. A
+  // number asked for that no handle can be is hashed as any double.
+  struct HandleHash {
+    std::size_t operator()(double handle) const {
+      constexpr double kBeyond = 9007199254740992.0;  // 2^53: doubles count whole numbers to here
+      return handle >= 0 && handle < kBeyond ? static_cast<std::size_t>(handle)
+                                             : std::hash<double>()(handle);
+    }
+  };
+  std::unordered_map<double, VNBlock*, HandleHash> blocks;
+  std::unordered_map<double, VNRootBD*, HandleHash> models;
   std::multimap<std::u16string, VNRootBD*, std::less<>> modelsByName;
 };
 
@@ -274,7 +283,8 @@ void VNBlock::setName(std::u16string name) {
 }
 
 VNBlock* VNRootBD::findBlockBySID(std::string_view sid) const {
-  const auto found = sids_.find(sid);
+  const auto number = parseSID(sid);
+  const auto found = number ? sids_.find(*number) : sids_.end();
   return found == sids_.end() ? nullptr : found->second;
 }
 
@@ -483,7 +493,7 @@ void VNRootBD::admitBlock(VNBlock& block) {
     if (spec.sid.empty()) spec.sid = nextSID();
     const auto sid = parseSID(spec.sid);
     if (!sid) raise("BadSID", {name, spec.sid});
-    if (!sids_.try_emplace(spec.sid, &block).second) raise("DuplicateSID", {name, spec.sid});
+    if (!sids_.try_emplace(*sid, &block).second) raise("DuplicateSID", {name, spec.sid});
     lastSID_ = std::max(lastSID_, *sid);
   } catch (...) {
     graphNames_.erase(named);
@@ -496,7 +506,7 @@ void VNRootBD::admitBlock(VNBlock& block) {
 void VNRootBD::forgetBlock(VNBlock& block) {
   if (destroyStage_ == 2) return;  // the model goes, with its indexes and compiled form
   graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
-  sids_.erase(block.spec_.sid);
+  sids_.erase(*parseSID(block.spec_.sid));
   unindexFunction(block);
   changeStructure();
   compiled_.reset();  // it names the block
