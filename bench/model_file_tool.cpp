@@ -3,55 +3,23 @@
 //   bench_model roundtrip PATH parses the file with nlohmann and prints its dump(2), as a
 //                              process that only reads and writes the same JSON would
 //   bench_model load PATH      loads the file with its mapping and prints the most heap memory
-//                              the load held at once, and the file's size, in bytes
-#include <malloc.h>
-
-#include <atomic>
+//                              the load held at once and the file's size, in bytes
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <new>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include <vantor/modelfile.hpp>
 
+#include "HeapMeter.hpp"
 #include "ModelGenerator.hpp"
 #include "frame/Registration.hpp"
-
-namespace {
-
-// The heap this process holds, counted by its allocation functions: a figure of one load, not
-// of the process's highest mark.
-std::atomic<std::size_t> heapInUse{0}, heapPeak{0};
-
-void* counted(void* block) {
-  if (!block) throw std::bad_alloc();
-  const std::size_t now = heapInUse += malloc_usable_size(block);
-  std::size_t peak = heapPeak.load();
-  while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
-  }
-  return block;
-}
-
-void uncounted(void* block) {
-  if (!block) return;
-  heapInUse -= malloc_usable_size(block);
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return counted(std::malloc(size)); }
-void* operator new[](std::size_t size) { return counted(std::malloc(size)); }
-void operator delete(void* block) noexcept { uncounted(block); }
-void operator delete[](void* block) noexcept { uncounted(block); }
-void operator delete(void* block, std::size_t) noexcept { uncounted(block); }
-void operator delete[](void* block, std::size_t) noexcept { uncounted(block); }
 
 namespace {
 
@@ -63,11 +31,9 @@ int usage() {
 
 int load(const char* path) {
   QNInitialize_codemapping_cpp(nullptr);
-  heapPeak = heapInUse.load();
-  const std::size_t before = heapInUse;
-  const auto model = vn::loadModelFile(path);
-  std::cout << heapPeak - before << " " << std::filesystem::file_size(path) << " "
-            << heapInUse - before << "\n";
+  std::unique_ptr<VNRootBD> model;
+  const std::int64_t peak = bench::peakHeapBytes([&] { model = vn::loadModelFile(path); });
+  std::cout << peak << " " << std::filesystem::file_size(path) << "\n";
   return 0;
 }
 

@@ -3,8 +3,6 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <memory>
-#include <vector>
 
 #include <pybind11/eval.h>
 #include <pybind11/pybind11.h>
@@ -12,13 +10,8 @@
 
 #include <vantor/classsystem.hpp>
 #include <vantor/diagnostic.hpp>
-#include <vantor/edits.hpp>
-#include <vantor/mappingmanager.hpp>
-#include <vantor/model.hpp>
-#include <vantor/modelfile.hpp>
-#include <vantor/text.hpp>
-#include <vantor/validation.hpp>
 
+#include "Model.hpp"
 #include "Objects.hpp"
 #include "PackageListing.hpp"
 #include "PluginLoader.hpp"
@@ -30,7 +23,6 @@ namespace vantor_python {
 namespace {
 
 constexpr const char* kPluginFile = "libcodemapping_cpp.so";
-constexpr const char* kMappingKey = "CppModelMapping";
 
 // The plug-in beside this module (a build tree), else the one in the installed plug-in folder.
 std::string pluginBesideModule() {
@@ -51,47 +43,9 @@ std::string loadPlugin(const py::object& path) {
   return vantor_cli::loadedPluginPath();
 }
 
-// A loaded model file with its C++ mapping: the saved one, else one the plug-in makes now.
-class Model {
- public:
-  explicit Model(const std::string& path) : model_(vn::loadModelFile(path)) {
-    vn::MappingManager& manager = model_->getMappingManager();
-    mapping_ = manager.getActiveModelMapping(kMappingKey);
-    if (!mapping_) mapping_ = &manager.createModelMapping(kMappingKey);
-    forwardWarnings();
-  }
-
-  Object mapping() const { return Object(mapping_->toM()); }
-  void save(const std::string& path) const {
-    vn::saveModelFile(*model_, path);
-    forwardWarnings();
-  }
-  std::string text() const { return vn::modelToText(*model_); }
-  // Edits as the host's editor makes them, telling the mappings.
-  void addBlock(const std::string& json) const {
-    vn::edit::addBlock(*model_, vn::readBlockSpec(json, "add_block"));
-    forwardWarnings();
-  }
-  void removeBlock(const std::string& path) const {
-    vn::edit::removeBlock(*model_,
-                          vn::edit::blockAtPath(*model_, vn::utf8ToUtf16(path)).getHandle());
-    forwardWarnings();
-  }
-  std::vector<std::string> validate() const {
-    std::vector<std::string> lines;
-    for (const vn::validation::Problem& problem : vn::validation::validateCppMapping(*model_))
-      lines.push_back(problem.line());
-    return lines;
-  }
-
- private:
-  std::unique_ptr<VNRootBD> model_;
-  vn::ModelMapping* mapping_ = nullptr;
-};
-
 Object newObject(const std::string& className, const py::kwargs& properties) {
   loadPlugin(py::none());
-  Object made(vn::mi::construct(vantor_cli::qualifiedClassName(className)));
+  Object made(vn::mi::construct(vantor_cli::qualifiedClassName(className)), nullptr);
   for (const auto& [name, value] : properties) made.setAttribute(name.cast<std::string>(), value);
   return made;
 }
@@ -134,18 +88,7 @@ PYBIND11_MODULE(vantor, module) {
   module.doc() = "Model files and their C++ mappings, through the plug-in the command line loads";
   defineError(module);
   defineObjects(module);
-  py::class_<Model>(module, "Model", "A model file loaded with its C++ mapping")
-      .def_property_readonly("mapping", &Model::mapping, "The model's C++ mapping")
-      .def("save", &Model::save, py::arg("path"),
-           "Writes the model with its mapping to path, replacing the file whole or not at all")
-      .def("text", &Model::text, "What save writes, as text")
-      .def("add_block", &Model::addBlock, py::arg("json"),
-           "Adds a block, as a model file describes it, to the root graph, telling the mappings")
-      .def("remove_block", &Model::removeBlock, py::arg("path"),
-           "Removes the block at a full path ('model/sub/block'), telling the mappings")
-      .def("validate", &Model::validate,
-           "The problems of the C++ mapping before code generation, one 'path: message' each; "
-           "none when it is ready");
+  defineModel(module);
   module.def("load_plugin", &loadPlugin, py::arg("path") = py::none(),
              "Loads the plug-in once: path, else $VANTOR_PLUGIN, else the one beside this module "
              "or in the installed plug-in folder; returns the path loaded");

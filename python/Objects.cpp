@@ -31,15 +31,15 @@ std::vector<qvArray> methodInputs(const vn::mi::MethodInfo& method, const qvArra
   return inputs;
 }
 
-py::object outputsFrom(const std::vector<qvArray>& outputs) {
+py::object outputsFrom(const std::vector<qvArray>& outputs, const ModelShare& model) {
   if (outputs.empty()) return py::none();
-  if (outputs.size() == 1) return fromValue(outputs.front());
+  if (outputs.size() == 1) return fromValue(outputs.front(), model);
   py::tuple values(outputs.size());
-  for (std::size_t i = 0; i < outputs.size(); ++i) values[i] = fromValue(outputs[i]);
+  for (std::size_t i = 0; i < outputs.size(); ++i) values[i] = fromValue(outputs[i], model);
   return values;
 }
 
-py::object boundMethod(const qvArray& self, const vn::mi::MethodInfo& method) {
+py::object boundMethod(const Object& self, const vn::mi::MethodInfo& method) {
   // The class's signature stands in for pybind11's, which knows only "*args".
   py::options options;
   options.disable_function_signatures();
@@ -48,9 +48,10 @@ py::object boundMethod(const qvArray& self, const vn::mi::MethodInfo& method) {
   return py::cpp_function(
       [self, method](const py::args& arguments) {
         const std::vector<qvArray> outputs =
-            vn::mi::callMethod(method.name, methodInputs(method, self, arguments));
+            vn::mi::callMethod(method.name, methodInputs(method, self.value(), arguments));
+        for (const py::handle argument : arguments) joinObjectsTo(self.model(), argument);
         forwardWarnings();
-        return outputsFrom(outputs);
+        return outputsFrom(outputs, self.model());
       },
       py::name(method.name.c_str()), py::doc(doc.c_str()));
 }
@@ -61,10 +62,10 @@ py::object Object::attribute(const std::string& name) const {
   vn::mi::HandleClass& cls = value_.objectAt(0).getClass();
   if (const vn::mi::PropInfo* property = cls.findProperty(name)) {
     const vn::mi::PropInfo& offered = vantor_cli::offeredProperty(value_, name);
-    return fromValue(vn::mi::getProperty(value_, offered.name), property->holdsList);
+    return fromValue(vn::mi::getProperty(value_, offered.name), model_, property->holdsList);
   }
   if (const vn::mi::MethodInfo* method = cls.findMethod(name); method && !method->isPrivateDelete)
-    return boundMethod(value_, *method);
+    return boundMethod(*this, *method);
   throw py::attribute_error("an object of class " + cls.name() + " has no property or method '" +
                             name + "'");
 }
@@ -74,6 +75,7 @@ void Object::setAttribute(const std::string& name, const py::handle& value) cons
   const qvArray current = property.getter ? vn::mi::getProperty(value_, name) : qvArray();
   vn::mi::setProperty(value_, name,
                       toValue(value, vantor_cli::setterType(property, current), property.name));
+  joinObjectsTo(model_, value);
   forwardWarnings();
 }
 
@@ -100,6 +102,10 @@ py::object Object::blockName() const {
   return py::str(qvArray::text(mapping->getBlock()->getPortName()).toUtf8());
 }
 
+void Object::joinModel(const ModelShare& model) {
+  if (!model_) model_ = model;
+}
+
 std::string Object::repr() const {
   if (isDeleted()) return "<vantor.Object of a deleted object>";
   return "<vantor.Object " + value_.objectAt(0).getClass().name() + ">";
@@ -111,7 +117,7 @@ Object ObjectList::at(long index) const {
   if (position < 0 || position >= size)
     throw py::index_error("index " + std::to_string(index) + " is out of a list of " +
                           std::to_string(size) + " objects");
-  return Object(value_.objectAt(static_cast<std::size_t>(position)).toM());
+  return Object(value_.objectAt(static_cast<std::size_t>(position)).toM(), model_);
 }
 
 std::string ObjectList::repr() const {
@@ -121,15 +127,17 @@ std::string ObjectList::repr() const {
 
 Connection::Connection(const Object& source, const std::string& eventName, py::function callback)
     : source_(source.value().objectRef(0)) {
-  // The listener holds the callback weakly: the connection owns it, so that the callback goes
-  // with the connection, under the interpreter's lock, whichever of the two goes first.
-  auto owned = std::make_shared<py::function>(std::move(callback));
-  callback_ = owned;
-  std::weak_ptr<py::function> weak = owned;
+  // The host's listener holds the callback weakly: the connection owns it, so that the callback
+  // goes with the connection, under the interpreter's lock, whichever of the two goes first,
+  // and the model it keeps alive never keeps itself alive.
+  auto owned = std::make_shared<Listener>(Listener{std::move(callback), source.model()});
+  listener_ = owned;
+  std::weak_ptr<Listener> weak = owned;
   id_ = vn::mi::addListener(
       source.value().objectAt(0), eventName,
       [weak](vn::mi::Handle& from, const std::string& name, const obex::COSEventData&) {
-        if (const auto function = weak.lock()) (*function)(Object(from.toM()), name);
+        if (const auto listener = weak.lock())
+          listener->callback(Object(from.toM(), listener->model), name);
       });
 }
 
@@ -138,7 +146,7 @@ Connection::~Connection() { disconnect(); }
 void Connection::disconnect() {
   if (id_ != 0 && !source_.isDeleted()) vn::mi::removeListener(*source_.get(), id_);
   id_ = 0;
-  callback_.reset();
+  listener_.reset();
 }
 
 void forwardWarnings() {

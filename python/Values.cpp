@@ -93,16 +93,16 @@ py::object numberFrom(const qvArray& value) {
   return numbers;
 }
 
-py::object cellFrom(const qvArray& value) {
+py::object cellFrom(const qvArray& value, const ModelShare& model) {
   py::list items;
-  for (std::size_t i = 0; i < value.numel(); ++i) items.append(fromValue(value.cellAt(i)));
+  for (std::size_t i = 0; i < value.numel(); ++i) items.append(fromValue(value.cellAt(i), model));
   return items;
 }
 
-py::object structFrom(const qvArray& value) {
+py::object structFrom(const qvArray& value, const ModelShare& model) {
   py::dict fields;
   for (const std::string& name : value.fieldNames())
-    fields[py::str(name)] = fromValue(value.field(name));
+    fields[py::str(name)] = fromValue(value.field(name), model);
   return fields;
 }
 
@@ -133,7 +133,7 @@ qvArray toValue(const py::handle& value, const ValueType& type, const std::strin
   return textsFrom(value, type, target);
 }
 
-py::object fromValue(const qvArray& value, bool list) {
+py::object fromValue(const qvArray& value, const ModelShare& model, bool list) {
   switch (value.type()) {
     case qvArray::Type::Empty:
       return py::none();
@@ -146,15 +146,25 @@ py::object fromValue(const qvArray& value, bool list) {
     case qvArray::Type::Char:
       return py::str(value.toUtf8());
     case qvArray::Type::Cell:
-      return cellFrom(value);
+      return cellFrom(value, model);
     case qvArray::Type::Struct:
-      return structFrom(value);
+      return structFrom(value, model);
     case qvArray::Type::Object:
       break;
   }
-  if (list || value.numel() > 1) return py::cast(ObjectList(value));
+  if (list || value.numel() > 1) return py::cast(ObjectList(value, model));
   if (value.numel() == 0) return py::none();
-  return py::cast(Object(value));
+  return py::cast(Object(value, model));
+}
+
+void joinObjectsTo(const ModelShare& model, const py::handle& value) {
+  if (py::isinstance<Object>(value)) {
+    value.cast<Object&>().joinModel(model);
+    return;
+  }
+  if (py::isinstance<py::sequence>(value) && !py::isinstance<py::str>(value))
+    for (const py::handle item : value.cast<py::sequence>())
+      if (py::isinstance<Object>(item)) item.cast<Object&>().joinModel(model);
 }
 
 }  // namespace vantor_python

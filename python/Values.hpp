@@ -7,6 +7,7 @@
 
 #include <vantor/qvarray.hpp>
 
+#include "Objects.hpp"
 #include "ValueText.hpp"
 
 namespace vantor_python {
@@ -16,8 +17,12 @@ namespace vantor_python {
 qvArray toValue(const pybind11::handle& value, const vantor_cli::ValueType& type,
                 const std::string& target);
 
-// A class-system value as Python sees it: numbers, bools, texts, objects (None for none),
-// sequences of objects when `list` or when there are several, lists, dicts.
-pybind11::object fromValue(const qvArray& value, bool list = false);
+// A class-system value as Python sees it: numbers, bools, texts, objects (None for none) of
+// `model`, sequences of objects when `list` or when there are several, lists, dicts.
+pybind11::object fromValue(const qvArray& value, const ModelShare& model, bool list = false);
+
+// The objects among a Python value handed to an object of `model` (an object, or a sequence
+// of them) join it.
+void joinObjectsTo(const ModelShare& model, const pybind11::handle& value);
 
 }  // namespace vantor_python

@@ -1,4 +1,8 @@
 // The model mapping's contribution to the model's structural checksum.
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include <vantor/checksum.hpp>
 #include <vantor/compiledmodel.hpp>
 
@@ -16,18 +20,32 @@ namespace codemapping_cpp {
 
 namespace {
 
+// Visits the entries in list order, each fetched from memory a few entries ahead: the entries
+// lie wherever they were made, and a visit that waited for each in turn would spend most of
+// its time waiting.
+template <class T, class Visit>
+void visitAhead(const MappingList<T>& list, Visit visit) {
+  constexpr std::size_t kAhead = 16;
+  const std::vector<T*> entries = list.entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kAhead < entries.size()) __builtin_prefetch(entries[i + kAhead]);
+    visit(*entries[i]);
+  }
+}
+
 template <class List>
 void addEntries(const List& list, const VNCompBD& compiled, vnChecksumInfoRec& record) {
-  for (const auto* entry : list) entry->AddToMdlStructuralChecksum(compiled, record);
+  visitAhead(list, [&](const auto& entry) { entry.AddToMdlStructuralChecksum(compiled, record); });
 }
 
 template <class P>
 void offerCustomizations(const MappingList<BlockMapping>& ports, std::vector<std::string>& texts) {
-  for (const BlockMapping* entry : ports) {
-    const auto* port = dynamic_cast<const P*>(entry);
+  texts.reserve(texts.size() + ports.size());
+  visitAhead(ports, [&](const BlockMapping& entry) {
+    const auto* port = dynamic_cast<const P*>(&entry);
     if (port && port->getCustomization())
       texts.push_back(port->getCustomization()->getChecksumStr());
-  }
+  });
 }
 
 }  // namespace
@@ -40,9 +58,10 @@ std::vector<std::string> CppModelMapping::AddToMdlStructuralChecksum(
   addEntries(updateFcns_, compiled, record);
   addEntries(resetFcns_, compiled, record);
   addEntries(vantorFcns_, compiled, record);
-  for (const BlockMapping* entry : fcnCallInports_)
-    if (const auto* caller = dynamic_cast<const BlockFcnMapping*>(entry))
+  visitAhead(fcnCallInports_, [&](const BlockMapping& entry) {
+    if (const auto* caller = dynamic_cast<const BlockFcnMapping*>(&entry))
       caller->AddToMdlStructuralChecksum(compiled, record);
+  });
   DDSUtils::AddToMdlStructuralChecksum(compiled, record);
   std::vector<std::string> offered;
   offerCustomizations<MessagePortMapping<Inport>>(inports_, offered);

@@ -1,6 +1,7 @@
 #include "mapping/PosixMessage.hpp"
 
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
 
 #include <vantor/typedproperty.hpp>
 
@@ -15,10 +16,27 @@ std::string PosixMessage::getFullyQualifiedObexTypeName() const {
 
 PosixMessage* PosixMessage::Copy() const { return new PosixMessage(*this); }
 
+namespace {
+
+void appendNumber(std::string& text, std::uint32_t number) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.append(digits, end);
+}
+
+}  // namespace
+
+// Built without formatting functions: every structural checksum asks each port for it.
 std::string PosixMessage::getChecksumStr() const {
-  char numbers[32];
-  std::snprintf(numbers, sizeof numbers, ", %u, %u;", maxMsgNum_, priority_);
-  return queueName_ + numbers;
+  std::string text;
+  text.reserve(queueName_.size() + 24);
+  text += queueName_;
+  text += ", ";
+  appendNumber(text, maxMsgNum_);
+  text += ", ";
+  appendNumber(text, priority_);
+  text += ';';
+  return text;
 }
 
 void PosixMessage::setQueueName(std::string name) {

@@ -5,6 +5,7 @@
 #include <vantor/compiledmodel.hpp>
 #include <vantor/diagnostic.hpp>
 #include <vantor/model.hpp>
+#include <vantor/modelreference.hpp>
 #include <vantor/script.hpp>
 #include <vantor/tessalmapping_core.hpp>
 #include <vantor/text.hpp>
@@ -22,20 +23,26 @@ bool isLogicalTrue(const qvArray& answer) {
   return answer.type() == qvArray::Type::Logical && answer.numel() == 1 && answer.toLogical();
 }
 
-// A model compiled as a model-reference build for code, not accelerated.
-bool compiledForCppClass(const VNRootBD& model) {
+void setUpModelReferences(const VNCompBD& compiled) {
+  for (const VNCompSystem& system : compiled.getSystems())
+    for (const VNBlock* block : system.modelReferenceBlocks)
+      if (const auto failure = mdlref::ModelRefSetupSubsysDWorkForCPPEncap(*block))
+        vnsvThrowIExceptionFromDiagnostic(*failure);
+}
+
+}  // namespace
+
+bool CppValidation::isCompiledForCppClass(const VNRootBD& model) {
   const VNCompBD* compiled = model.getCompBd(true);
   return compiled && compiled->isModelReferenceBuild() &&
          !compiled->compileSupportsAcceleration() && model.getMdlRefTgtType() != 1;
 }
 
-}  // namespace
-
 bool CppValidation::UsesCppMapping(const VNRootBD* model, bool compiled) {
   if (!model || VNRootBDAPI::getGXLAutosarCtrl(*model) ||
       !VNRootBDAPI::getIsCPPClassGenMode(*model))
     return false;
-  return !compiled || compiledForCppClass(*model);
+  return !compiled || isCompiledForCppClass(*model);
 }
 
 CppModelMapping* CppValidation::getMappingIfValid(const VNRootBD* model, bool flag) {
@@ -65,6 +72,7 @@ void CppValidation::runValidation(VNRootBD* model, const std::string& stage) {
 
 void CppValidation::FinalValidation(const VNCompBD* compiled) {
   if (!compiled) return;
+  setUpModelReferences(*compiled);
   VNRootBD& model = compiled->getRootBD();
   if (!VNRootBDAPI::getGXLAutosarCtrl(model)) runValidation(&model, "finalvalidation");
 }

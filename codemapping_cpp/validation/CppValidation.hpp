@@ -19,6 +19,9 @@ class CODEMAPPING_API CppValidation {
   // With `compiled`, also false unless the model's compiled form (even stale) is a
   // model-reference build without acceleration whose target type is not 1.
   static bool UsesCppMapping(const VNRootBD* model, bool compiled);
+  // The model's compiled form (even stale) is a model-reference build, not accelerated, whose
+  // target type is not 1.
+  static bool isCompiledForCppClass(const VNRootBD& model);
   // The model's active C++ mapping while it is fit to be used: null for no model or a false
   // flag, and while the mapping is not in use, the model loads, an edit holds it busy or it is
   // being destroyed.
@@ -28,7 +31,10 @@ class CODEMAPPING_API CppValidation {
   // "Vantor:Engine:GXLCGCPPClassGenValidateError" with the model's name and the answer's text.
   // Nothing for no model.
   static void runValidation(VNRootBD* model, const std::string& stage);
-  // The validation at the end of a build: runValidation at "finalvalidation" unless the model
+  // The validation at the end of a build. First each model-reference block of the compiled
+  // model, system by system, must have its model ready to be part of the C++ class (loaded,
+  // compiled, generating a C++ class): the first that is not raises its diagnostic, which
+  // names the block and the model. Then runValidation at "finalvalidation" unless the model
   // is configured for AUTOSAR. Nothing for no compiled model.
   static void FinalValidation(const VNCompBD* compiled);
 };

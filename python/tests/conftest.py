@@ -21,8 +21,8 @@ def model():
 
 @pytest.fixture
 def cli():
-    def run(*arguments):
-        return subprocess.run([str(CLI), *map(str, arguments)], check=True,
+    def run(*arguments, check=True):
+        return subprocess.run([str(CLI), *map(str, arguments)], check=check,
                               capture_output=True, text=True)
     return run
 

@@ -51,6 +51,10 @@ def test_a_failed_save_or_open_raises_and_writes_nothing(tmp_path, model):
         assert False, "the open should fail"
     except vantor.Error as error:
         assert "absent.model.json" in error.message
+    # The failed open left the feature levels as the model was opened at: a new port gets the
+    # customisation of the controller's CppIOCustomization level, not of the default's.
+    model.add_block('{"type": "Outport", "name": "Fault", "port": 3, "sid": "20"}')
+    assert model.mapping.Outports[-1].MessageCustomizationKind == "POSIX Message"
 
 
 def test_the_plugin_loads_from_the_path_given(python):

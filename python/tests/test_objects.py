@@ -1,3 +1,5 @@
+import gc
+
 import pytest
 
 import vantor
@@ -103,21 +105,10 @@ def test_an_object_released_to_scripts_lives_while_python_holds_it(model):
     assert not held.deleted and held.MappedTo is not None
 
 
-def removing_its_block(model):
-    model.remove_block("controller/Torque")
-    return model
-
-
-def closing_its_model(model):
-    return None
-
-
-@pytest.mark.parametrize("delete", [removing_its_block, closing_its_model])
-def test_a_reference_to_a_deleted_object_raises_and_never_crashes(delete):
-    model = vantor.open(str(CONTROLLER))
+def test_a_reference_to_a_deleted_object_raises_and_never_crashes(model):
     held = model.mapping.Outports[0]
     assert held.block == "Torque"
-    model = delete(model)
+    model.remove_block("controller/Torque")
     assert held.deleted
     assert "deleted" in repr(held)
     for touch in (lambda: held.VantorFunctionName, lambda: held.unmap,
@@ -125,6 +116,29 @@ def test_a_reference_to_a_deleted_object_raises_and_never_crashes(delete):
         with pytest.raises(vantor.Error) as raised:
             touch()
         assert raised.value.id and raised.value.message
+
+
+def test_objects_keep_their_model_alive_once_the_model_is_dropped():
+    model = vantor.open(str(CONTROLLER))
+    mapping = model.mapping
+    outports = mapping.Outports
+    function = mapping.OutputFunctionMappings[0]
+    prototype = vantor.new("FunctionPrototype", Prototype="y = scale(x)")
+    added = mapping.addVantorFunctionMapping("scale", prototype)
+    heard = []
+    connection = function.on("CppModelMappingEntryPointFcnMappingEntityUpdated",
+                             lambda source, name: heard.append(source.ParentMapping))
+    del model, mapping, added
+    gc.collect()
+    assert not any(held.deleted for held in (outports[0], function, prototype))
+    assert [port.block for port in outports] == ["Torque", "Status"]
+    function.Prototype = "Torque = step(Speed)"
+    assert function.Prototype == "Torque = step(Speed)" and connection.connected
+    assert heard == [function.ParentMapping]
+    # An object handed to the model belongs to it: it keeps the model alive too.
+    del outports, function, connection, heard
+    gc.collect()
+    assert not prototype.deleted and prototype.Prototype == "y = scale(x)"
 
 
 def test_dir_and_describe_come_from_the_class(model):

@@ -179,4 +179,16 @@ TEST_F(CliScript, TheCommandLinesLevelsApplyOnceTheModelIsLoaded) {
                          "feature switch 'CppIOCustomization' is off.\n");
 }
 
+// The controller sets CppIOCustomization to 2; a model loaded after it that sets no level gets
+// the switch's default, as in a run of its own.
+TEST_F(CliScript, EachModelLoadsAtItsOwnFeatureLevels) {
+  const std::string ports = example("ports.model.json");
+  const CliRun alone = vantorApart("sync " + ports + " -o " + quoted(file("alone.json")));
+  ASSERT_EQ(alone.exitCode, 0) << alone.err;
+  const CliRun after = vantorApart(
+      "run " + script("load " + ports + "\nsync\nsave -o " + quoted(file("after.json")) + "\n"));
+  ASSERT_EQ(after.exitCode, 0) << after.err;
+  EXPECT_EQ(readFile(file("after.json")), readFile(file("alone.json")));
+}
+
 }  // namespace

@@ -1,5 +1,10 @@
 // The model mapping's saved form: what a model file holds comes back as it was.
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <vantor/classsystem.hpp>
+#include <vantor/feature.hpp>
 #include <vantor/modelfile.hpp>
 
 #include "Fixture.hpp"
@@ -37,6 +42,17 @@ TEST_F(SavedFormTest, SaveLoadSaveKeepsEveryValue) {
   EXPECT_EQ(restored.getCppClassReference()->getClassname(), u"Controller");
   EXPECT_EQ(restored.getCppClassReference()->getParentMapping(), &restored);
   EXPECT_EQ(restored.getDeploymentTypeAsString(), u"Component");
+}
+
+// The models of the hierarchy example, which hold mappings, are written as a save writes them.
+TEST_F(SavedFormTest, TheMappedHierarchyExamplesAreInTheirSavedForm) {
+  const KeptFeatureLevels keptLevels;  // the examples set some
+  for (const char* name : {"top", "middle", "leaf"}) {
+    const std::string path = std::string(EXAMPLES_DIR) + "/hierarchy/" + name + ".model.json";
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(vn::modelToText(*vn::loadModelFile(path)), text) << name;
+  }
 }
 
 TEST_F(SavedFormTest, RulesStillApplyToEditsAfterLoading) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <vantor/codespecifications.hpp>
 #include <vantor/compiledmodel.hpp>
 #include <vantor/diagnostic.hpp>
 #include <vantor/edits.hpp>
@@ -13,11 +14,13 @@
 #include <vantor/model.hpp>
 #include <vantor/modelfile.hpp>
 #include <vantor/script.hpp>
+#include <vantor/text.hpp>
 
 #include "frame/Registration.hpp"
 #include "mapping/CppClassReference.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "mapping/PeriodicFunctionMapping.hpp"
 #include "validation/CppValidation.hpp"
 
 namespace codemapping_cpp::testing {
@@ -152,6 +155,69 @@ TEST_F(ValidationLayer, NoModelAnswersFalseOrDoesNothing) {
   CppModelMapping unattached;
   EXPECT_NO_THROW(unattached.validateDefault("codegen"));
   EXPECT_EQ(calls, 0);
+}
+
+// The models a final validation of the hierarchy's top model encapsulates must be loaded,
+// compiled and generate a C++ class; the first that is not names its block and model.
+TEST_F(ValidationLayer, TheFinalValidationNeedsEachReferencedModelReadyForTheClass) {
+  const auto top = vn::loadModelFile(std::string(EXAMPLES_DIR) + "/hierarchy/top.model.json");
+  const VNBlock& middleBlock = *top->findBlock(nullptr, u"Middle");
+  VNRootBD& middle = *middleBlock.getReferencedModel();
+  const auto compiledTop = [&] { return vn::compile(*top, {VN_MDLREF_CODE, false}); };
+  const auto raised = [](const std::shared_ptr<const VNCompBD>& compiled) -> vn::DiagnosticItem {
+    try {
+      CppValidation::FinalValidation(compiled.get());
+    } catch (const vn::IException& error) {
+      return error.diagnostic().front();
+    }
+    return {};
+  };
+  EXPECT_TRUE(raised(compiledTop()).key.empty());
+
+  middle.setSetting("CodeInterfacePackaging", std::string("Reusable function"));
+  const vn::DiagnosticItem notAClass = raised(compiledTop());
+  EXPECT_EQ(notAClass.id(), "vantor:mdlref:NotACppClass");
+  EXPECT_EQ(notAClass.args, (std::vector<std::string>{"top/Middle", "middle"}));
+
+  middle.setSetting("CodeInterfacePackaging", std::string("C++ class"));
+  auto compiled = compiledTop();
+  middle.setSetting("Multitasking", false);  // changed since the compile
+  EXPECT_EQ(raised(compiled).id(), "vantor:mdlref:ModelNotCompiled");
+
+  compiled = compiledTop();
+  top->findBlock(nullptr, u"Middle")->setReferencedModel(nullptr);
+  const vn::DiagnosticItem notLoaded = raised(compiled);
+  EXPECT_EQ(notLoaded.id(), "vantor:mdlref:ModelNotLoaded");
+  EXPECT_EQ(notLoaded.args, (std::vector<std::string>{"top/Middle", "middle.model.json"}));
+}
+
+// A port that reaches the class by other ways than the step function cannot be one of its
+// arguments: each such argument is one item naming the port.
+TEST_F(ValidationLayer, TheStepPrototypeNamesNoPortThatTheClassReachesOtherwise) {
+  // "Torque = output(Speed)": Torque is a port of the DDS data model.
+  const auto messages = MappingServicesUtil::modelValidateMessageCanonicalInputsAndOutputs;
+  const auto capi = MappingServicesUtil::modelValidateCanonicalInputsAccessedByCAPI;
+  const std::optional<vn::Diagnostic> message = messages(model.get());
+  ASSERT_TRUE(message.has_value());
+  ASSERT_EQ(message->size(), 1u);
+  EXPECT_EQ(message->front().id(), "vantor:codegen:MessagePortInStepPrototype");
+  EXPECT_EQ(message->front().args,
+            (std::vector<std::string>{"controller/Torque", "Torque", "Torque = output(Speed)"}));
+  EXPECT_EQ(capi(model.get()), std::nullopt);
+
+  model->setSetting("CAPIRootInports", true);
+  const std::optional<vn::Diagnostic> accessed = capi(model.get());
+  ASSERT_TRUE(accessed.has_value());
+  EXPECT_EQ(accessed->front().id(), "vantor:codegen:CAPIInportInStepPrototype");
+  EXPECT_EQ(accessed->front().args.front(), "controller/Speed");
+
+  auto& mapping = dynamic_cast<CppModelMapping&>(
+      *model->getMappingManager().getActiveModelMapping(CppModelMapping::getKey()));
+  for (const char* step : {"output", "Torque = output(Nowhere)", "Torque = ("}) {
+    mapping.getOutputFcnsVecMutable().front()->setCodeFunctionName(vn::utf8ToUtf16(step));
+    EXPECT_EQ(capi(model.get()), std::nullopt) << step;
+  }
+  EXPECT_EQ(capi(nullptr), std::nullopt);
 }
 
 }  // namespace

@@ -1,4 +1,9 @@
 // The host's DDS script functions.
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "test_support.hpp"
@@ -123,6 +128,22 @@ TEST_F(DDSFunctions, ChecksumFollowsTheDataModelOnly) {
 
   const VNRootBD without(u"without");
   EXPECT_EQ(checksumOf(u"without"), "d41d8cd98f00b204e9800998ecf8427e");  // empty description
+}
+
+// The digest is kept between calls: each edit of a port after one is seen at the next.
+TEST_F(DDSFunctions, ChecksumFollowsEditsOfThePortsAfterItWasAskedFor) {
+  VNBlock& speed = vantor_test::blockAt(model.blocks(), 0);
+  const std::function<void()> edits[] = {
+      [&] { speed.setName(u"Velocity"); },
+      [&] { model.redescribeBlock(speed, port(VN_BLOCK_INPORT, u"Velocity", 1, "Velocity")); },
+      [&] { model.addBlock(port(VN_BLOCK_INPORT, u"Brake", 3, "Brake")); },
+      [&] { model.removeBlock(vantor_test::blockAt(model.blocks(), 0)); },
+  };
+  std::set<std::string> seen{checksumOf(u"m")};
+  for (std::size_t i = 0; i < std::size(edits); ++i) {
+    edits[i]();
+    EXPECT_TRUE(seen.insert(checksumOf(u"m")).second) << "edit " << i;
+  }
 }
 
 TEST_F(DDSFunctions, ChecksumTellsNamesDirectionsTopicsAndProfilesApart) {

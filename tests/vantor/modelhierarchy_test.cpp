@@ -186,11 +186,11 @@ TEST_F(ModelHierarchy, AMissingOrBrokenReferenceLoadsNothing) {
   EXPECT_EQ(loadError(scratch.file("top.model.json")).id(), "vantor:modelfile:SyntaxError");
 }
 
-// The examples are written as a save writes them, so that saving one changes no byte.
+// The examples are written as a save writes them, so that saving one changes no byte. (The
+// hierarchy's models hold mappings, which only the plug-in reads: its tests check them.)
 TEST_F(ModelHierarchy, TheExamplesAreInTheirSavedForm) {
   const auto examples = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples";
-  for (const char* name : {"rates.model.json", "hierarchy/top.model.json",
-                           "hierarchy/middle.model.json", "hierarchy/leaf.model.json"}) {
+  for (const char* name : {"rates.model.json"}) {
     std::ifstream in(examples / name, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(vn::modelToText(*vn::loadModelFile(examples / name)), text) << name;

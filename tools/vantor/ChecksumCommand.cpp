@@ -4,13 +4,10 @@
 #include <memory>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
-#include <vantor/checksum.hpp>
 #include <vantor/structuralchecksum.hpp>
 
 #include "CommandOptions.hpp"
-#include "CompileCommand.hpp"
 #include "Session.hpp"
 
 namespace vantor_cli {
@@ -28,6 +25,23 @@ vn::ChecksumMode modeFor(const ChecksumRequest& request) {
   return request.print ? vn::ChecksumMode::Print : vn::ChecksumMode::Digest;
 }
 
+// The digest alone; with --print each item's line before it; with --json both as one object.
+void printChecksum(VNRootBD& model, const ChecksumRequest& request, std::ostream& out) {
+  vnChecksumInfoRec record(modeFor(request));
+  recordChecksum(model, request.compile, record);
+  if (request.json) {
+    out << describeItems(record).dump(2) << "\n";
+    return;
+  }
+  out << record.printout() << record.digest() << "\n";
+}
+
+}  // namespace
+
+void recordChecksum(VNRootBD& model, const CompileRequest& request, vnChecksumInfoRec& record) {
+  vn::computeStructuralChecksum(*compileAsAsked(model, request), record);
+}
+
 nlohmann::ordered_json describeItems(const vnChecksumInfoRec& record) {
   nlohmann::ordered_json items = nlohmann::ordered_json::array();
   for (const vn::ChecksumItem& item : record.items())
@@ -37,20 +51,6 @@ nlohmann::ordered_json describeItems(const vnChecksumInfoRec& record) {
                      {"value", item.displayValue()}});
   return {{"digest", record.digest()}, {"items", std::move(items)}};
 }
-
-// The digest alone; with --print each item's line before it; with --json both as one object.
-void printChecksum(VNRootBD& model, const ChecksumRequest& request, std::ostream& out) {
-  const std::shared_ptr<const VNCompBD> compiled = compileAsAsked(model, request.compile);
-  vnChecksumInfoRec record(modeFor(request));
-  vn::computeStructuralChecksum(*compiled, record);
-  if (request.json) {
-    out << describeItems(record).dump(2) << "\n";
-    return;
-  }
-  out << record.printout() << record.digest() << "\n";
-}
-
-}  // namespace
 
 Command checksumCommand() {
   return {"checksum", "Compile a model, print the structural checksum of its mappings",

@@ -16,15 +16,6 @@ using nlohmann::ordered_json;
 
 constexpr const char* kPackageName = "CppModelMapping";
 
-obex::COSPackage& loadPackage() {
-  obex::COSPackage* root = vnsvGetVantorCOSPackage();
-  obex::COSPackage* package = root ? root->loadSubPackage(kPackageName) : nullptr;
-  if (!package)
-    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
-        "vantor:cli", "PackageNotFound", {std::string("Vantor.") + kPackageName}));
-  return *package;
-}
-
 std::string joined(const std::vector<std::string>& parts) {
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
@@ -87,6 +78,15 @@ void printClass(const ordered_json& cls, std::ostream& out) {
 }
 
 }  // namespace
+
+obex::COSPackage& loadPackage() {
+  obex::COSPackage* root = vnsvGetVantorCOSPackage();
+  obex::COSPackage* package = root ? root->loadSubPackage(kPackageName) : nullptr;
+  if (!package)
+    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
+        "vantor:cli", "PackageNotFound", {std::string("Vantor.") + kPackageName}));
+  return *package;
+}
 
 ordered_json describePackage() {
   obex::COSPackage& package = loadPackage();

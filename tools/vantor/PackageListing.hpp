@@ -6,7 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
+namespace obex {
+class COSPackage;
+}
+
 namespace vantor_cli {
+
+// The package "Vantor.CppModelMapping", loaded on first use; raises "vantor:cli:PackageNotFound"
+// when the class system does not know it.
+obex::COSPackage& loadPackage();
 
 // The package "Vantor.CppModelMapping" as the host's class system sees it.
 nlohmann::ordered_json describePackage();

@@ -112,23 +112,13 @@ void Session::applyFeatureLevels() const {
 void Session::load(const std::string& path) {
   std::unique_ptr<VNRootBD> loaded;
   {
-    // The saved mapping is restored at the file's levels; a switch the command line set is
-    // at its default meanwhile, unless the file sets it.
-    std::vector<std::unique_ptr<ScopedFeatureLevel>> atDefault;
-    for (const std::string& feature : options_.features) {
-      VnFeature* found = VnFeature::find(parseFeature(feature).first);
-      if (found)
-        atDefault.push_back(std::make_unique<ScopedFeatureLevel>(*found, found->defaultLevel()));
-    }
     const EventsMuted muted(options_.events);
-    loaded = vn::loadModelFile(path);
+    loaded = loadAtFileLevels(path);
   }
   applyFeatureLevels();
-  vn::MappingManager& manager = loaded->getMappingManager();
-  vn::ModelMapping* mapping = manager.getActiveModelMapping(kMappingKey);
-  if (!mapping) mapping = &manager.createModelMapping(kMappingKey);
+  vn::ModelMapping& mapping = cppMappingOf(*loaded);
   model_ = std::move(loaded);
-  mapping_ = mapping;
+  mapping_ = &mapping;
   modelPath_ = path;
 }
 
@@ -161,6 +151,26 @@ void Session::save(const std::string& path, bool dropUnofferedValues) const {
     refusal.append(vn::Diagnostic::create("vantor:cli", "DropUnofferedHint"));
     vnsvThrowIExceptionFromDiagnostic(refusal);
   }
+}
+
+std::unique_ptr<VNRootBD> loadAtFileLevels(const std::string& path) {
+  std::vector<std::pair<VnFeature*, int>> before;
+  for (VnFeature* feature : VnFeature::all()) {
+    before.emplace_back(feature, feature->level());
+    feature->setLevel(feature->defaultLevel());
+  }
+  try {
+    return vn::loadModelFile(path);
+  } catch (...) {
+    for (const auto& [feature, level] : before) feature->setLevel(level);
+    throw;
+  }
+}
+
+vn::ModelMapping& cppMappingOf(VNRootBD& model) {
+  vn::MappingManager& manager = model.getMappingManager();
+  if (vn::ModelMapping* saved = manager.getActiveModelMapping(kMappingKey)) return *saved;
+  return manager.createModelMapping(kMappingKey);
 }
 
 void printWarnings() {

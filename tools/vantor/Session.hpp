@@ -37,7 +37,8 @@ class Session {
   explicit Session(GlobalOptions options);
 
   // Loads a model file at the levels the file sets (the switches' defaults where it says
-  // nothing); the command line's levels apply again once it is loaded. The mapping is the
+  // nothing, whatever a model loaded before set); the command line's levels apply again once
+  // it is loaded. The mapping is the
   // saved one, else one made now by the registered factory. A failed load keeps the model
   // loaded before.
   void load(const std::string& path);
@@ -64,6 +65,13 @@ class Session {
   vn::ModelMapping* mapping_ = nullptr;
   std::string modelPath_;
 };
+
+// Loads a model file as a process of its own would: every feature switch the file does not set
+// is at its default while it loads and after. A failed load puts every level back as it was.
+std::unique_ptr<VNRootBD> loadAtFileLevels(const std::string& path);
+
+// The model's C++ mapping: the saved one, else one the plug-in's registered factory makes now.
+vn::ModelMapping& cppMappingOf(VNRootBD& model);
 
 // Prints the warnings reported since the last call on standard error.
 void printWarnings();

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <vantor/diagnostic.hpp>
 #include <vantor/model.hpp>
@@ -18,6 +17,13 @@ namespace vantor_cli {
 
 namespace {
 
+void printStatus(const nlohmann::ordered_json& status, std::ostream& out) {
+  for (const auto& [name, value] : status.items())
+    out << name << ": " << (value.get<bool>() ? "yes" : "no") << "\n";
+}
+
+}  // namespace
+
 nlohmann::ordered_json statusOf(const VNRootBD& model) {
   const vn::PluginOperations& table = pluginOperations();
   const auto uses = requireOperation(table.UsesCppMapping, "UsesCppMapping");
@@ -27,13 +33,6 @@ nlohmann::ordered_json statusOf(const VNRootBD& model) {
           {"usableMapping", usable(&model, true) != nullptr},
           {"legacyObject", model.getGXLCPPFcnClass() != nullptr}};
 }
-
-void printStatus(const nlohmann::ordered_json& status, std::ostream& out) {
-  for (const auto& [name, value] : status.items())
-    out << name << ": " << (value.get<bool>() ? "yes" : "no") << "\n";
-}
-
-}  // namespace
 
 Command statusCommand() {
   return {"status", "Tell whether the model uses the C++ mapping and whether it is usable",

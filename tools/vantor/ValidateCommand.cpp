@@ -10,7 +10,6 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/pluginapi.hpp>
 
-#include "CompileCommand.hpp"
 #include "PluginLoader.hpp"
 #include "Session.hpp"
 
@@ -18,38 +17,48 @@ namespace vantor_cli {
 
 namespace {
 
-struct ValidateRequest {
-  CompileRequest compile;
-  std::string stage = "codegen";
-  bool final = false;
-};
-
-void validate(Session& session, const ValidateRequest& request) {
+void validate(VNRootBD& model, const ValidateRequest& request) {
   const vn::PluginOperations& table = pluginOperations();
   if (request.final) {
-    const auto compiled = compileAsAsked(session.model(), request.compile);
+    const auto compiled = compileAsAsked(model, request.compile);
     requireOperation(table.FinalValidation,
                      "FinalValidation")(const_cast<VNCompBD*>(compiled.get()));
   } else {
-    requireOperation(table.runValidation, "runValidation")(&session.model(), request.stage);
+    requireOperation(table.runValidation, "runValidation")(&model, request.stage);
   }
 }
 
-// The problems of a failed validation, one "path: message" line each; other diagnostics are
-// raised as they are.
-void printProblems(const Session& session, const vn::IException& error) {
+// The lines of a failed validation's answer; a diagnostic of another kind, or one without a
+// line, is raised again.
+std::vector<std::string> problemsOf(const vn::IException& error) {
   const vn::DiagnosticItem& item = error.diagnostic().front();
   if (item.id() != "Vantor:Engine:GXLCGCPPClassGenValidateError" || item.args.size() < 2) throw;
+  std::vector<std::string> problems;
   std::istringstream lines(item.args[1]);
-  std::size_t count = 0;
-  for (std::string line; std::getline(lines, line); ++count)
-    std::cout << session.modelPath() << ": error: " << line << "\n";
+  for (std::string line; std::getline(lines, line);) problems.push_back(line);
+  if (problems.empty()) throw;
+  return problems;
+}
+
+void printProblems(const Session& session, const std::vector<std::string>& problems) {
+  for (const std::string& problem : problems)
+    std::cout << session.modelPath() << ": error: " << problem << "\n";
+  const std::size_t count = problems.size();
   throw Failure(kExitDiagnostic, "The C++ code mapping of '" + session.modelPath() + "' has " +
                                      std::to_string(count) + " problem" + (count == 1 ? "" : "s") +
                                      ".");
 }
 
 }  // namespace
+
+std::vector<std::string> validationProblems(VNRootBD& model, const ValidateRequest& request) {
+  try {
+    validate(model, request);
+  } catch (const vn::IException& error) {
+    return problemsOf(error);
+  }
+  return {};
+}
 
 Command validateCommand() {
   return {"validate", "Validate the model's C++ mapping as the host does before code generation",
@@ -63,11 +72,9 @@ Command validateCommand() {
                 ->excludes(stage);
             addCompileOptions(parser, request->compile);
             return [request](Session& session) {
-              try {
-                validate(session, *request);
-              } catch (const vn::IException& error) {
-                printProblems(session, error);
-              }
+              const std::vector<std::string> problems =
+                  validationProblems(session.model(), *request);
+              if (!problems.empty()) printProblems(session, problems);
             };
           }};
 }

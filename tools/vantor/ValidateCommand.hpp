@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Command.hpp"
+#include "CompileCommand.hpp"
 
 namespace vantor_cli {
 
@@ -8,5 +12,17 @@ namespace vantor_cli {
 // validates the model's C++ mapping through the plug-in, as the host does before code
 // generation, and prints each problem as "file: error: path: message".
 Command validateCommand();
+
+// What a validation asks of the plug-in: its runValidation at `stage`, or, when `final`, its
+// FinalValidation of the model compiled as `compile` asks.
+struct ValidateRequest {
+  CompileRequest compile;
+  std::string stage = "codegen";
+  bool final = false;
+};
+
+// The problems the validation finds, one "path: message" each; none when the mapping passes.
+// Any other diagnostic, and a failed validation that names no problem, is raised as it is.
+std::vector<std::string> validationProblems(VNRootBD& model, const ValidateRequest& request);
 
 }  // namespace vantor_cli

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vantor/diagnostic.hpp"
 #include "vantor/export.hpp"
 
 class VNBlock;
@@ -153,12 +154,33 @@ class VANTOR_API MappingServicesUtil {
   static bool isMultiTaskingComp(const VNCompBD* compiled);
   // A Chart block or a block inside one; false for none.
   static bool isChartixOrChild(const VNBlock* block);
+  // Whether a C implementation may be built for the block: the model's current compiled form
+  // has a record of it that allows one (not in a chart, not within a library reference).
+  // False for a block of another model, a block added since the compile, and without a
+  // current compiled form.
+  static bool canBuildCImplementation(const VNRootBD* model, const VNBlock* block);
   // A C implementation of the block's function from a prototype ("y = f(u)"; the block's
   // function name when the prototype names none), owned by the model's registry. nullptr when
-  // the block is not of `model`, or the model's current compiled form has no record of it or
-  // says that no C implementation may be built for it. A prototype that does not parse raises
-  // its syntax error.
+  // canBuildCImplementation says no. A prototype that does not parse raises its syntax error.
   static GXL_CORE::CImplementation* constructCImplFromPrototype(VNRootBD* model,
                                                                 const VNBlock* block,
                                                                 const std::string& prototype);
+
+  // Functions across model references (docs/validation.md). The prototype that the model
+  // named `modelName`, of the compiled model's hierarchy, gives the function: the prototype
+  // its C++ mapping maps the function to, which sets `mapped`; else the default prototype of
+  // its block that defines the function, or of the first that calls it; "" when no model of
+  // that name defines or calls it. `mapped` is only ever set, so that it gathers over calls.
+  static std::string getModelRefFcnPrototype(const VNCompBD& compiled,
+                                             std::u16string_view modelName,
+                                             const std::string& functionName, bool& mapped);
+  // The step prototype of the model's C++ mapping may not carry what reaches the model by
+  // other ways: each root Inport that the C API accesses (setting CAPIRootInports), and each
+  // message port (a root port of the DDS data model), named as an argument of the step
+  // prototype is one item of the answer, which names the port. Nothing for no model, no
+  // mapping or a step function without a prototype.
+  static std::optional<vn::Diagnostic> modelValidateCanonicalInputsAccessedByCAPI(
+      const VNRootBD* model);
+  static std::optional<vn::Diagnostic> modelValidateMessageCanonicalInputsAndOutputs(
+      const VNRootBD* model);
 };

@@ -302,6 +302,9 @@ class VANTOR_API VNCompBD {
   VNCompBD& operator=(const VNCompBD&) = delete;
 
   VNRootBD& getRootBD() const { return *root_; }
+  // The models of the compiled hierarchy that are still alive: this one first, every model
+  // after the one that references it, each once.
+  std::vector<VNRootBD*> getHierarchy() const;
   // False once the model, or a model it references, has changed since the compile.
   bool isCurrent() const;
 
@@ -388,6 +391,13 @@ struct CompileOptions {
 // task identifiers, and the model's form is returned.
 VANTOR_API std::shared_ptr<const VNCompBD> compile(VNRootBD& model,
                                                    const CompileOptions& options = {});
+
+// Compiles the model as compile does, as the host does before it generates code, then tells each
+// of the model's active mappings, in key order, syncCompile and then populateCImplementations.
+// A mapping that a hook destroys is not told after. A compile that fails raises before any
+// mapping hears of it; a hook that raises raises to the caller, and the compiled form stands.
+VANTOR_API std::shared_ptr<const VNCompBD> compileForCodeGeneration(
+    VNRootBD& model, const CompileOptions& options = {});
 
 }  // namespace vn
 

@@ -45,11 +45,7 @@ class VANTOR_API SavedObjects {
  private:
   detail::GraphWriter& numbered() const;
 
-  detail::GraphWriter& written();
-
   const ModelMapping& mapping_;
-  // Numbers alone answer idOf and holderOf; a value's text needs the saved entries too.
-  std::unique_ptr<detail::GraphWriter> numbers_;
   std::unique_ptr<detail::GraphWriter> writer_;
 };
 

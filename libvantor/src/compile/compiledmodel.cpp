@@ -164,6 +164,13 @@ bool VNCompBD::isCurrent() const {
   });
 }
 
+std::vector<VNRootBD*> VNCompBD::getHierarchy() const {
+  std::vector<VNRootBD*> models;
+  for (const auto& [handle, revision] : revisions_)
+    if (VNRootBD* model = Handle2RootBD(handle)) models.push_back(model);
+  return models;
+}
+
 const vn::fcncall::CompVantorFunction* VNCompBD::findCompVantorFunction(
     std::u16string_view name) const {
   const auto found = functionIndex_.find(name);

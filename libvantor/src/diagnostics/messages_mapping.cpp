@@ -44,6 +44,27 @@ constexpr CatalogEntry kMappingMessages[] = {
     // Validation before code generation
     {"Vantor:Engine:GXLCGCPPClassGenValidateError",
      "The C++ code mapping of model '{0}' is not valid for code generation:\n{1}"},
+    {"tessaldictionary:mapping:FunctionMappingForChartixFunctionCaller",
+     "In the model '{0}', the function '{1}' is called from a chart, so its C++ mapping must "
+     "keep the function's default prototype; it is mapped to \"{2}\"."},
+    {"tessaldictionary:mapping:IncompatiblePrototype",
+     "The prototype \"{0}\" does not match the prototype \"{1}\" that the function has "
+     "across the model references."},
+    {"vantor:mdlref:ModelNotLoaded",
+     "The model-reference block {0} cannot be part of the C++ class: its model '{1}' is not "
+     "loaded."},
+    {"vantor:mdlref:ModelNotCompiled",
+     "The model-reference block {0} cannot be part of the C++ class: its model '{1}' is not "
+     "compiled, or has changed since it was."},
+    {"vantor:mdlref:NotACppClass",
+     "The model-reference block {0} cannot be part of the C++ class: its model '{1}' does not "
+     "generate a C++ class."},
+    {"vantor:codegen:CAPIInportInStepPrototype",
+     "The root Inport {0} is accessed through the C API, so it cannot be the argument \"{1}\" "
+     "of the step prototype \"{2}\"."},
+    {"vantor:codegen:MessagePortInStepPrototype",
+     "The message port {0} cannot be the argument \"{1}\" of the step prototype \"{2}\": "
+     "messages reach the class through the port, not through the step function."},
     // Objects handed to mapping properties
     {"tessaldictionary:mapping:WrongObjectClass",
      "Expected one object of class \"{0}\", got a {1}-by-{2} value of class \"{3}\"."},
@@ -72,6 +93,11 @@ constexpr CatalogEntry kMappingMessages[] = {
     {"tessaldictionary:mapping:BadArgumentNumber",
      "{0}: the argument number must be a whole number of 1 or more, not {1}."},
     {"tessaldictionary:mapping:NotAModel", "{0}: {1} is not the handle of a model."},
+    {"tessaldictionary:mapping:NotARootPort",
+     "\"{0}\" is not the path of a root Inport or Outport of a loaded model."},
+    {"tessaldictionary:mapping:PortNotNameable",
+     "No step-function argument can name the port {0}: its name reduced to identifier "
+     "characters is \"{1}\", which is no identifier."},
     {"tessaldictionary:mapping:ArgumentNotAPort",
      "The argument \"{0}\" of the prototype \"{1}\" names no root Inport or Outport of the "
      "model \"{2}\"."},

@@ -1,5 +1,8 @@
 // The host's DDS support: reader and writer paths of root message ports and the checksum of a
 // model's DDS data model (see docs/dds-functions.md).
+#include <cstdint>
+#include <unordered_map>
+
 #include "script/script_arguments.hpp"
 #include "script/scripting_internal.hpp"
 #include "vantor/checksum.hpp"
@@ -79,11 +82,25 @@ std::string dataModelDescription(const VNRootBD& model) {
   return text;
 }
 
+// The digest of a model's data model, computed again only once the model's structure has
+// changed: it depends on the root ports alone, and every structural checksum asks for it.
+const std::string& dataModelDigest(const VNRootBD& model) {
+  struct Kept {
+    std::uint64_t revision = 0;
+    std::string digest;  // empty until computed
+  };
+  static std::unordered_map<double, Kept> kept;
+  Kept& entry = kept[model.getHandle()];
+  if (entry.digest.empty() || entry.revision != model.getStructureRevision()) {
+    entry.digest = ut_md5ChecksumRec::hexDigestOf(dataModelDescription(model));
+    entry.revision = model.getStructureRevision();
+  }
+  return entry.digest;
+}
+
 std::vector<qvArray> getDataModelChecksum(int, const std::vector<qvArray>& args) {
   checkArgumentCount(kGetDataModelChecksum, args, 1);
-  const VNRootBD& model = modelShownAs(args[0].toUtf16());
-  return {
-      qvArray::text(std::string_view(ut_md5ChecksumRec::hexDigestOf(dataModelDescription(model))))};
+  return {qvArray::text(std::string_view(dataModelDigest(modelShownAs(args[0].toUtf16()))))};
 }
 
 }  // namespace

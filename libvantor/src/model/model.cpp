@@ -751,6 +751,9 @@ const std::vector<VNSettingInfo>& knownSettings() {
        "The target is of the KVB family, which generates C++ classes with mappings"},
       {"StepFunctionPrototypeControl", false,
        "The step function's prototype comes from the function-prototype control object"},
+      {"CAPIRootInports", false,
+       "The generated C API gives access to the root Inports' signals, so that they cannot be "
+       "arguments of the step function"},
   };
   return settings;
 }

@@ -1,0 +1,165 @@
+#include "Model.hpp"
+
+#include <pybind11/stl.h>
+
+#include <vantor/checksum.hpp>
+#include <vantor/compiledmodel.hpp>
+#include <vantor/edits.hpp>
+#include <vantor/model.hpp>
+#include <vantor/modelfile.hpp>
+#include <vantor/text.hpp>
+
+#include "CheckCommand.hpp"
+#include "ChecksumCommand.hpp"
+#include "CompileCommand.hpp"
+#include "Session.hpp"
+#include "StatusCommand.hpp"
+#include "ValidateCommand.hpp"
+
+namespace py = pybind11;
+
+namespace vantor_python {
+
+namespace {
+
+// The command line's JSON as Python's own dicts, lists, numbers and texts.
+py::object fromJson(const nlohmann::ordered_json& json) {
+  return py::module_::import("json").attr("loads")(json.dump());
+}
+
+// A Model operation that compiles first, with the compile's keywords.
+template <class Result>
+auto compiling(Result (Model::*operation)(const vantor_cli::CompileRequest&) const) {
+  return [operation](const Model& model, const std::string& target, bool accelerated) {
+    return (model.*operation)({.target = target, .accelerated = accelerated});
+  };
+}
+
+}  // namespace
+
+Model::Model(const std::string& path)
+    : model_(vantor_cli::loadAtFileLevels(path)), mapping_(&vantor_cli::cppMappingOf(*model_)) {
+  forwardWarnings();
+}
+
+void Model::save(const std::string& path) const {
+  vn::saveModelFile(*model_, path);
+  forwardWarnings();
+}
+
+std::string Model::text() const { return vn::modelToText(*model_); }
+
+void Model::addBlock(const std::string& json) const {
+  vn::edit::addBlock(*model_, vn::readBlockSpec(json, "add_block"));
+  forwardWarnings();
+}
+
+void Model::removeBlock(const std::string& path) const {
+  vn::edit::removeBlock(*model_, vn::edit::blockAtPath(*model_, vn::utf8ToUtf16(path)).getHandle());
+  forwardWarnings();
+}
+
+void Model::sync() const {
+  mapping_->sync();
+  forwardWarnings();
+}
+
+py::object Model::compile(const vantor_cli::CompileRequest& request, bool sync) const {
+  // As `vantor compile --sync`: the legacy prototype flag that sync sets holds in this process.
+  if (sync) mapping_->sync();
+  const py::object compiled = fromJson(vantor_cli::describeCompiled(
+      *vn::compileForCodeGeneration(*model_, vantor_cli::compileOptionsOf(request))));
+  forwardWarnings();
+  return compiled;
+}
+
+void Model::check(const std::string& kind, const vantor_cli::CompileRequest& request) const {
+  vantor_cli::runCheck(*model_, {.compile = request, .check = kind});
+  forwardWarnings();
+}
+
+std::string Model::checksum(const vantor_cli::CompileRequest& request) const {
+  vnChecksumInfoRec record;
+  vantor_cli::recordChecksum(*model_, request, record);
+  forwardWarnings();
+  return record.digest();
+}
+
+py::object Model::checksumItems(const vantor_cli::CompileRequest& request) const {
+  vnChecksumInfoRec record(vn::ChecksumMode::Save);
+  vantor_cli::recordChecksum(*model_, request, record);
+  forwardWarnings();
+  return fromJson(vantor_cli::describeItems(record));
+}
+
+py::object Model::status() const { return fromJson(vantor_cli::statusOf(*model_)); }
+
+std::vector<std::string> Model::validate(const std::optional<std::string>& stage, bool final,
+                                         const vantor_cli::CompileRequest& request) const {
+  if (final && stage)
+    throw py::value_error(
+        "validate takes a stage or final=True, not both: the final "
+        "validation has its own stage");
+  vantor_cli::ValidateRequest asked{.compile = request, .final = final};
+  if (stage) asked.stage = *stage;
+  std::vector<std::string> problems = vantor_cli::validationProblems(*model_, asked);
+  forwardWarnings();
+  return problems;
+}
+
+void defineModel(py::module_& module) {
+  py::class_<Model>(module, "Model", "A model file loaded with its C++ mapping")
+      .def_property_readonly("mapping", &Model::mapping, "The model's C++ mapping")
+      .def("save", &Model::save, py::arg("path"),
+           "Writes the model with its mapping to path, replacing the file whole or not at all")
+      .def("text", &Model::text, "What save writes, as text")
+      .def("add_block", &Model::addBlock, py::arg("json"),
+           "Adds a block, as a model file describes it, to the root graph, telling the mappings")
+      .def("remove_block", &Model::removeBlock, py::arg("path"),
+           "Removes the block at a full path ('model/sub/block'), telling the mappings")
+      .def("sync", &Model::sync,
+           "Brings the C++ mapping in line with the model, as the host does at edit time")
+      .def(
+          "compile",
+          [](const Model& model, const std::string& target, bool accelerated, bool sync) {
+            return model.compile({.target = target, .accelerated = accelerated}, sync);
+          },
+          py::arg("target") = "none", py::arg("accelerated") = false, py::arg("sync") = false,
+          "Compiles the model and the models it references for target ('none', 'simulation' "
+          "or 'code') as the host does before code generation, the C++ mapping following the "
+          "compiled form (after the edit-time sync with sync=True); the compiled form as a dict")
+      .def(
+          "check",
+          [](const Model& model, const std::string& kind, const std::string& target,
+             bool accelerated) {
+            model.check(kind, {.target = target, .accelerated = accelerated});
+          },
+          py::arg("kind"), py::arg("target") = "code", py::arg("accelerated") = false,
+          "Compiles the model and runs one of the package's checks on it and on the models it "
+          "references: 'chartix' (chart callers keep their function's default prototype) or "
+          "'modelref' (an exported function has one prototype across model references); "
+          "raises vantor.Error when one fails")
+      .def("checksum", compiling(&Model::checksum), py::arg("target") = "none",
+           py::arg("accelerated") = false,
+           "Compiles the model; the structural checksum of its mappings, 32 hexadecimal digits")
+      .def("checksum_items", compiling(&Model::checksumItems), py::arg("target") = "none",
+           py::arg("accelerated") = false,
+           "Compiles the model; the checksum's digest and items (description, object, width, "
+           "value) as a dict")
+      .def("status", &Model::status,
+           "Whether the model uses the C++ mapping (as edited and as compiled last), whether "
+           "it is usable, whether a legacy object is attached; a dict of bools")
+      .def(
+          "validate",
+          [](const Model& model, const std::optional<std::string>& stage, bool final,
+             const std::string& target, bool accelerated) {
+            return model.validate(stage, final, {.target = target, .accelerated = accelerated});
+          },
+          py::arg("stage") = py::none(), py::arg("final") = false, py::arg("target") = "none",
+          py::arg("accelerated") = false,
+          "The problems of the C++ mapping before code generation, one 'path: message' each; "
+          "none when it is ready. The plug-in validates at stage ('codegen'), or with "
+          "final=True compiles for target first and validates as at the end of a build");
+}
+
+}  // namespace vantor_python

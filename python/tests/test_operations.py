@@ -1,0 +1,142 @@
+import json
+import re
+
+import pytest
+
+import vantor
+from conftest import CONTROLLER, EXAMPLES
+
+TOP = EXAMPLES / "hierarchy" / "top.model.json"
+
+
+@pytest.mark.parametrize("example, call, command", [
+    (CONTROLLER, lambda model: model.compile(), ["compile", "--json"]),
+    (TOP, lambda model: model.compile("simulation", accelerated=True),
+     ["compile", "--json", "--target", "simulation", "--accelerated"]),
+    (TOP, lambda model: model.compile(target="code"), ["compile", "--json", "--target", "code"]),
+    (CONTROLLER, lambda model: model.checksum_items(target="simulation"),
+     ["checksum", "--json", "--target", "simulation"]),
+    (CONTROLLER, lambda model: model.status(), ["status", "--json"]),
+])
+def test_operations_answer_what_the_command_line_prints(cli, example, call, command):
+    assert call(vantor.open(str(example))) == json.loads(cli(command[0], example,
+                                                             *command[1:]).stdout)
+
+
+def test_the_checksum_is_the_digest_of_its_items(cli, model):
+    digest = model.checksum()
+    assert re.fullmatch("[0-9a-f]{32}", digest)
+    assert digest == model.checksum_items()["digest"] == cli("checksum", CONTROLLER).stdout.strip()
+    model.mapping.Outports[1].MessageCustomization.QueueName = "/elsewhere"
+    assert model.checksum() != digest
+
+
+@pytest.mark.parametrize("example, operation, command", [
+    ("ports.model.json", lambda model: model.sync(), ["sync"]),
+    ("legacy-default.model.json", lambda model: model.sync(), ["sync"]),
+    ("basic.model.json", lambda model: model.compile(), ["compile"]),
+])
+def test_operations_leave_the_model_as_the_command_line_writes_it(tmp_path, cli, example,
+                                                                  operation, command):
+    # The controller sets CppIOCustomization to 2, which these examples leave at its default:
+    # each opens at its own levels, as in a process of its own.
+    vantor.open(str(CONTROLLER))
+    model = vantor.open(str(EXAMPLES / example))
+    operation(model)
+    model.save(str(tmp_path / "python.json"))
+    cli(command[0], EXAMPLES / example, *command[1:], "-o", tmp_path / "cli.json")
+    assert (tmp_path / "python.json").read_bytes() == (tmp_path / "cli.json").read_bytes()
+
+
+def test_the_status_follows_the_model_as_it_changes():
+    model = vantor.open(str(EXAMPLES / "legacy-default.model.json"))
+    assert model.status()["legacyObject"] is True
+    model.sync()  # takes the legacy object over
+    assert model.status()["legacyObject"] is False
+
+
+def test_the_events_a_sync_fires_reach_python_listeners():
+    model = vantor.open(str(EXAMPLES / "basic.model.json"))
+    heard = []
+    connections = [model.mapping.on(event, lambda source, name: heard.append((source, name)))
+                   for event in ("EPFMappingEntityAdded", "CppModelMappingSynced")]
+    model.sync()
+    # The initialize and the terminate entry, then the sync itself.
+    assert heard == [(model.mapping, "EPFMappingEntityAdded")] * 2 + [
+        (model.mapping, "CppModelMappingSynced")]
+    for connection in connections:
+        connection.disconnect()
+
+
+def test_a_listener_that_fails_during_a_sync_is_a_warning():
+    model = vantor.open(str(EXAMPLES / "basic.model.json"))
+
+    def fail(source, name):
+        raise RuntimeError("listener broke")
+
+    with model.mapping.on("CppModelMappingSynced", fail), \
+            pytest.warns(UserWarning, match="listener broke"):
+        model.sync()
+    assert len(model.mapping.OneShotFunctionMappings) == 2  # initialize and terminate
+
+
+def broken_class_name(model):
+    model.mapping.CppClassReference.ClassName = "class"
+
+
+@pytest.mark.parametrize("options, command", [
+    ({}, []),
+    ({"stage": "codegen"}, ["--stage", "codegen"]),
+    ({"final": True, "target": "code"}, ["--final", "--target", "code"]),
+])
+def test_validation_finds_the_problems_the_command_line_prints(tmp_path, cli, options, command):
+    model = vantor.open(str(CONTROLLER))
+    assert model.validate(**options) == []
+    broken_class_name(model)
+    model.save(str(tmp_path / "broken.json"))
+    problems = model.validate(**options)
+    assert problems == [line.split(": error: ", 1)[1] for line in
+                        cli("validate", tmp_path / "broken.json", *command, check=False)
+                        .stdout.splitlines()]
+    assert problems and problems[0].startswith("CppClassReference.ClassName: ")
+
+
+@pytest.mark.parametrize("call, error, match", [
+    (lambda model: model.compile(target="gpu"), ValueError, "unknown compile target 'gpu'"),
+    (lambda model: model.checksum(target=""), ValueError, "none, simulation or code"),
+    (lambda model: model.validate(stage="codegen", final=True), ValueError, "not both"),
+    (lambda model: model.compile(target="code", accelerated=True), vantor.Error,
+     "cannot be accelerated"),
+])
+def test_a_refused_operation_raises_and_changes_nothing(model, call, error, match):
+    before = model.text()
+    with pytest.raises(error, match=match) as raised:
+        call(model)
+    if error is vantor.Error:
+        assert raised.value.id == "vantor:compile:AcceleratedCode"
+    assert model.text() == before
+
+
+@pytest.mark.parametrize("options, command", [
+    ({}, ["compile"]),
+    ({"sync": True}, ["compile", "--sync"]),
+])
+def test_compiling_leaves_the_model_as_the_command_line_writes_it(tmp_path, cli, options,
+                                                                   command):
+    model = vantor.open(str(EXAMPLES / "legacy-args.model.json"))
+    model.compile(**options)
+    model.save(str(tmp_path / "python.json"))
+    cli(command[0], EXAMPLES / "legacy-args.model.json", *command[1:], "-o",
+        tmp_path / "cli.json")
+    assert (tmp_path / "python.json").read_bytes() == (tmp_path / "cli.json").read_bytes()
+
+
+@pytest.mark.parametrize("kind", ["chartix", "modelref"])
+def test_the_package_checks_pass_where_the_command_line_passes(cli, kind):
+    vantor.open(str(TOP)).check(kind)
+    cli("check", TOP, kind)
+
+
+def test_an_unknown_check_is_refused():
+    with pytest.raises(ValueError, match="unknown check 'spelling'"):
+        vantor.open(str(TOP)).check("spelling")
