@@ -46,6 +46,17 @@ TEST_F(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
   EXPECT_EQ(package["functions"][1]["argument"], "double");
 }
 
+TEST_F(CliTest, AModelFileAboveTheSizeLimitIsReadOnceTheLimitIsRaised) {
+  const std::string& kControllerModel = vantor_cli_test::kControllerModel;
+  const std::string size = std::to_string(std::filesystem::file_size(kControllerModel));
+  const CliRun refused = vantor("--max-file-size 100 show " + kControllerModel);
+  EXPECT_EQ(refused.exitCode, 1) << refused.out;
+  EXPECT_NE(refused.out.find("it holds more than 100 bytes"), std::string::npos) << refused.out;
+  const CliRun read = vantor("show --max-file-size " + size + " " + kControllerModel);
+  EXPECT_EQ(read.exitCode, 0) << read.out;
+  EXPECT_EQ(vantor("--max-file-size 0 show " + kControllerModel).exitCode, 2);
+}
+
 TEST_F(CliTest, PackageListsTheDataDefaultsAndClassReferenceClasses) {
   const CliRun run = vantor("package --json");
   ASSERT_EQ(run.exitCode, 0) << run.out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,13 @@ VANTOR_API std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& 
 // As loadModelFile, from text; `sourceName` stands for the file in messages.
 VANTOR_API std::unique_ptr<VNRootBD> loadModelText(std::string_view text,
                                                    const std::string& sourceName);
+
+// The most bytes a model file (or a text read as one) may hold; a larger one raises
+// "vantor:modelfile:TooLarge" before it is read. Process-wide; kDefaultMaxModelFileSize unless
+// set.
+inline constexpr std::uintmax_t kDefaultMaxModelFileSize = std::uintmax_t{256} << 20;
+VANTOR_API std::uintmax_t maxModelFileSize();
+VANTOR_API void setMaxModelFileSize(std::uintmax_t bytes);
 
 // One block as a model file describes it, from text, with the same positioned errors; a block
 // given alone holds no blocks. The model checks the rest when the block is added.

@@ -109,6 +109,9 @@ constexpr CatalogEntry kHostMessages[] = {
 
     // Model files; every message starts with file:line:column
     {"vantor:modelfile:CannotRead", "Cannot read the model file {0}: {1}."},
+    {"vantor:modelfile:TooLarge",
+     "Cannot read the model file {0}: it holds more than {1} bytes, the most a model file may "
+     "hold."},
     {"vantor:modelfile:SyntaxError", "{0}:{1}:{2}: {3}"},
     {"vantor:modelfile:TooDeep", "{0}:{1}:{2}: objects and arrays nest deeper than {3} levels"},
     {"vantor:modelfile:DuplicateKey", "{0}:{1}:{2}: the key \"{3}\" appears twice in one object"},
