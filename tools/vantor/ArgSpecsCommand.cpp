@@ -52,7 +52,8 @@ nlohmann::ordered_json stepArgSpecsOf(vn::ModelMapping& mapping) {
 }
 
 Command argSpecsCommand() {
-  return {"argspecs", "List the step function's cached arguments: position, port, category, qualifier",
+  return {"argspecs",
+          "List the step function's cached arguments: position, port, category, qualifier",
           Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
             auto json = std::make_shared<bool>(false);
             addJsonFlag(parser, *json);
