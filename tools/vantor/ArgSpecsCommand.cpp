@@ -28,15 +28,17 @@ nlohmann::ordered_json describe(const gxlCPPFcnProtoCtrlArgSpec& spec) {
           {"name", spec.GetArgName()}};
 }
 
-// "1: Inport 2, Value, none, Speed"; an argument without a name of its own shows none.
+// "1: Inport 2, Value, none, Speed"; a qualifier or name that the cache leaves empty (the ports
+// of a plain step name) is left out.
 void printArgSpecs(const nlohmann::ordered_json& specs, std::ostream& out) {
   if (specs.empty()) out << "The step function has no cached arguments.\n";
   for (const auto& spec : specs) {
     out << spec["position"].get<std::uint64_t>() << ": " << spec["port"]["type"].get<std::string>()
         << " " << spec["port"]["number"].get<std::uint64_t>() << ", "
-        << spec["category"].get<std::string>() << ", " << spec["qualifier"].get<std::string>();
-    if (const auto& name = spec["name"].get_ref<const std::string&>(); !name.empty())
-      out << ", " << name;
+        << spec["category"].get<std::string>();
+    for (const char* text : {"qualifier", "name"})
+      if (const auto& value = spec[text].get_ref<const std::string&>(); !value.empty())
+        out << ", " << value;
     out << "\n";
   }
 }
