@@ -56,9 +56,10 @@ TEST_F(CliArgSpecs, TheCacheFollowsTheRootPortsEdits) {
 }
 
 TEST_F(CliArgSpecs, APlainStepNameIsLeftAsItIs) {
-  const CliRun run = argSpecsAfter(
-      "run", "edit add-block '{\"type\": \"Inport\", \"name\": \"w\", \"port\": 2}'\n"
-             "get 'OutputFunctionMappings(1).Prototype'");
+  const CliRun run =
+      argSpecsAfter("run",
+                    "edit add-block '{\"type\": \"Inport\", \"name\": \"w\", \"port\": 2}'\n"
+                    "get 'OutputFunctionMappings(1).Prototype'");
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "\"run\"");
 }
 
@@ -71,8 +72,8 @@ TEST_F(CliArgSpecs, JsonListsEachArgumentsPortPositionCategoryAndQualifier) {
 }
 
 TEST_F(CliArgSpecs, ValidationForCodeGenerationNamesTheRefusedPort) {
-  const std::string capi = write(
-      "capi.json", kModel.substr(0, kModel.rfind('}')) + R"(, "settings": {"CAPIRootInports": true}})");
+  const std::string capi = write("capi.json", kModel.substr(0, kModel.rfind('}')) +
+                                                  R"(, "settings": {"CAPIRootInports": true}})");
   const struct {
     std::string arguments;
     int exitCode;

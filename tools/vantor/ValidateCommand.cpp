@@ -87,6 +87,9 @@ Command validateCommand() {
                 .add_option("--fpc", request->fpc,
                             "Validate through the mapping's validateFPC in this mode; codegen "
                             "also checks the step function's arguments")
+                ->check([](const std::string& mode) {
+                  return mode.empty() ? std::string("the mode is empty") : std::string();
+                })
                 ->excludes(stage, final);
             addCompileOptions(parser, request->compile);
             return [request](Session& session) {
