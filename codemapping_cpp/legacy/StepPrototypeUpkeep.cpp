@@ -100,7 +100,7 @@ void StepPrototypeUpkeep::updateFPCMapping(CppModelMapping& mapping, VNBlock* po
                                            const std::string& action) {
   if (!port) return;
   PeriodicFunctionMapping* step = stepMappingOf(mapping);
-  if (!step) return;
+  if (!step || !mapping.getModel()) return;
   const std::string text = codeTextOf(*step);
   if (!isPrototype(text)) return;
   std::u16string edited;

@@ -23,7 +23,8 @@ class StepPrototypeUpkeep {
   // the root ports (empty when the model has none).
   static void populateArgSpecData(CppModelMapping& mapping);
   // A prototype-style step function follows a root port that was added ("add"), is about to go
-  // ("remove") or changed (any other action); nothing for no port or a plain name.
+  // ("remove") or changed (any other action); nothing for no port, a mapping without model or
+  // a plain name.
   static void updateFPCMapping(CppModelMapping& mapping, VNBlock* port, const std::string& action);
   // The mapping validation for `mode`; for "codegen" with a step function, then the host's
   // checks of the step arguments: the first diagnostic raises.
