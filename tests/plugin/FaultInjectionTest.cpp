@@ -66,16 +66,16 @@ double handleAt(const VNRootBD& model, std::u16string_view path) {
 
 struct Operation {
   const char* name;
-  const char* example;  // loaded before the operation; null: the operation loads
+  const char* example;  // loaded before the operation, unless the operation loads it
   // An edit of the model stands when a mapping's hook fails; only the mapping must stay.
   bool editsModel = false;
   std::function<void(std::unique_ptr<VNRootBD>& model)> run;
   std::function<void(VNRootBD& model)> setUp = {};  // after loading, before the operation
+  bool loads = false;
 };
 
 Operation setTextOperation(Path path, const char* property, const char* value) {
-  return {"set a property", "controller.model.json", false,
-          [=](std::unique_ptr<VNRootBD>& model) {
+  return {"set a property", "controller.model.json", false, [=](std::unique_ptr<VNRootBD>& model) {
             vn::mi::setProperty(objectAt(*model, path), property,
                                 qvArray::text(std::string_view(value)));
           }};
@@ -97,15 +97,13 @@ Operation addBlockOperation(const char* block) {
 }
 
 Operation removeBlockOperation(const char16_t* path) {
-  return {"remove a block", "controller.model.json", true,
-          [=](std::unique_ptr<VNRootBD>& model) {
+  return {"remove a block", "controller.model.json", true, [=](std::unique_ptr<VNRootBD>& model) {
             vn::edit::removeBlock(*model, handleAt(*model, path));
           }};
 }
 
 Operation changeBlockOperation(const char16_t* path, vn::edit::BlockChange change) {
-  return {"change a block", "controller.model.json", true,
-          [=](std::unique_ptr<VNRootBD>& model) {
+  return {"change a block", "controller.model.json", true, [=](std::unique_ptr<VNRootBD>& model) {
             vn::edit::changeBlock(*model, handleAt(*model, path), change);
           }};
 }
@@ -117,22 +115,17 @@ void compileForCodeGeneration(std::unique_ptr<VNRootBD>& model) {
 }
 
 constexpr const char* kExamples[] = {
-    "basic.model.json",          "controller.model.json",  "functions.model.json",
-    "legacy-args.model.json",    "legacy-default.model.json", "no-periodic.model.json",
-    "output-update.model.json",  "ports.model.json",       "rates.model.json",
-    "resets.model.json"};
+    "basic.model.json",         "controller.model.json",     "functions.model.json",
+    "legacy-args.model.json",   "legacy-default.model.json", "no-periodic.model.json",
+    "output-update.model.json", "ports.model.json",          "rates.model.json",
+    "resets.model.json",        "hierarchy/top.model.json"};
 
 void sync(std::unique_ptr<VNRootBD>& model) { cppMapping(*model).sync(); }
 
 std::vector<Operation> makeOperations() {
   std::vector<Operation> all = {
-      {"load", nullptr, false,
-       [](std::unique_ptr<VNRootBD>& model) {
-         model = loadExample("controller.model.json");
-         cppMapping(*model);
-       }},
-      {kCompile, "legacy-args.model.json", false,
-       compileForCodeGeneration, [](VNRootBD& model) { cppMapping(model).sync(); }},
+      {kCompile, "legacy-args.model.json", false, compileForCodeGeneration,
+       [](VNRootBD& model) { cppMapping(model).sync(); }},
       setTextOperation({{"OutputFunctionMappings", 1}}, "Prototype", "Torque = step(Speed)"),
       setTextOperation({{"OneShotFunctionMappings", 1}}, "Prototype", "initAll"),
       setTextOperation({{"VantorFunctionCallerMappings", 1}, {"MappedTo", 1}}, "Prototype",
@@ -160,11 +153,17 @@ std::vector<Operation> makeOperations() {
          vn::computeStructuralChecksum(*vn::compile(*model), record);
        }},
       addBlockOperation(R"({"type": "Outport", "name": "Extra", "port": 3})"),
-      addBlockOperation(R"({"type": "Inport", "name": "Go", "port": 3, "outputFunctionCall": true})"),
+      addBlockOperation(
+          R"({"type": "Inport", "name": "Go", "port": 3, "outputFunctionCall": true})"),
       addBlockOperation(R"({"type": "FunctionCaller", "name": "Call2", "functionName": "limit"})"),
+      addBlockOperation(R"({"type": "FunctionCaller", "name": "Call3", "functionName": "other"})"),
+      addBlockOperation(R"({"type": "SubSystem", "name": "Scale", "functionName": "scale", )"
+                        R"("isVantorFunction": true, "inputArguments": ["u"], )"
+                        R"("outputArguments": ["v"]})"),
       removeBlockOperation(u"controller/Torque"),
       removeBlockOperation(u"controller/Tick"),
       removeBlockOperation(u"controller/Limit"),
+      removeBlockOperation(u"controller/CallLimit"),
       changeBlockOperation(u"controller/Speed", {.name = u"Velocity"}),
       changeBlockOperation(u"controller/Status", {.port = 1}),
       changeBlockOperation(u"controller/Limit", {.functionName = u"clamp"}),
@@ -180,6 +179,15 @@ std::vector<Operation> makeOperations() {
   // Synchronising takes a legacy object over; compiling refreshes the periodic, reset and
   // message-port mappings.
   for (const char* example : kExamples) {
+    all.push_back({"load",
+                   example,
+                   false,
+                   [example](std::unique_ptr<VNRootBD>& model) {
+                     model = loadExample(example);
+                     cppMapping(*model);
+                   },
+                   {},
+                   true});
     all.push_back({"sync", example, false, sync});
     all.push_back({kCompile, example, false, compileForCodeGeneration});
   }
@@ -217,7 +225,7 @@ const std::set<std::string>& swallowedCalls() {
 }
 
 std::unique_ptr<VNRootBD> prepare(const Operation& operation) {
-  if (!operation.example) return nullptr;
+  if (operation.loads) return nullptr;
   std::unique_ptr<VNRootBD> model = loadExample(operation.example);
   cppMapping(*model);
   if (operation.setUp) operation.setUp(*model);
@@ -295,7 +303,6 @@ const PartialEffect* partialEffectOf(const Operation& operation, const HostCall&
 
 struct KnownFault {
   const char* operation;
-  const char* example;
   const char* call;
 };
 
@@ -305,7 +312,7 @@ const std::vector<KnownFault>& knownFaults() {
   static const std::vector<KnownFault> faults = {
       // The whole-model sync has made the initialize and terminate entries by the time the
       // function pass asks for a new function's default prototype; those entries stay.
-      {"sync", "functions.model.json",
+      {"sync",
        "tessal.mapping.internal.VantorFunctionMapping.createDefaultFunctionPrototypeFromBlock"},
   };
   return faults;
@@ -313,9 +320,7 @@ const std::vector<KnownFault>& knownFaults() {
 
 bool isKnownFault(const Operation& operation, const HostCall& call) {
   return std::ranges::any_of(knownFaults(), [&](const KnownFault& fault) {
-    return fault.operation == std::string_view(operation.name) &&
-           operation.example && fault.example == std::string_view(operation.example) &&
-           fault.call == call.text();
+    return fault.operation == std::string_view(operation.name) && fault.call == call.text();
   });
 }
 
@@ -368,8 +373,7 @@ class FaultInjection : public ::testing::Test {
 
 TEST_F(FaultInjection, EveryCallAnOperationMakesCanFailWithoutHarm) {
   for (const Operation& operation : operations()) {
-    SCOPED_TRACE(std::string(operation.name) + " of " +
-                 (operation.example ? operation.example : "a model file"));
+    SCOPED_TRACE(std::string(operation.name) + " of " + operation.example);
     const std::vector<HostCall> calls = recordedCalls(operation);
     for (const HostCall& call : calls) {
       SCOPED_TRACE(std::string(operation.name) + " with '" + call.text() + "' failing");

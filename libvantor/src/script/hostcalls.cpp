@@ -45,8 +45,7 @@ struct ScopedCallFailure::Replacement {
 namespace {
 
 [[noreturn]] void raiseInjected(const std::string& site) {
-  vnsvThrowIExceptionFromDiagnostic(
-      Diagnostic::create("vantor:script", "InjectedFailure", {site}));
+  vnsvThrowIExceptionFromDiagnostic(Diagnostic::create("vantor:script", "InjectedFailure", {site}));
 }
 
 }  // namespace
