@@ -108,6 +108,16 @@ Operation changeBlockOperation(const char16_t* path, vn::edit::BlockChange chang
           }};
 }
 
+void sync(VNRootBD& model) { cppMapping(model).sync(); }
+
+// An edit of a model whose step function has a prototype of the ports, taken over from its
+// legacy object.
+Operation onPrototypedSteps(Operation operation) {
+  operation.example = "legacy-args.model.json";
+  operation.setUp = sync;
+  return operation;
+}
+
 constexpr const char* kCompile = "compile for code generation";
 
 void compileForCodeGeneration(std::unique_ptr<VNRootBD>& model) {
@@ -120,7 +130,7 @@ constexpr const char* kExamples[] = {
     "output-update.model.json", "ports.model.json",          "rates.model.json",
     "resets.model.json",        "hierarchy/top.model.json"};
 
-void sync(std::unique_ptr<VNRootBD>& model) { cppMapping(*model).sync(); }
+void syncModel(std::unique_ptr<VNRootBD>& model) { cppMapping(*model).sync(); }
 
 std::vector<Operation> makeOperations() {
   std::vector<Operation> all = {
@@ -140,6 +150,8 @@ std::vector<Operation> makeOperations() {
                             {cppMapping(*model).toM(), qvArray::text("limit"), prototype});
        }},
       renameOperation("UpdateFunctionMappings"),
+      renameOperation("OutputFunctionMappings"),
+      renameOperation("VantorFunctionCallerMappings"),
       renameOperation("FcnCallInports"),
       {"validate", "controller.model.json", false,
        [](std::unique_ptr<VNRootBD>& model) { vn::validation::validateCppMapping(*model); }},
@@ -167,6 +179,10 @@ std::vector<Operation> makeOperations() {
       changeBlockOperation(u"controller/Speed", {.name = u"Velocity"}),
       changeBlockOperation(u"controller/Status", {.port = 1}),
       changeBlockOperation(u"controller/Limit", {.functionName = u"clamp"}),
+      onPrototypedSteps(addBlockOperation(R"({"type": "Inport", "name": "w", "port": 2})")),
+      onPrototypedSteps(removeBlockOperation(u"legacy_args/u")),
+      onPrototypedSteps(changeBlockOperation(u"legacy_args/u", {.name = u"v"})),
+      onPrototypedSteps(changeBlockOperation(u"legacy_args/y", {.port = 2})),
       {"move a block", "controller.model.json", true,
        [](std::unique_ptr<VNRootBD>& model) {
          const std::unique_ptr<VNRootBD> other = loadExample("basic.model.json");
@@ -188,7 +204,7 @@ std::vector<Operation> makeOperations() {
                    },
                    {},
                    true});
-    all.push_back({"sync", example, false, sync});
+    all.push_back({"sync", example, false, syncModel});
     all.push_back({kCompile, example, false, compileForCodeGeneration});
   }
   return all;
