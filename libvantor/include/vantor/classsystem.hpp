@@ -158,7 +158,8 @@ class VANTOR_API HandleClass {
   // True for this class or any class it derives from, directly or not.
   bool derivesFrom(std::string_view className);
   // Gives the class's own method of that name another implementation and answers the one it
-  // had; a class without such a method raises "vantor:mi:UnknownMethod". For tests, through
+  // had; a class without such a method raises "vantor:mi:UnknownMethod". An empty name stands
+  // for the constructor ("vantor:mi:NoConstructor" when there is none). For tests, through
   // ScopedMethodReplacement.
   MethodImpl replaceMethodImpl(std::string_view method, MethodImpl impl);
 
@@ -215,8 +216,8 @@ class VANTOR_API RestoringSavedState {
 
 // Replaces the implementation of a method of a registered class for a scope, then restores it
 // (tests: a method of a host class that fails, as ScopedScriptFunction does for script
-// functions). An unknown class or method raises "vantor:mi:UnknownClass" or
-// "vantor:mi:UnknownMethod" and replaces nothing.
+// functions). An empty method name replaces the class's constructor. An unknown class or method
+// raises "vantor:mi:UnknownClass" or "vantor:mi:UnknownMethod" and replaces nothing.
 class VANTOR_API ScopedMethodReplacement {
  public:
   ScopedMethodReplacement(std::string_view qualifiedClassName, std::string method,
