@@ -11,6 +11,7 @@ detail::ScriptFunctionTable& scriptFunctions() {
     detail::ScriptFunctionTable builtIn;
     detail::registerNotifyFunctions(builtIn);
     detail::registerLegacyFunctions(builtIn);
+    detail::registerLegacyArgumentFunctions(builtIn);
     detail::registerFunctionBlockFunctions(builtIn);
     detail::registerDDSFunctions(builtIn);
     detail::registerParserFunctions(builtIn);
