@@ -126,23 +126,23 @@ class DeferredCalls {
 
 // ---- Reading the parameter
 
-std::unique_ptr<UDInterface> objectFromMapping(CppModelMapping& mapping,
-                                               const VNRootBD& model) {
+std::unique_ptr<UDInterface> objectFromMapping(CppModelMapping& mapping, const VNRootBD& model) {
   const qvArray handle = qvArray::scalar(model.getHandle());
   const std::u16string stepName = readStepName(mapping);
   const std::u16string initName = readInitName(mapping);
   std::unique_ptr<UDInterface> object;
   DeferredCalls deferred;
   if (!mapping.isStepFcnPrototypePresent()) {
-    object = takeFromScript(ScriptCalls::callForOne(kDefaultConstructor, {qvArray::text(""), handle}),
-                            kDefaultConstructor);
+    object =
+        takeFromScript(ScriptCalls::callForOne(kDefaultConstructor, {qvArray::text(""), handle}),
+                       kDefaultConstructor);
     deferred.call(*object, "setStepMethodName", {qvArray::text(stepName)});
     callScript(kSyncPorts, {object->toM()});
   } else {
-    object = takeFromScript(ScriptCalls::callForOne(kArgsObjectFromStep, {qvArray::text(stepName),
-                                                                          qvArray::text(initName),
-                                                                          handle}),
-                            kArgsClassName);
+    object = takeFromScript(
+        ScriptCalls::callForOne(kArgsObjectFromStep,
+                                {qvArray::text(stepName), qvArray::text(initName), handle}),
+        kArgsClassName);
   }
   const CppClassReference& reference = *mapping.getCppClassReference();
   if (const std::u16string name = reference.getClassname(); !name.empty())
@@ -150,7 +150,8 @@ std::unique_ptr<UDInterface> objectFromMapping(CppModelMapping& mapping,
   if (const std::u16string name = reference.getClassNamespace(); !name.empty())
     callMethod("setNamespace", *object, {qvArray::text(name)});
   if (!initName.empty())
-    deferred.call(*object, "setPropValue", {qvArray::text(kInitFunctionName), qvArray::text(initName)});
+    deferred.call(*object, "setPropValue",
+                  {qvArray::text(kInitFunctionName), qvArray::text(initName)});
   deferred.raiseLastError();
   return object;
 }
@@ -185,7 +186,8 @@ std::optional<vn::Diagnostic> nameInitializeOfOlderFile(const VNRootBD& model,
                                                         UDInterface& object) {
   static const vnu::VantorVersion kLastUnnamingVersion = *vnu::VantorVersion::parse("7.1");
   const vnu::VantorVersion version = model.getFileVantorVersion();
-  if (!version.isValid() || version > kLastUnnamingVersion || !isOfClass(object, UDInterface::kArgsClass))
+  if (!version.isValid() || version > kLastUnnamingVersion ||
+      !isOfClass(object, UDInterface::kArgsClass))
     return std::nullopt;
   try {
     object.setE(kInitFunctionName, vn::utf16ToUtf8(model.getName()) + "_initialize");
@@ -211,16 +213,18 @@ std::vector<MappingWrite> writesOf(UDInterface& object, const VNRootBD& model) {
     if (!text.empty()) write(setter, std::move(text));
   };
   if (isOfClass(object, UDInterface::kArgsClass)) {
-    write(writeStepName, ScriptCalls::wideTextResult(ScriptCalls::callForOne(
-                             kPrototypeFromObject, {object.toM(), qvArray::scalar(model.getHandle())})));
+    write(writeStepName,
+          ScriptCalls::wideTextResult(ScriptCalls::callForOne(
+              kPrototypeFromObject, {object.toM(), qvArray::scalar(model.getHandle())})));
     write(writeInitName, vn::utf8ToUtf16(object.getE(kInitFunctionName)));
-    if (object.isLocked()) writes.emplace_back([&object](CppModelMapping&) { object.setLocked(false); });
+    if (object.isLocked())
+      writes.emplace_back([&object](CppModelMapping&) { object.setLocked(false); });
   } else if (isOfClass(object, UDInterface::kDefaultClass)) {
     writeUnlessEmpty(writeStepName, textFromMethod(object, "getStepMethodName"));
   }
-  writeUnlessEmpty(
-      [](CppModelMapping& m, const std::u16string& name) { m.getCppClassReference()->setClassname(name); },
-      textFromMethod(object, "getClassName"));
+  writeUnlessEmpty([](CppModelMapping& m,
+                      const std::u16string& name) { m.getCppClassReference()->setClassname(name); },
+                   textFromMethod(object, "getClassName"));
   writeUnlessEmpty(
       [](CppModelMapping& m, const std::u16string& name) {
         m.getCppClassReference()->setClassNamespace(name);
@@ -275,13 +279,12 @@ UDInterface* LegacyView::gbd_GXLCPPFcnClass(VNRootBD* model, int /*unused*/) {
 }
 
 std::optional<vn::Diagnostic> LegacyView::setGXLCPPFcnClass(VNRootBD* model, UDInterface* object,
-                                                           int /*unused*/) {
+                                                            int /*unused*/) {
   if (!model) return std::nullopt;
   return object ? writeParameter(*model, *object) : clearParameter(*model);
 }
 
-std::optional<vn::Diagnostic> LegacyView::loadGXLCPPFcnClass(VNRootBD* model,
-                                                            UDInterface* object) {
+std::optional<vn::Diagnostic> LegacyView::loadGXLCPPFcnClass(VNRootBD* model, UDInterface* object) {
   std::unique_ptr<UDInterface> handed(object);
   std::optional<vn::Diagnostic> result;
   try {

@@ -4,6 +4,8 @@
 
 #include <vantor/diagnostic.hpp>
 
+#include "host/Export.hpp"
+
 class VNRootBD;
 class UDInterface;
 
@@ -15,7 +17,7 @@ namespace codemapping_cpp {
 // own: a read builds an object from the mapping and a write applies the object to it. Otherwise
 // the object is stored on the model, which owns it, until a sync migrates it. The integer
 // arguments are not used.
-class LegacyView {
+class CODEMAPPING_API LegacyView {
  public:
   // The object attached to the model, which stays the model's; else a new object built from
   // the model's C++ mapping, which the caller owns and deletes (it has no other owner: hold it

@@ -37,7 +37,8 @@ TEST(VantorVersion, OnlyNumbersJoinedByDots) {
 TEST(VantorVersion, ModelsRecordTheHostThatSavedThem) {
   EXPECT_FALSE(VNRootBD(u"fresh").getFileVantorVersion().isValid());
   const auto old = vn::loadModelText(
-      R"({"format": "vantor-model", "version": "1.0", "name": "m", "hostVersion": "7.1"})", "m.json");
+      R"({"format": "vantor-model", "version": "1.0", "name": "m", "hostVersion": "7.1"})",
+      "m.json");
   EXPECT_EQ(old->getFileVantorVersion(), version("7.1"));
   const auto saved = vn::loadModelText(vn::modelToText(*old), "saved.json");
   EXPECT_EQ(saved->getFileVersion(), vn::kHostVersion);

@@ -41,11 +41,6 @@ constexpr CatalogEntry kMappingMessages[] = {
     {"tessaldictionary:mapping:CannotConfigureClassMemoryType",
      "The class memory type of the data category \"{0}\" cannot be configured."},
 
-    // The legacy function-prototype control parameter
-    {"Vantor:Engine:GXLCGFcnProtoCtlArgData",
-     "The function-prototype control object of an older model file cannot take its initialize "
-     "function's name{0}."},
-
     // Validation before code generation
     {"Vantor:Engine:GXLCGFcnProtoCtlArgData",
      "The argument data of the model's function-prototype control object cannot be set{0}."},

@@ -61,7 +61,8 @@ std::vector<LegacyArgument> argumentsOf(const VNRootBD& model, const Prototype& 
 
 UDInterface& legacyArgument(std::string_view function, const qvArray& value) {
   auto* object = dynamic_cast<UDInterface*>(&scalarObject(value));
-  if (!object) raise("vantor:legacy", "NotALegacyObject", {std::string(function), value.objectClass()});
+  if (!object)
+    raise("vantor:legacy", "NotALegacyObject", {std::string(function), value.objectClass()});
   return *object;
 }
 

@@ -14,7 +14,7 @@ bool isNumber(std::string_view part) {
 std::strong_ordering compareNumbers(const std::string& a, const std::string& b) {
   if (const auto bySize = a.size() <=> b.size(); bySize != 0) return bySize;
   const int byDigits = a.compare(b);
-  return byDigits < 0 ? std::strong_ordering::less
+  return byDigits < 0   ? std::strong_ordering::less
          : byDigits > 0 ? std::strong_ordering::greater
                         : std::strong_ordering::equal;
 }
@@ -39,9 +39,8 @@ std::optional<VantorVersion> VantorVersion::parse(std::string_view text) {
 
 std::strong_ordering operator<=>(const VantorVersion& a, const VantorVersion& b) {
   if (a.valid_ != b.valid_) return a.valid_ <=> b.valid_;
-  return std::lexicographical_compare_three_way(a.numbers_.begin(), a.numbers_.end(),
-                                                b.numbers_.begin(), b.numbers_.end(),
-                                                compareNumbers);
+  return std::lexicographical_compare_three_way(
+      a.numbers_.begin(), a.numbers_.end(), b.numbers_.begin(), b.numbers_.end(), compareNumbers);
 }
 
 }  // namespace vnu
