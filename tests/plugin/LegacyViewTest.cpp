@@ -285,9 +285,8 @@ class LegacyLoadTest : public LegacyViewTest {
   }
 
   std::unique_ptr<VNRootBD> loadWith(const std::string& version, const std::string& object) {
-    return vn::loadModelText(modelText(kBlocks, version + R"("legacyFunctionControl": )" + object +
-                                                     ","),
-                             "m.json");
+    return vn::loadModelText(
+        modelText(kBlocks, version + R"("legacyFunctionControl": )" + object + ","), "m.json");
   }
 };
 
@@ -302,8 +301,8 @@ TEST_F(LegacyLoadTest, AnOlderFilesArgumentListObjectNamesTheInitializeFunction)
                {"", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
-    const auto loaded =
-        loadWith(c.version, R"({"class": "ModelCPPArgsClass", "functionName": "run", "locked": true})");
+    const auto loaded = loadWith(
+        c.version, R"({"class": "ModelCPPArgsClass", "functionName": "run", "locked": true})");
     const UDInterface* object = loaded->getGXLCPPFcnClass();
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->getProperty("InitFunctionName"), c.initName);
@@ -313,7 +312,8 @@ TEST_F(LegacyLoadTest, AnOlderFilesArgumentListObjectNamesTheInitializeFunction)
     const std::string saved = vn::modelToText(*loaded);
     EXPECT_NE(saved.find(std::string(R"("hostVersion": ")") + vn::kHostVersion), std::string::npos);
   }
-  const auto defaultObject = loadWith(R"("hostVersion": "7.1",)", R"({"class": "ModelCPPDefaultClass"})");
+  const auto defaultObject =
+      loadWith(R"("hostVersion": "7.1",)", R"({"class": "ModelCPPDefaultClass"})");
   EXPECT_EQ(defaultObject->getGXLCPPFcnClass()->getProperty("InitFunctionName"), "");
 }
 
@@ -327,7 +327,8 @@ TEST_F(LegacyLoadTest, AVoidObjectLoadsAsADefaultOne) {
 TEST_F(LegacyLoadTest, ARefusedObjectIsAPositionedError) {
   const vn::ScopedScriptFunction maker(
       "GXL.ModelCPPDefaultClass", [](int, const std::vector<qvArray>&) -> std::vector<qvArray> {
-        vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create("vantor:legacy", "Locked", {"a", "b"}));
+        vnsvThrowIExceptionFromDiagnostic(
+            vn::Diagnostic::create("vantor:legacy", "Locked", {"a", "b"}));
       });
   const vn::Diagnostic error =
       vantor_test::raised([&] { loadWith("", R"({"class": "ModelCPPVoidClass"})"); });
