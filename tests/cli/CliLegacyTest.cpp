@@ -31,8 +31,8 @@ class CliLegacy : public CliFolder {
 // Reads build objects from the mapping and store nothing: the file saved after them holds no
 // object, and its sync adds no step function.
 TEST_F(CliLegacy, ReadsStoreNothing) {
-  const CliRun run = onController(
-      "legacy get\nlegacy get --json\nstatus\nsave -o read.model.json\n");
+  const CliRun run =
+      onController("legacy get\nlegacy get --json\nstatus\nsave -o read.model.json\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("class: ModelCPPArgsClass\nfunctionName: output\n"
                          "className: TorqueController\nnamespace: drive\n"
@@ -54,13 +54,13 @@ TEST_F(CliLegacy, WritesApplyTheObjectByItsClass) {
     const char* initName;
     const char* className;
   } cases[] = {
-      {R"({"class": "ModelCPPDefaultClass", "functionName": "run", "className": "Ctl"})",
-       "\"run\"", "\"init\"", "\"Ctl\""},
+      {R"({"class": "ModelCPPDefaultClass", "functionName": "run", "className": "Ctl"})", "\"run\"",
+       "\"init\"", "\"Ctl\""},
       {R"({"class": "ModelCPPDefaultClass", "functionName": ""})", "\"Torque = output(Speed)\"",
        "\"init\"", "\"TorqueController\""},
       // The init name is written even when empty; a lock does not stop it.
-      {R"({"class": "ModelCPPArgsClass", "functionName": "", "locked": true})", "\"()\"",
-       "\"\"", "\"TorqueController\""},
+      {R"({"class": "ModelCPPArgsClass", "functionName": "", "locked": true})", "\"()\"", "\"\"",
+       "\"TorqueController\""},
       {R"({"class": "ModelCPPArgsClass", "functionName": "go", "initFunctionName": "start",
            "arguments": [{"argName": "Torque", "portName": "Torque", "category": "Value",
                           "output": true}]})",
@@ -82,10 +82,11 @@ TEST_F(CliLegacy, WritesApplyTheObjectByItsClass) {
 // A void step function's object is stored as a default one with its names, which the mapping
 // takes at once; the sync that migrates it renames the one step function there is.
 TEST_F(CliLegacy, AVoidObjectIsStoredAsADefaultOne) {
-  write("void.json",
-        R"({"class": "ModelCPPVoidClass", "functionName": "tick", "className": "Ctl", "namespace": "app"})");
-  const CliRun set = vantorApart("legacy set " + quoted(kControllerModel) +
-                                 " void.json -o set.model.json");
+  write(
+      "void.json",
+      R"({"class": "ModelCPPVoidClass", "functionName": "tick", "className": "Ctl", "namespace": "app"})");
+  const CliRun set =
+      vantorApart("legacy set " + quoted(kControllerModel) + " void.json -o set.model.json");
   ASSERT_EQ(set.exitCode, 0) << set.err;
   const std::string saved = readFile(file("set.model.json"));
   const auto stored = nlohmann::json::parse(saved)["legacyFunctionControl"];
@@ -116,8 +117,10 @@ TEST_F(CliLegacy, AnOlderFileNamesTheInitializeFunction) {
   const struct {
     const char* version;
     const char* initName;
-  } cases[] = {{"7.1", "legacy_args_initialize"}, {"7.0", "legacy_args_initialize"},
-               {"7.2", ""}, {nullptr, ""}};
+  } cases[] = {{"7.1", "legacy_args_initialize"},
+               {"7.0", "legacy_args_initialize"},
+               {"7.2", ""},
+               {nullptr, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version ? c.version : "none");
     if (c.version)
@@ -149,7 +152,8 @@ TEST_F(CliLegacy, DeleteRemovesTheStoredObjectAndNothingElse) {
 
 TEST_F(CliLegacy, BadObjectsAreDiagnosedAndNothingIsWritten) {
   write("bad.json", "{\"class\": \"ModelCPPArgsClass\",\n \"colour\": 1}");
-  const CliRun bad = vantorApart("legacy set " + quoted(kControllerModel) + " bad.json -o out.json");
+  const CliRun bad =
+      vantorApart("legacy set " + quoted(kControllerModel) + " bad.json -o out.json");
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.err.find("bad.json:2:2: unknown key \"colour\""), std::string::npos) << bad.err;
   const CliRun missing =

@@ -63,8 +63,9 @@ struct LegacyArguments {
 void declareLegacy(CLI::App& parser, LegacyArguments& legacy, const CommandContext& context) {
   parser.require_subcommand(1);
   legacy.get = parser.add_subcommand(
-      "get", "Print what a read of the parameter gives: the attached object, else one built "
-             "from the mapping");
+      "get",
+      "Print what a read of the parameter gives: the attached object, else one built "
+      "from the mapping");
   legacy.set = parser.add_subcommand("set", "Write an object to the parameter, as the host does");
   legacy.clear = parser.add_subcommand("clear", "Clear the parameter, as the host does");
   legacy.remove =
@@ -109,18 +110,15 @@ void runLegacy(const LegacyArguments& legacy, Session& session) {
 }  // namespace
 
 std::optional<std::string> readLegacyParameter(VNRootBD& model) {
-  const auto read =
-      requireOperation(pluginOperations().gbd_GXLCPPFcnClass, "gbd_GXLCPPFcnClass");
+  const auto read = requireOperation(pluginOperations().gbd_GXLCPPFcnClass, "gbd_GXLCPPFcnClass");
   UDInterface* object = read(&model, 0);
   if (!object) return std::nullopt;
   // A built object is the reader's; an attached one stays the model's.
-  const std::unique_ptr<UDInterface> built(object->getAttachedModel() == &model ? nullptr
-                                                                                : object);
+  const std::unique_ptr<UDInterface> built(object->getAttachedModel() == &model ? nullptr : object);
   return vn::legacyObjectToText(*object);
 }
 
-void writeLegacyParameter(VNRootBD& model, const std::string& text,
-                          const std::string& sourceName) {
+void writeLegacyParameter(VNRootBD& model, const std::string& text, const std::string& sourceName) {
   const auto write = requireOperation(pluginOperations().setGXLCPPFcnClass, "setGXLCPPFcnClass");
   std::unique_ptr<UDInterface> object = vn::readLegacyObject(text, sourceName);
   const std::optional<vn::Diagnostic> refusal = write(&model, object.get(), 0);
@@ -141,7 +139,8 @@ void deleteLegacyObject(vn::ModelMapping& mapping) {
 Command legacyCommand() {
   return {"legacy",
           "Read or write the model parameter that holds the function-prototype control object",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext& context) -> Action {
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext& context) -> Action {
             auto legacy = std::make_shared<LegacyArguments>();
             declareLegacy(parser, *legacy, context);
             return [legacy](Session& session) { runLegacy(*legacy, session); };
