@@ -243,6 +243,13 @@ TEST_F(LegacyArguments, SyncingFollowsTheRootPorts) {
   EXPECT_EQ(prototypeOf(object), "run(& u2, u1, *Out1)") << "a second sync changes nothing";
 }
 
+// The diagnostic of an old model file's argument-list object whose initialize name cannot be set
+// takes one text argument, given empty.
+TEST(Legacy, TheArgumentDataDiagnosticReadsWithAnEmptyArgument) {
+  EXPECT_EQ(vn::Diagnostic::create("Vantor:Engine", "GXLCGFcnProtoCtlArgData", {""}).message(),
+            "The argument data of the model's function-prototype control object cannot be set.");
+}
+
 TEST_F(LegacyArguments, SyncingLeavesOtherObjectsAlone) {
   syncPorts(qvArray());
   std::vector<qvArray> out;

@@ -188,6 +188,9 @@ VANTOR_API void unregisterClass(std::string_view qualifiedName);
 // method is unknown, not offered, read-only, or the object is deleted or locked.
 VANTOR_API qvArray getProperty(const qvArray& object, std::string_view property);
 VANTOR_API void setProperty(const qvArray& object, std::string_view property, const qvArray& value);
+// As setProperty, for a property the caller has found among the offered properties of the
+// object's class: without a lookup by name.
+VANTOR_API void setOfferedProperty(Handle& object, const PropInfo& property, const qvArray& value);
 // Calls a method of the class of inputs[0]'s object, or a constructor when `method` names a
 // class (then `inputs` are the constructor's).
 VANTOR_API std::vector<qvArray> callMethod(std::string_view method,

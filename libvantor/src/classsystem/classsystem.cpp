@@ -299,10 +299,12 @@ qvArray getProperty(const qvArray& object, std::string_view property) {
 
 void setProperty(const qvArray& object, std::string_view property, const qvArray& value) {
   Handle& handle = detail::scalarObject(object);
-  HandleClass& handleClass = handle.getClass();
-  const PropInfo& info = offeredProperty(handleClass, property);
-  if (!info.setter) raise("ReadOnlyProperty", {info.name, handleClass.name()});
-  if (handle.isLocked()) raise("LockedObject", {info.name, handleClass.name()});
+  setOfferedProperty(handle, offeredProperty(handle.getClass(), property), value);
+}
+
+void setOfferedProperty(Handle& handle, const PropInfo& info, const qvArray& value) {
+  if (!info.setter) raise("ReadOnlyProperty", {info.name, handle.getClass().name()});
+  if (handle.isLocked()) raise("LockedObject", {info.name, handle.getClass().name()});
   handle.preSetPropFcn(info.name);
   info.setter(handle, value);
   handle.postSetPropFcn(info.name);
