@@ -25,7 +25,8 @@ struct Item {
   std::u16string units;
 };
 
-constexpr std::size_t kMaxItemBytes = 1 << 20;
+// Twice the long-item threshold reaches its path; more only slows every run (four records).
+constexpr std::size_t kMaxItemBytes = 2 * vnChecksumInfoRec::kLongItemThreshold + 2;
 
 std::vector<Item> itemsOf(const std::uint8_t* data, std::size_t size) {
   std::vector<Item> items;

@@ -51,8 +51,8 @@ std::string textOf(const std::filesystem::path& file) {
 }
 
 int runSet(const std::string& path, const std::string& value) {
-  std::vector<std::string> words = {"vantor", "set",           CODEMAPPING_FUZZ_MODEL, "-o",
-                                    outputFile().string(), "--", path,        value};
+  std::vector<std::string> words = {
+      "vantor", "set", CODEMAPPING_FUZZ_MODEL, "-o", outputFile().string(), "--", path, value};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   return vantor_cli::runCommandLine(commands(), static_cast<int>(argv.size()), argv.data());
