@@ -33,13 +33,29 @@ const vantor_cli::CommandRegistry& commands() {
   return registry;
 }
 
-// A folder of this process's own for the written model.
+// A folder of this process's own for the written model, removed when it ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "set_fuzzer.XXXXXX").string();
+    check(mkdtemp(name.data()) != nullptr);
+    folder_ = name;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  std::filesystem::path file(const char* name) const { return folder_ / name; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
 const std::filesystem::path& outputFile() {
-  static const std::filesystem::path file = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "set_fuzzer.XXXXXX").string();
-    check(mkdtemp(folder.data()) != nullptr);
-    return std::filesystem::path(folder) / "out.model.json";
-  }();
+  static const ScratchFolder folder;
+  static const std::filesystem::path file = folder.file("out.model.json");
   return file;
 }
 
