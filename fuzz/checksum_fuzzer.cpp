@@ -13,11 +13,11 @@
 #include <vantor/checksum.hpp>
 #include <vantor/text.hpp>
 
+#include "FuzzSupport.hpp"
+
 namespace {
 
-void check(bool holds) {
-  if (!holds) std::abort();
-}
+using fuzz::check;
 
 struct Item {
   bool wide;

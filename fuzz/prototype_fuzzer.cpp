@@ -15,13 +15,13 @@
 
 #include "mapping/MappingUtils.hpp"
 
+#include "FuzzSupport.hpp"
+
 namespace {
 
-using codemapping_cpp::MappingUtils;
+using fuzz::check;
 
-void check(bool holds) {
-  if (!holds) std::abort();
-}
+using codemapping_cpp::MappingUtils;
 
 const VNRootBD& model() {
   static VNRootBD* made = [] {
@@ -77,6 +77,11 @@ void compareWithRegularExpression(const std::string& text) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::abortOnUndeclaredEvents();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

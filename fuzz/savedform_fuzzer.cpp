@@ -14,11 +14,11 @@
 
 #include "frame/Registration.hpp"
 
+#include "FuzzSupport.hpp"
+
 namespace {
 
-void check(bool holds) {
-  if (!holds) std::abort();
-}
+using fuzz::check;
 
 // The example model without its mappings, open after its last member: the input follows.
 const std::string& modelHead() {
@@ -34,6 +34,11 @@ const std::string& modelHead() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::abortOnUndeclaredEvents();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QNInitialize_codemapping_cpp(nullptr);

@@ -18,11 +18,11 @@
 #include "ModelCommands.hpp"
 #include "Session.hpp"
 
+#include "FuzzSupport.hpp"
+
 namespace {
 
-void check(bool holds) {
-  if (!holds) std::abort();
-}
+using fuzz::check;
 
 const vantor_cli::CommandRegistry& commands() {
   static const vantor_cli::CommandRegistry registry = [] {
@@ -92,6 +92,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The command's messages would drown the fuzzer's; sanitizer reports do not use these streams.
   std::cout.rdbuf(nullptr);
   std::cerr.rdbuf(nullptr);
+  // The command line then aborts on an event its object's class does not declare.
+  setenv("VANTOR_STRICT_EVENTS", "1", 1);
   return 0;
 }
 
