@@ -64,10 +64,11 @@ void askArguments(const std::string& text, const vn::prototype::Prototype& parse
 }
 
 // The rule's matcher against the regular expression itself, on texts short enough for the
-// backtracking engine's stack.
+// backtracking engine: its search costs a power of the length, and past 64 bytes it took most
+// of every run.
 void compareWithRegularExpression(const std::string& text) {
   static const std::regex rule(R"((\s*\w*\s*=)?\s*(\$?\w*)\s*\(.*\)\s*)", std::regex::ECMAScript);
-  if (text.size() > 256) return;
+  if (text.size() > 64) return;
   std::smatch match;
   const bool found = std::regex_search(text, match, rule) && match[2].matched;
   const auto place = vn::prototype::findFunctionName(text);
