@@ -13,11 +13,11 @@
 #include <vantor/checksum.hpp>
 #include <vantor/text.hpp>
 
+#include "FuzzSupport.hpp"
+
 namespace {
 
-void check(bool holds) {
-  if (!holds) std::abort();
-}
+using fuzz::check;
 
 struct Item {
   bool wide;
@@ -25,11 +25,15 @@ struct Item {
   std::u16string units;
 };
 
-constexpr std::size_t kMaxItemBytes = 1 << 20;
+// Twice the long-item threshold reaches its path; more only slows every run (four records).
+// Each input holds at most two such items' worth of bytes in all.
+constexpr std::size_t kMaxItemBytes = 2 * vnChecksumInfoRec::kLongItemThreshold + 2;
+constexpr std::size_t kMaxInputBytes = 2 * kMaxItemBytes;
 
 std::vector<Item> itemsOf(const std::uint8_t* data, std::size_t size) {
   std::vector<Item> items;
   std::size_t at = 0;
+  std::size_t budget = kMaxInputBytes;
   while (at + 3 <= size) {
     const std::uint8_t head = data[at];
     const std::size_t length =
@@ -38,9 +42,10 @@ std::vector<Item> itemsOf(const std::uint8_t* data, std::size_t size) {
     at += 3 + length;
     std::string bytes;
     for (std::size_t copies = std::size_t{1} << ((head >> 1) & 15);
-         copies > 0 && bytes.size() + content.size() <= kMaxItemBytes; --copies) {
+         copies > 0 && bytes.size() + content.size() <= std::min(kMaxItemBytes, budget); --copies) {
       bytes += content;
     }
+    budget -= bytes.size();
     Item item{(head & 1) != 0, {}, {}};
     if (item.wide) {
       for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {

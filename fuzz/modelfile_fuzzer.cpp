@@ -10,13 +10,14 @@
 
 #include "frame/Registration.hpp"
 
-namespace {
+#include "FuzzSupport.hpp"
 
-void check(bool holds) {
-  if (!holds) std::abort();
+using fuzz::check;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::abortOnUndeclaredEvents();
+  return 0;
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QNInitialize_codemapping_cpp(nullptr);

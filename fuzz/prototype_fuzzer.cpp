@@ -15,13 +15,13 @@
 
 #include "mapping/MappingUtils.hpp"
 
+#include "FuzzSupport.hpp"
+
 namespace {
 
-using codemapping_cpp::MappingUtils;
+using fuzz::check;
 
-void check(bool holds) {
-  if (!holds) std::abort();
-}
+using codemapping_cpp::MappingUtils;
 
 const VNRootBD& model() {
   static VNRootBD* made = [] {
@@ -41,16 +41,21 @@ std::vector<qvArray> ask(const std::string& query, const std::vector<qvArray>& i
   return error ? std::vector<qvArray>{} : outputs;
 }
 
-// Every argument query on every argument of a text the parser accepts.
-void askEveryArgument(const std::string& text, const vn::prototype::Prototype& parsed) {
+// Every argument query on the first and the last argument and on one past the last. Each query
+// parses the text again, so asking about every argument would cost the square of its length;
+// the arguments between take the same paths.
+void askArguments(const std::string& text, const vn::prototype::Prototype& parsed) {
   const qvArray prototype = qvArray::text(text);
   const qvArray handle = qvArray::scalar(model().getHandle());
   const auto count = ask("getNumArgs", {prototype});
-  check(count.size() == 1 && count[0].toDouble() == static_cast<double>(parsed.arguments.size()));
-  for (std::size_t k = 1; k <= parsed.arguments.size(); ++k) {
+  const std::size_t arguments = parsed.arguments.size();
+  check(count.size() == 1 && count[0].toDouble() == static_cast<double>(arguments));
+  for (const std::size_t k : {std::size_t{1}, arguments, arguments + 1}) {
+    if (k == 0) continue;
     const qvArray index = qvArray::int32(static_cast<std::int32_t>(k));
     const auto name = ask("getArgName", {prototype, index});
-    check(name.size() == 1 && name[0].toUtf8() == parsed.arguments[k - 1].name);
+    check(k > arguments ? name.empty()
+                        : name.size() == 1 && name[0].toUtf8() == parsed.arguments[k - 1].name);
     ask("getQualifier", {prototype, index});
     ask("getCategory", {prototype, index});
     ask("getVNObjectType", {handle, prototype, index});
@@ -59,10 +64,11 @@ void askEveryArgument(const std::string& text, const vn::prototype::Prototype& p
 }
 
 // The rule's matcher against the regular expression itself, on texts short enough for the
-// backtracking engine's stack.
+// backtracking engine: its search costs a power of the length, and past 64 bytes it took most
+// of every run.
 void compareWithRegularExpression(const std::string& text) {
   static const std::regex rule(R"((\s*\w*\s*=)?\s*(\$?\w*)\s*\(.*\)\s*)", std::regex::ECMAScript);
-  if (text.size() > 256) return;
+  if (text.size() > 64) return;
   std::smatch match;
   const bool found = std::regex_search(text, match, rule) && match[2].matched;
   const auto place = vn::prototype::findFunctionName(text);
@@ -72,6 +78,11 @@ void compareWithRegularExpression(const std::string& text) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::abortOnUndeclaredEvents();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -95,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(parsed.name == native);
     check(vn::prototype::fromScriptValue(vn::prototype::toScriptValue(parsed)).arguments.size() ==
           parsed.arguments.size());
-    askEveryArgument(text, parsed);
+    askArguments(text, parsed);
   } catch (const vn::IException&) {
     // A syntax error is an answer too.
   }

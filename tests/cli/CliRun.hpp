@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,9 +41,16 @@ inline CliRun runShell(const std::string& command) {
   return run;
 }
 
+// The executable, behind the command in $VANTOR_WRAPPER when it is set (the valgrind tests run
+// it under memcheck).
+inline std::string vantorCommand() {
+  const char* wrapper = std::getenv("VANTOR_WRAPPER");
+  return (wrapper && *wrapper ? std::string(wrapper) + " " : std::string()) + VANTOR_EXE;
+}
+
 // `arguments` as a shell reads them; both streams together in `out`.
 inline CliRun vantor(const std::string& arguments) {
-  return runShell(std::string(VANTOR_EXE) + " " + arguments + " 2>&1");
+  return runShell(vantorCommand() + " " + arguments + " 2>&1");
 }
 
 inline std::string example(const char* name) { return std::string(EXAMPLES_DIR) + "/" + name; }
@@ -82,8 +90,8 @@ class CliFolder : public ::testing::Test {
   // input.
   CliRun vantorApart(const std::string& arguments, const std::string& input = "") const {
     const std::string in = write("stdin.txt", input), err = file("stderr.txt");
-    CliRun run = runShell("cd " + quoted(dir_.string()) + " && " + VANTOR_EXE + " " + arguments +
-                          " <" + quoted(in) + " 2>" + quoted(err));
+    CliRun run = runShell("cd " + quoted(dir_.string()) + " && " + vantorCommand() + " " +
+                          arguments + " <" + quoted(in) + " 2>" + quoted(err));
     run.err = readFile(err);
     return run;
   }

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Writes the fuzz seeds made from the example models, and the large ones, into OUT/<target>/.
+
+The hand-written seeds live in fuzz/corpus/<target>/; these are made here so that the
+repository holds neither megabytes nor copies of the examples.
+"""
+import json
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+EXAMPLES = sorted(ROOT.glob("examples/**/*.model.json"))
+CONTROLLER = ROOT / "examples" / "controller.model.json"
+
+
+def write(folder, name, text):
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(text if isinstance(text, bytes) else text.encode())
+
+
+def nested_blocks(depth):
+    """A model whose subsystems nest `depth` deep, written by hand: json.dumps recurses per level."""
+    model = json.loads(CONTROLLER.read_text())
+    head = json.dumps({k: v for k, v in model.items() if k not in ("blocks", "mappings")})[:-1]
+    opening = "".join(
+        f'{{"type": "SubSystem", "name": "S{level}", "sid": "{level}", "blocks": ['
+        for level in range(1, depth + 1))
+    leaf = json.dumps({"type": "Inport", "name": "In1", "port": 1, "sid": str(depth + 1)})
+    return head + ', "blocks": [' + opening + leaf + "]}" * depth + "]}"
+
+
+def modelfile_seeds(out):
+    for example in EXAMPLES:
+        write(out, example.name, example.read_bytes())
+    basic = (ROOT / "examples" / "basic.model.json").read_bytes()
+    write(out, "nul-then-garbage", basic + b"\0\x01garbage\xff{")
+    write(out, "huge-number", basic.decode().replace('"sampleTime": 0.01', '"sampleTime": 1e999'))
+    write(out, "nested-arrays", "[" * 1_000_000 + "]" * 1_000_000)
+    write(out, "nested-blocks", nested_blocks(10_000))
+
+
+def savedform_seeds(out):
+    for example in EXAMPLES:
+        mappings = json.loads(example.read_text()).get("mappings")
+        if mappings:
+            write(out, example.name, json.dumps(mappings, indent=2))
+    objects = json.loads(CONTROLLER.read_text())["mappings"][0]["objects"]
+    text = json.dumps([{"key": "CppModelMapping", "objects": objects}], indent=2)
+    by_id = {o["id"]: o for o in objects}
+    # Two block mappings naming one block: the second outport mapping takes the first's block.
+    twice = json.loads(text)
+    twice[0]["objects"][5]["block"] = by_id[4]["block"]
+    write(out, "one-block-twice", json.dumps(twice, indent=2))
+    # A reference to an object of another class than the property's: a DDS message as POSIX.
+    wrong = json.loads(text)
+    wrong[0]["objects"][1]["properties"]["MessageCustomization"]["refs"] = [5]
+    write(out, "wrong-class-reference", json.dumps(wrong, indent=2))
+    # An id past 32 bits that wraps to an existing one.
+    huge = json.loads(text)
+    huge[0]["objects"][1]["properties"]["MessageCustomization"]["refs"] = [4294967298]
+    write(out, "huge-reference", json.dumps(huge, indent=2))
+    write(out, "huge-number", text.replace('"uint32": 16', '"uint32": 1e999'))
+
+
+def main():
+    out = pathlib.Path(sys.argv[1])
+    modelfile_seeds(out / "modelfile_fuzzer")
+    savedform_seeds(out / "savedform_fuzzer")
+
+
+if __name__ == "__main__":
+    main()
