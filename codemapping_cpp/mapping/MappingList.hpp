@@ -267,6 +267,7 @@ class MappingList {
     slots_.reserve(slots);
     counts_.reserve(slots);
     slotOf_.reserve(slots);
+    if constexpr (NamedEntry<T>) byName_.reserve(slots);
   }
 
   void resetSlots() {

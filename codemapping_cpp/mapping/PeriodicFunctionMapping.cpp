@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <array>
-
-#include <boost/lexical_cast.hpp>
+#include <charconv>
 
 #include "host/PackageNames.hpp"
 #include "mapping/MappingUtils.hpp"
@@ -48,13 +47,20 @@ void PeriodicFunctionMapping::updateVantorFunctionName(int kind, bool singleName
   if (naming_ != naming) {
     constexpr const char16_t* kBaseNames[] = {u"Step", u"Output", u"Update"};
     name_ = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
-    if (!singleName) {
-      const auto digits = boost::lexical_cast<std::array<char, 16>>(taskId);
-      name_.append(digits.begin(), std::ranges::find(digits, '\0'));
-    }
+    if (!singleName) appendTaskId(name_, taskId);
     naming_ = naming;
   }
   setVantorEntryPointFunctionName(name_);
+}
+
+void PeriodicFunctionMapping::appendTaskId(std::u16string& name, int taskId) {
+  std::array<char, 16> digits{};
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), taskId).ptr;
+  // Widened in place: an append of a range of another character type makes a temporary string.
+  const std::size_t at = name.size();
+  name.resize(at + static_cast<std::size_t>(end - digits.data()));
+  std::copy(static_cast<const char*>(digits.data()), end,
+            name.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 }  // namespace codemapping_cpp

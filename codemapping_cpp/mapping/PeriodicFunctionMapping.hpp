@@ -46,6 +46,8 @@ class CODEMAPPING_API PeriodicFunctionMapping : public EntryPointMapping {
   // Names the mapping "Step", "Output" or "Update" (kind 0, 1, 2; empty for any other kind),
   // followed by the task id unless singleName.
   void updateVantorFunctionName(int kind, bool singleName, int taskId);
+  // Appends the task id's decimal digits, as the names of functions per task end.
+  static void appendTaskId(std::u16string& name, int taskId);
 
   bool hasValidMappedTo() const override { return false; }
 

@@ -278,12 +278,10 @@ class StepPass {
   void announce() {
     announceRemovals(output_.unresolvedTaken);
     announceRemovals(update_.unresolvedTaken);
-    for (const std::int32_t tid : additions_) {
-      if (!alive_) break;
-      MappingUtils::fireEventForPeriodicFunction(&mapping_, schedule_.combined,
-                                                 schedule_.singleTasking(),
-                                                 CppModelMapping::EPFMappingEntityAddedMsg, tid);
-    }
+    if (alive_)
+      MappingUtils::fireEventsForPeriodicFunctions(
+          &mapping_, schedule_.combined, schedule_.singleTasking(),
+          CppModelMapping::EPFMappingEntityAddedMsg, additions_);
     for (auto& [task, function] : output_.goneTaken)
       deleteEntryPointRecord(function.release(), alive_.get(), true);
     // The output function's announcement told of the update function of its task too.
