@@ -203,7 +203,9 @@ class StepPass {
         plan.unresolved.push_back(place);
     }
     // Sorted by task, the first in list order first: the ones after it of its task lose.
-    std::ranges::stable_sort(plan.byTask, {}, &ListPlan<P>::OfTask::task);
+    // Listed functions mostly stand in task order already.
+    if (!std::ranges::is_sorted(plan.byTask, {}, &ListPlan<P>::OfTask::task))
+      std::ranges::stable_sort(plan.byTask, {}, &ListPlan<P>::OfTask::task);
     const auto losing = std::ranges::unique(plan.byTask, {}, &ListPlan<P>::OfTask::task);
     for (const auto& loser : losing) plan.losers.push_back(loser.function);
     plan.byTask.erase(losing.begin(), losing.end());
