@@ -2,7 +2,6 @@
 
 #include <utf8.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -28,9 +27,6 @@ std::string hex(unsigned value, int digits) {
 }  // namespace
 
 std::u16string utf8ToUtf16(std::string_view text) {
-  // Names are ASCII mostly: each byte is its own unit then.
-  if (std::ranges::all_of(text, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
-    return {text.begin(), text.end()};
   try {
     return utf8::utf8to16(text);
   } catch (const utf8::exception&) {
