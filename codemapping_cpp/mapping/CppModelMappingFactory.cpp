@@ -1,8 +1,8 @@
 #include "mapping/CppModelMappingFactory.hpp"
 
 #include <memory>
-
-#include <boost/lexical_cast.hpp>
+#include <string>
+#include <utility>
 
 #include <vantor/functions.hpp>
 #include <vantor/model.hpp>
@@ -58,9 +58,9 @@ EntryPointMapping* CppModelMappingFactory::makeResetFcn(CppModelMapping* mapping
 
 PeriodicFunctionMapping* CppModelMappingFactory::makePeriodicFcn(
     CppModelMapping* mapping, int taskNumber, bool noSuffix, const std::string& baseName) const {
-  const std::string name =
-      noSuffix ? baseName : baseName + boost::lexical_cast<std::string>(taskNumber);
-  return linked(std::make_unique<PeriodicFunctionMapping>(vn::utf8ToUtf16(name)), mapping);
+  std::u16string name = vn::utf8ToUtf16(baseName);
+  if (!noSuffix) PeriodicFunctionMapping::appendTaskId(name, taskNumber);
+  return linked(std::make_unique<PeriodicFunctionMapping>(std::move(name)), mapping);
 }
 
 PeriodicFunctionMapping* CppModelMappingFactory::makeStepOrOutputFcn(

@@ -14,6 +14,8 @@ boost::signals2::connection connectCppModelMappingEvent(
   return changeSignal.connect(slot, boost::signals2::at_back);
 }
 
+bool cppModelMappingEventIsFollowed() { return !changeSignal.empty(); }
+
 void emitCppModelMappingEvent(const CppModelMapping& mapping, const std::string& eventName,
                               const std::u16string& sourceText) {
   try {

@@ -22,6 +22,9 @@ using CppModelMappingSignal =
 CODEMAPPING_API boost::signals2::connection connectCppModelMappingEvent(
     const CppModelMappingSignal::slot_type& slot);
 
+// Whether any slot is connected: events fired on a model mapping reach them.
+bool cppModelMappingEventIsFollowed();
+
 // Calls the connected slots. A slot's error is reported as a warning, like a listener's, and the
 // slots after it do not run.
 void emitCppModelMappingEvent(const CppModelMapping& mapping, const std::string& eventName,

@@ -39,7 +39,7 @@ class CODEMAPPING_API FunctionMapping : public vn::mi::Handle {
   virtual void AddToMdlStructuralChecksum(const VNCompBD& /*compiled*/,
                                           vnChecksumInfoRec& /*record*/) const {}
 
-  std::u16string getVantorEntryPointFunctionName() const { return entryPointName_; }
+  const std::u16string& getVantorEntryPointFunctionName() const { return entryPointName_; }
   // Lists that hold the mapping find it by its new name from now on.
   void setVantorEntryPointFunctionName(const std::u16string& name);
   // Null once the parent is deleted.

@@ -2,9 +2,8 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
-
-#include <boost/lexical_cast.hpp>
 
 #include <vantor/events.hpp>
 #include <vantor/script.hpp>
@@ -26,6 +25,16 @@ void emitIfModelMapping(const vn::mi::HandleControl& fired, const std::string& e
     events::emitCppModelMappingEvent(*mapping, eventName, sourceText);
 }
 
+// An event that nobody hears, neither a listener nor the change signal, costs only the check
+// that firing it makes, not its event data; answers whether that was all.
+bool checkedOnlyWhenUnheard(const vn::mi::Handle& object, const std::string& eventName) {
+  if (vn::mi::isListenedTo(object, eventName)) return false;
+  if (dynamic_cast<const CppModelMapping*>(&object) && events::cppModelMappingEventIsFollowed())
+    return false;
+  vn::mi::checkEventDeclared(*object.control()->object, eventName);
+  return true;
+}
+
 }  // namespace
 
 void MappingEvents::fireEvent(const vn::mi::Handle* object, const std::string& eventName) {
@@ -39,6 +48,7 @@ void MappingEvents::fireEvent(const vn::mi::Handle* object, const std::string& e
 void MappingEvents::fireEvent(const vn::mi::Handle* object, const std::string& eventName,
                               const std::u16string& sourceText, bool /*flag*/,
                               const vn::mi::Handle* /*other*/) {
+  if (checkedOnlyWhenUnheard(*object, eventName)) return;
   const std::shared_ptr<vn::mi::HandleControl> fired = object->control();
   const qvArray value = object->toM();
   vn::mi::Handle& source = value.objectAt(0);
@@ -52,17 +62,29 @@ void MappingEvents::fireEvent(const vn::mi::Handle* object, const std::string& e
 void MappingEvents::fireEventForPeriodicFunction(const CppModelMapping* mapping, bool combined,
                                                  bool singleTasking, const std::string& eventName,
                                                  int tid) {
-  if (!mapping) return;
+  // The events differ in their source text only: when the first is unheard, so are the others.
+  if (!mapping || checkedOnlyWhenUnheard(*mapping, eventName)) return;
   static constexpr const char16_t* kCombined[] = {u"Step"};
   static constexpr const char16_t* kSeparate[] = {u"Output", u"Update"};
   const std::span<const char16_t* const> names =
       combined ? std::span<const char16_t* const>(kCombined) : kSeparate;
-  const std::u16string suffix =
-      singleTasking ? u"" : vn::utf8ToUtf16(boost::lexical_cast<std::string>(tid));
+  const std::u16string suffix = singleTasking ? u"" : vn::utf8ToUtf16(std::to_string(tid));
   const vn::mi::WeakRef<const CppModelMapping> alive(mapping);
   for (const char16_t* name : names) {
     if (!alive) return;
     fireEvent(mapping, eventName, name + suffix, true, nullptr);
+  }
+}
+
+void MappingEvents::fireEventsForPeriodicFunctions(const CppModelMapping* mapping, bool combined,
+                                                   bool singleTasking, const std::string& eventName,
+                                                   std::span<const std::int32_t> tids) {
+  // When the first is unheard, nothing runs before the next, which is checked alike.
+  if (!mapping || tids.empty() || checkedOnlyWhenUnheard(*mapping, eventName)) return;
+  const vn::mi::WeakRef<const CppModelMapping> alive(mapping);
+  for (const std::int32_t tid : tids) {
+    if (!alive) return;
+    fireEventForPeriodicFunction(mapping, combined, singleTasking, eventName, tid);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include <vantor/handle.hpp>
@@ -27,6 +29,10 @@ class CODEMAPPING_API MappingEvents {
   static void fireEventForPeriodicFunction(const CppModelMapping* mapping, bool combined,
                                            bool singleTasking, const std::string& eventName,
                                            int tid);
+  // Announces the periodic functions of these TIDs, one after the other, as above.
+  static void fireEventsForPeriodicFunctions(const CppModelMapping* mapping, bool combined,
+                                             bool singleTasking, const std::string& eventName,
+                                             std::span<const std::int32_t> tids);
   // Empties the step argument cache; fires nothing.
   static void fireEventClearCache(CachedArgSpecs& cache);
 };

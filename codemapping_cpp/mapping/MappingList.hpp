@@ -15,6 +15,7 @@
 #include <vantor/handle.hpp>
 
 #include "mapping/SlotIndex.hpp"
+#include "mapping/SlotList.hpp"
 
 namespace codemapping_cpp {
 
@@ -115,7 +116,7 @@ class MappingList {
     const auto found = byName_.find(name);
     if (found == byName_.end()) return nullptr;
     // Entries that went away unannounced leave their slot empty until the next compaction.
-    for (const std::size_t slot : found->second)
+    for (const std::size_t slot : found->second.slots())
       if (slots_[slot]) return slots_[slot];
     return nullptr;
   }
@@ -203,8 +204,7 @@ class MappingList {
     if (!found) return;
     const std::size_t slot = *found;
     unindexName(oldName, slot);
-    std::vector<std::size_t>& slots = byName_[newName];
-    slots.insert(std::ranges::lower_bound(slots, slot), slot);
+    byName_[newName].insert(slot);
   }
 
  private:
@@ -242,10 +242,8 @@ class MappingList {
   void unindexName(const std::u16string& name, std::size_t slot) {
     const auto named = byName_.find(name);
     if (named == byName_.end()) return;
-    std::vector<std::size_t>& slots = named->second;
-    const auto at = std::ranges::lower_bound(slots, slot);
-    if (at != slots.end() && *at == slot) slots.erase(at);
-    if (slots.empty()) byName_.erase(named);
+    named->second.erase(slot);
+    if (named->second.empty()) byName_.erase(named);
   }
 
   std::size_t holes() const { return slots_.size() - live_; }
@@ -257,7 +255,7 @@ class MappingList {
   // The next slot, whose place slotOf_ holds already.
   void fillSlot(T* entry) {
     if constexpr (NamedEntry<T>)
-      byName_[entry->getVantorEntryPointFunctionName()].push_back(slots_.size());  // the last
+      byName_[entry->getVantorEntryPointFunctionName()].insert(slots_.size());  // the last
     slots_.push_back(entry);
     growCounts();
     ++live_;
@@ -267,6 +265,7 @@ class MappingList {
     slots_.reserve(slots);
     counts_.reserve(slots);
     slotOf_.reserve(slots);
+    if constexpr (NamedEntry<T>) byName_.reserve(slots);
   }
 
   void resetSlots() {
@@ -293,8 +292,7 @@ class MappingList {
     if constexpr (NamedEntry<T>) {
       // Entries that went away unannounced still stand in the name index: they go now.
       for (auto named = byName_.begin(); named != byName_.end();) {
-        for (std::size_t& slot : named->second) slot = moved[slot];
-        std::erase(named->second, kHole);
+        named->second.renumber([&moved](std::size_t slot) { return moved[slot]; }, kHole);
         named = named->second.empty() ? byName_.erase(named) : std::next(named);
       }
     }
@@ -343,7 +341,7 @@ class MappingList {
   std::vector<std::size_t> counts_;
   SlotIndex slotOf_;
   // Named entries only: the slots of each name, in list order.
-  std::unordered_map<std::u16string, std::vector<std::size_t>> byName_;
+  std::unordered_map<std::u16string, SlotList> byName_;
   std::size_t live_ = 0;
 };
 

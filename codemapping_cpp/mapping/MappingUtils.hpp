@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ class CODEMAPPING_API MappingUtils {
                                            bool singleTasking, const std::string& eventName,
                                            int tid) {
     MappingEvents::fireEventForPeriodicFunction(mapping, combined, singleTasking, eventName, tid);
+  }
+  static void fireEventsForPeriodicFunctions(const CppModelMapping* mapping, bool combined,
+                                             bool singleTasking, const std::string& eventName,
+                                             std::span<const std::int32_t> tids) {
+    MappingEvents::fireEventsForPeriodicFunctions(mapping, combined, singleTasking, eventName,
+                                                  tids);
   }
   static void fireEventClearCache(CachedArgSpecs& cache) {
     MappingEvents::fireEventClearCache(cache);

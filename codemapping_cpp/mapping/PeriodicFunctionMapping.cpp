@@ -2,13 +2,28 @@
 
 #include <algorithm>
 #include <array>
-
-#include <boost/lexical_cast.hpp>
+#include <charconv>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "host/PackageNames.hpp"
 #include "mapping/MappingUtils.hpp"
 
 namespace codemapping_cpp {
+
+namespace {
+
+constexpr std::size_t kMaxTaskIdLength = 11;  // "-2147483648"
+
+// Writes the task id's decimal digits from `out` on; answers where they end.
+char16_t* writeTaskId(int taskId, char16_t* out) {
+  std::array<char, kMaxTaskIdLength> digits{};
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), taskId).ptr;
+  return std::copy(static_cast<const char*>(digits.data()), end, out);
+}
+
+}  // namespace
 
 const std::string PeriodicFunctionMapping::periodicFcnMappingEntityUpdatedMsg =
     "CppModelMappingPeriodicFcnMappingEntityUpdated";
@@ -44,17 +59,21 @@ void PeriodicFunctionMapping::setCodeFunctionName(const std::u16string& text) {
 }
 
 void PeriodicFunctionMapping::updateVantorFunctionName(int kind, bool singleName, int taskId) {
-  const Naming naming{kind, singleName, taskId};
-  if (naming_ != naming) {
-    constexpr const char16_t* kBaseNames[] = {u"Step", u"Output", u"Update"};
-    name_ = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
-    if (!singleName) {
-      const auto digits = boost::lexical_cast<std::array<char, 16>>(taskId);
-      name_.append(digits.begin(), std::ranges::find(digits, '\0'));
-    }
-    naming_ = naming;
-  }
-  setVantorEntryPointFunctionName(name_);
+  constexpr std::u16string_view kBaseNames[] = {u"Step", u"Output", u"Update"};
+  const std::u16string_view base = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
+  // Built on the stack: the passes name every periodic function at every compile, mostly as it
+  // is named already.
+  std::array<char16_t, std::size(u"Update") + kMaxTaskIdLength> text{};
+  char16_t* end = std::ranges::copy(base, text.begin()).out;
+  if (!singleName) end = writeTaskId(taskId, end);
+  const std::u16string_view name(text.data(), static_cast<std::size_t>(end - text.data()));
+  if (name != getVantorEntryPointFunctionName())
+    setVantorEntryPointFunctionName(std::u16string(name));
+}
+
+void PeriodicFunctionMapping::appendTaskId(std::u16string& name, int taskId) {
+  std::array<char16_t, kMaxTaskIdLength> digits{};
+  name.append(digits.data(), writeTaskId(taskId, digits.data()));
 }
 
 }  // namespace codemapping_cpp

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "mapping/EntryPointMapping.hpp"
@@ -46,6 +45,8 @@ class CODEMAPPING_API PeriodicFunctionMapping : public EntryPointMapping {
   // Names the mapping "Step", "Output" or "Update" (kind 0, 1, 2; empty for any other kind),
   // followed by the task id unless singleName.
   void updateVantorFunctionName(int kind, bool singleName, int taskId);
+  // Appends the task id's decimal digits, as the names of functions per task end.
+  static void appendTaskId(std::u16string& name, int taskId);
 
   bool hasValidMappedTo() const override { return false; }
 
@@ -58,16 +59,6 @@ class CODEMAPPING_API PeriodicFunctionMapping : public EntryPointMapping {
   std::int32_t id_ = -1;
   std::shared_ptr<StepFunctionPrototype> mappedTo_;
   bool legacyPrototype_ = false;
-  // The last naming by updateVantorFunctionName and the name it gave: the passes name every
-  // periodic function at every compile, mostly as it was named.
-  struct Naming {
-    int kind;
-    bool singleName;
-    int taskId;
-    bool operator==(const Naming&) const = default;
-  };
-  std::optional<Naming> naming_;
-  std::u16string name_;
 };
 
 }  // namespace codemapping_cpp

@@ -203,7 +203,9 @@ class StepPass {
         plan.unresolved.push_back(place);
     }
     // Sorted by task, the first in list order first: the ones after it of its task lose.
-    std::ranges::stable_sort(plan.byTask, {}, &ListPlan<P>::OfTask::task);
+    // Listed functions mostly stand in task order already.
+    if (!std::ranges::is_sorted(plan.byTask, {}, &ListPlan<P>::OfTask::task))
+      std::ranges::stable_sort(plan.byTask, {}, &ListPlan<P>::OfTask::task);
     const auto losing = std::ranges::unique(plan.byTask, {}, &ListPlan<P>::OfTask::task);
     for (const auto& loser : losing) plan.losers.push_back(loser.function);
     plan.byTask.erase(losing.begin(), losing.end());
@@ -278,12 +280,10 @@ class StepPass {
   void announce() {
     announceRemovals(output_.unresolvedTaken);
     announceRemovals(update_.unresolvedTaken);
-    for (const std::int32_t tid : additions_) {
-      if (!alive_) break;
-      MappingUtils::fireEventForPeriodicFunction(&mapping_, schedule_.combined,
-                                                 schedule_.singleTasking(),
-                                                 CppModelMapping::EPFMappingEntityAddedMsg, tid);
-    }
+    if (alive_)
+      MappingUtils::fireEventsForPeriodicFunctions(
+          &mapping_, schedule_.combined, schedule_.singleTasking(),
+          CppModelMapping::EPFMappingEntityAddedMsg, additions_);
     for (auto& [task, function] : output_.goneTaken)
       deleteEntryPointRecord(function.release(), alive_.get(), true);
     // The output function's announcement told of the update function of its task too.

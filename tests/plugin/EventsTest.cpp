@@ -1,9 +1,11 @@
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <vantor/text.hpp>
 
+#include "../vantor/test_support.hpp"
 #include "Fixture.hpp"
 #include "mapping/Events.hpp"
 #include "mapping/MappingUtils.hpp"
@@ -95,6 +97,32 @@ TEST_F(EventsTest, ChangeSignalConnectsAndDisconnects) {
   keptConnection.disconnect();
   mapping->setDeploymentTypeFromString("Subcomponent");
   EXPECT_EQ(kept.entries.size(), 4u);  // only the listener heard it
+}
+
+TEST_F(EventsTest, PeriodicAnnouncementsThatOnlyTheChangeSignalHearsReachIt) {
+  ChangeLog log(mapping);
+  const boost::signals2::scoped_connection connection =
+      events::connectCppModelMappingEvent(log.slot());
+  const std::int32_t tids[] = {0, 3};
+  MappingUtils::fireEventsForPeriodicFunctions(mapping, false, false,
+                                               CppModelMapping::EPFMappingEntityAddedMsg, tids);
+  EXPECT_EQ(log.entries,
+            (std::vector<std::string>{
+                "EPFMappingEntityAdded 'Output0'", "EPFMappingEntityAdded 'Update0'",
+                "EPFMappingEntityAdded 'Output3'", "EPFMappingEntityAdded 'Update3'"}));
+}
+
+TEST_F(EventsTest, AnUndeclaredEventThatNobodyHearsStillRaises) {
+  const vn::mi::ScopedStrictEventChecks lenient(nullptr);
+  const std::int32_t tids[] = {1};
+  EXPECT_EQ(vantor_test::raisedId(
+                [&] { MappingUtils::fireEvent(mapping, "NoSuchEvent", u"Step", true, nullptr); }),
+            "vantor:mi:UnknownEvent");
+  EXPECT_EQ(vantor_test::raisedId([&] {
+              MappingUtils::fireEventsForPeriodicFunctions(mapping, true, true, "NoSuchEvent",
+                                                           tids);
+            }),
+            "vantor:mi:UnknownEvent");
 }
 
 TEST_F(EventsTest, AFailingChangeSlotBecomesAWarning) {

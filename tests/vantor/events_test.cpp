@@ -76,6 +76,31 @@ TEST_F(Events, UndeclaredEventsAreRefused) {
             "vantor:mi:UnknownEvent");
 }
 
+TEST_F(Events, AnObjectIsListenedToByItsListenersOfTheEventOrTheGlobalListener) {
+  EXPECT_FALSE(vn::mi::isListenedTo(*speaker, "Spoke"));
+  const vn::mi::ListenerId hushed = vn::mi::addListener(*speaker, "Hushed", logging("hushed"));
+  EXPECT_FALSE(vn::mi::isListenedTo(*speaker, "Spoke"));
+  EXPECT_TRUE(vn::mi::isListenedTo(*speaker, "Hushed"));
+  vn::mi::removeListener(*speaker, hushed);
+  EXPECT_FALSE(vn::mi::isListenedTo(*speaker, "Hushed"));
+  vn::mi::setGlobalListener(logging("global"));
+  EXPECT_TRUE(vn::mi::isListenedTo(*speaker, "Spoke"));
+}
+
+TEST_F(Events, CheckingAnEventRaisesWhatFiringItRaises) {
+  vn::mi::checkEventDeclared(*speaker, "Spoke");
+  {
+    const vn::mi::ScopedStrictEventChecks lenient(nullptr);
+    EXPECT_EQ(raisedId([&] { vn::mi::checkEventDeclared(*speaker, "Sang"); }),
+              "vantor:mi:UnknownEvent");
+  }
+  int reports = 0;
+  const vn::mi::ScopedStrictEventChecks strict([&reports](const vn::Diagnostic&) { ++reports; });
+  EXPECT_EQ(raisedId([&] { vn::mi::checkEventDeclared(*speaker, "Sang"); }),
+            "vantor:internal:UndeclaredEvent");
+  EXPECT_EQ(reports, 1);
+}
+
 TEST_F(Events, AFailingListenerBecomesAWarningAndTheOthersStillRun) {
   vn::mi::addListener(*speaker, "Spoke",
                       [](vn::mi::Handle&, const std::string&, const obex::COSEventData&) {

@@ -73,6 +73,13 @@ VANTOR_API void setGlobalListener(Listener listener);
 VANTOR_API void notify(Handle& source, const obex::COSClient* client, obex::Symbol eventName,
                        const obex::COSEventData& data);
 
+// Whether `notify` would call anyone for this event of the object: a listener of the event on
+// the object, or the global listener. Code that builds costly event data asks first; when
+// nobody listens, firing the event comes down to `checkEventDeclared`.
+VANTOR_API bool isListenedTo(const Handle& source, std::string_view eventName);
+// Raises what `notify` raises for an event that the object's class does not declare.
+VANTOR_API void checkEventDeclared(Handle& source, const std::string& eventName);
+
 // Strict event checks, which test runs turn on. Firing an event that the object's class does
 // not declare is then a fault of the code that fires it: the internal error
 // "vantor:internal:UndeclaredEvent" goes to the handler first, because callers may swallow what

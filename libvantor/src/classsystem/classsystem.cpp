@@ -70,6 +70,9 @@ const Member* findMember(HandleClass& handleClass, std::string_view name, List l
 
 template <class Member, class List>
 const Member* findMember(HandleClass& handleClass, std::string_view name, List list) {
+  // Most members are the class's own: found without the search's bookkeeping.
+  for (const Member& member : (handleClass.*list)())
+    if (member.name == name) return &member;
   Visited visited;
   return findMember<Member>(handleClass, name, list, visited);
 }

@@ -125,10 +125,22 @@ void removeListener(Handle& source, ListenerId id) {
 
 void setGlobalListener(Listener listener) { globalListener() = std::move(listener); }
 
+bool isListenedTo(const Handle& source, std::string_view eventName) {
+  if (globalListener()) return true;
+  const std::shared_ptr<ListenerTable>& table = source.control()->listeners;
+  return table && std::ranges::any_of(table->entries, [eventName](const ListenerEntry& entry) {
+           return entry.eventName == eventName;
+         });
+}
+
+void checkEventDeclared(Handle& source, const std::string& eventName) {
+  checkFiredEventDeclared(source, eventName);
+}
+
 void notify(Handle& source, const obex::COSClient*, obex::Symbol eventName,
             const obex::COSEventData& data) {
   const std::string& name = eventName.str();
-  checkFiredEventDeclared(source, name);
+  checkEventDeclared(source, name);
   // Shares keep the control block and the listeners valid even if a listener deletes the
   // object; listeners added or removed meanwhile count from the next event on.
   const std::shared_ptr<HandleControl> control = source.control();
