@@ -13,10 +13,13 @@
 
 namespace vn::detail {
 
+// A large file's tree holds a member or a value for every few bytes of it.
+static_assert(sizeof(JsonValue) <= 24 && sizeof(Member) <= 40);
+
 const char* kindOf(const JsonValue& value) {
   constexpr const char* kKinds[] = {"null",   "a logical value", "an integer", "a number",
                                     "a text", "an array",        "an object"};
-  return kKinds[value.data.index()];
+  return kKinds[value.kind()];
 }
 
 // ---- Storage
@@ -52,9 +55,9 @@ std::string_view JsonStorage::keepText(std::string_view text) {
 }
 
 // A file repeats a few keys throughout: each is kept once.
-std::string_view JsonStorage::keepKey(std::string_view key) {
-  if (const auto found = keys_.find(key); found != keys_.end()) return *found;
-  return *keys_.insert(keepText(key)).first;
+JsonKey JsonStorage::keepKey(std::string_view key) {
+  if (const auto found = keys_.find(key); found != keys_.end()) return JsonKey(&*found);
+  return JsonKey(&*keys_.insert(keepText(key)).first);
 }
 
 namespace {
@@ -198,7 +201,7 @@ class Parser {
     if (at_ == text_.size() || text_[at_] != '"')
       fail(at_, "unexpected " + describeAt(at_) + "; expected a key");
     const TextPosition start = here(at_);
-    const std::string_view key = storage_.keepKey(readText());
+    const JsonKey key = storage_.keepKey(readText());
     const std::size_t first = open_.back().firstItem;
     if (members_.size() - first < kLinearKeyCheck)
       for (std::size_t i = first; i < members_.size(); ++i)
@@ -214,7 +217,7 @@ class Parser {
   void checkKeysOnce(std::span<const Member> members) {
     sortedKeys_.assign(members.begin(), members.end());
     std::ranges::sort(sortedKeys_, [](const Member& a, const Member& b) {
-      return a.key != b.key ? a.key < b.key : a.keyPosition < b.keyPosition;
+      return a.key != b.key ? a.key.text() < b.key.text() : a.keyPosition < b.keyPosition;
     });
     const Member* repeated = nullptr;
     for (std::size_t i = 1; i < sortedKeys_.size(); ++i)
@@ -428,8 +431,12 @@ class Parser {
 
 JsonDocument parseJson(const SourceText& source) {
   JsonDocument document;
+  // Sizes and positions in the tree take 32 bits.
+  if (source.text().size() > UINT32_MAX) {
+    vnsvThrowIExceptionFromDiagnostic(Diagnostic::create(
+        "vantor:modelfile", "TooLarge", {source.name(), std::to_string(UINT32_MAX)}));
+  }
   document.root_ = Parser(source, *document.storage_).parse();
-  document.storage_->forgetKeyIndex();
   return document;
 }
 
@@ -444,7 +451,7 @@ bool logicalOf(const SourceText& source, const Member& member) {
 }
 
 int integerOf(const SourceText& source, const Member& member) {
-  const auto value = memberAs<std::int64_t>(source, member, "an integer");
+  const std::int64_t value = memberAs<std::int64_t>(source, member, "an integer");
   if (value < INT_MIN || value > INT_MAX) {
     source.fail(member.value.position, "BadValue",
                 {std::string(member.key), "the number is out of range"});
@@ -453,9 +460,7 @@ int integerOf(const SourceText& source, const Member& member) {
 }
 
 double numberOf(const SourceText& source, const JsonValue& value, const std::string& what) {
-  if (const auto* integer = std::get_if<std::int64_t>(&value.data)) {
-    return static_cast<double>(*integer);
-  }
+  if (value.is<std::int64_t>()) return static_cast<double>(value.get<std::int64_t>());
   return expect<double>(source, value, what, "a number");
 }
 

@@ -62,21 +62,22 @@ constexpr std::pair<const char*, VNSampleTime (*)()> kNamedSampleTimes[] = {
 
 VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
   const std::string what = keyText(member.key);
-  if (const auto* name = std::get_if<std::string_view>(&member.value.data)) {
+  if (member.value.is<std::string_view>()) {
+    const std::string_view name = member.value.get<std::string_view>();
     for (const auto& [text, make] : kNamedSampleTimes)
-      if (*name == text) return make();
+      if (name == text) return make();
     source.fail(member.value.position, "BadValue",
                 {std::string(member.key),
                  "expected a period, [period, offset], \"inherited\", "
                  "\"continuous\", \"constant\" or \"triggered\""});
   }
-  const auto* pair = std::get_if<JsonValue::Array>(&member.value.data);
-  if (!pair) return {numberOf(source, member.value, what), 0.0};
-  if (pair->size() != 2) {
+  if (!member.value.is<JsonValue::Array>()) return {numberOf(source, member.value, what), 0.0};
+  const auto pair = member.value.get<JsonValue::Array>();
+  if (pair.size() != 2) {
     source.fail(member.value.position, "BadValue",
                 {std::string(member.key), "expected [period, offset]"});
   }
-  return {numberOf(source, (*pair)[0], what), numberOf(source, (*pair)[1], what)};
+  return {numberOf(source, pair[0], what), numberOf(source, pair[1], what)};
 }
 
 constexpr std::pair<const char*, VNFunctionVisibility> kVisibilities[] = {
@@ -477,7 +478,7 @@ void ModelReader::readMappings(const Member& member) {
 
 void ModelReader::loadMappings() {
   if (!mappings_) return;
-  for (const JsonValue& saved : std::get<JsonValue::Array>(mappings_->value.data))
+  for (const JsonValue& saved : mappings_->value.get<JsonValue::Array>())
     detail::loadMapping(*model_, source_, saved);
 }
 
@@ -587,10 +588,9 @@ void ModelReader::readHostVersion(const Member& member) {
 
 VNSettingValue settingValueOf(const SourceText& source, const Member& member) {
   const JsonValue& value = member.value;
-  if (const auto* logical = std::get_if<bool>(&value.data)) return *logical;
-  if (const auto* text = std::get_if<std::string_view>(&value.data)) return std::string(*text);
-  if (std::holds_alternative<std::int64_t>(value.data) ||
-      std::holds_alternative<double>(value.data)) {
+  if (value.is<bool>()) return value.get<bool>();
+  if (value.is<std::string_view>()) return std::string(value.get<std::string_view>());
+  if (value.is<std::int64_t>() || value.is<double>()) {
     return numberOf(source, value, keyText(member.key));
   }
   source.fail(value.position, "WrongType",
@@ -631,13 +631,14 @@ std::size_t countBlocks(const JsonValue& list) {
   std::size_t count = 0;
   std::vector<const JsonValue*> pending = {&list};
   while (!pending.empty()) {
-    const auto* blocks = std::get_if<JsonValue::Array>(&pending.back()->data);
+    const JsonValue& list = *pending.back();
     pending.pop_back();
-    if (!blocks) continue;
-    count += blocks->size();
-    for (const JsonValue& block : *blocks)
-      if (const auto* keys = std::get_if<JsonValue::Object>(&block.data))
-        for (const Member& member : *keys)
+    if (!list.is<JsonValue::Array>()) continue;
+    const auto blocks = list.get<JsonValue::Array>();
+    count += blocks.size();
+    for (const JsonValue& block : blocks)
+      if (block.is<JsonValue::Object>())
+        for (const Member& member : block.get<JsonValue::Object>())
           if (member.key == "blocks") pending.push_back(&member.value);
   }
   return count;
