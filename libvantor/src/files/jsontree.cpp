@@ -57,7 +57,25 @@ std::string_view JsonStorage::keepText(std::string_view text) {
 // A file repeats a few keys throughout: each is kept once.
 JsonKey JsonStorage::keepKey(std::string_view key) {
   if (const auto found = keys_.find(key); found != keys_.end()) return JsonKey(&*found);
-  return JsonKey(&*keys_.insert(keepText(key)).first);
+  return JsonKey(&*keys_.emplace(key).first);
+}
+
+template <typename T>
+void JsonStorage::release(Chunks<T>& chunks, std::size_t from, std::size_t to) {
+  for (std::size_t chunk = from; chunk + 1 < to; ++chunk) chunks.chunks[chunk].reset();
+}
+
+void JsonStorage::release(Marks from, Marks to) {
+  release(values_, from.values, to.values);
+  release(members_, from.members, to.members);
+  release(characters_, from.characters, to.characters);
+}
+
+void JsonDocument::releaseTreeOf(const Member& rootMember) {
+  const auto members = root_.get<JsonValue::Object>();
+  const auto index = static_cast<std::size_t>(&rootMember - members.begin());
+  const auto tree = std::ranges::find(memberTrees_, index, &JsonMemberTree::member);
+  if (tree != memberTrees_.end()) storage_->release(tree->from, tree->to);
 }
 
 namespace {
@@ -96,8 +114,8 @@ struct Open {
 // their items on two more until they close, when they move into the document's storage.
 class Parser {
  public:
-  Parser(const SourceText& source, JsonStorage& storage)
-      : source_(source), text_(source.text()), storage_(storage) {}
+  Parser(const SourceText& source, JsonStorage& storage, std::vector<JsonMemberTree>& memberTrees)
+      : source_(source), text_(source.text()), storage_(storage), memberTrees_(memberTrees) {}
 
   JsonValue parse() {
     JsonValue value;
@@ -143,6 +161,7 @@ class Parser {
     const bool isObject = text_[at_] == '{';
     if (open_.size() == kMaxNesting)
       source_.fail(source_.positionAt(at_), "TooDeep", {std::to_string(kMaxNesting)});
+    if (readsRootMember()) memberTreeStart_ = storage_.marks();
     open_.push_back({isObject, here(at_), isObject ? members_.size() : values_.size()});
     ++at_;
     skipBlanks();
@@ -180,7 +199,19 @@ class Parser {
     return true;
   }
 
+  // The containers being read are the root object and the value of one of its members.
+  bool readsRootMember() const { return open_.size() == 1 && open_.front().isObject; }
+
   JsonValue close() {
+    JsonValue closed = keepClosed();
+    if (readsRootMember()) {
+      const std::size_t member = members_.size() - 1 - open_.front().firstItem;
+      memberTrees_.push_back({member, memberTreeStart_, storage_.marks()});
+    }
+    return closed;
+  }
+
+  JsonValue keepClosed() {
     const Open done = open_.back();
     open_.pop_back();
     if (!done.isObject) {
@@ -425,6 +456,8 @@ class Parser {
   std::vector<Member> members_;    // the members of the open objects, outermost first
   std::vector<Member> sortedKeys_;
   std::string escaped_;
+  std::vector<JsonMemberTree>& memberTrees_;
+  JsonStorage::Marks memberTreeStart_;
 };
 
 }  // namespace
@@ -436,7 +469,7 @@ JsonDocument parseJson(const SourceText& source) {
     vnsvThrowIExceptionFromDiagnostic(Diagnostic::create(
         "vantor:modelfile", "TooLarge", {source.name(), std::to_string(UINT32_MAX)}));
   }
-  document.root_ = Parser(source, *document.storage_).parse();
+  document.root_ = Parser(source, *document.storage_, document.memberTrees_).parse();
   return document;
 }
 

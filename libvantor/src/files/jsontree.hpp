@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -52,14 +53,14 @@ struct TextPosition {
 class JsonKey {
  public:
   JsonKey() = default;
-  explicit JsonKey(const std::string_view* kept) : kept_(kept) {}
-  std::string_view text() const { return kept_ ? *kept_ : std::string_view(); }
+  explicit JsonKey(const std::string* kept) : kept_(kept) {}
+  std::string_view text() const { return kept_ ? std::string_view(*kept_) : std::string_view(); }
   operator std::string_view() const { return text(); }  // NOLINT: a key reads as its text
   friend bool operator==(JsonKey key, std::string_view text) { return key.text() == text; }
   friend bool operator==(JsonKey a, JsonKey b) { return a.text() == b.text(); }
 
  private:
-  const std::string_view* kept_ = nullptr;
+  const std::string* kept_ = nullptr;
 };
 
 // A value of the tree. Texts, arrays and objects are views of what the document owns: the
@@ -184,10 +185,21 @@ class SourceText {
 // The storage of a parsed tree: items and texts in chunks, each distinct key once.
 class JsonStorage {
  public:
+  // How many chunks of each kind have been begun.
+  struct Marks {
+    std::size_t values = 0, members = 0, characters = 0;
+  };
+
   template <typename T>
   JsonItems<T> keep(std::span<const T> items);
   std::string_view keepText(std::string_view text);
   JsonKey keepKey(std::string_view key);
+  Marks marks() const {
+    return {values_.chunks.size(), members_.chunks.size(), characters_.chunks.size()};
+  }
+  // Frees the chunks begun after `from` and left behind by `to`: the items kept in between
+  // filled them alone.
+  void release(Marks from, Marks to);
 
  private:
   template <typename T>
@@ -197,22 +209,39 @@ class JsonStorage {
   };
   template <typename T>
   Chunks<T>& chunksOf();
+  template <typename T>
+  static void release(Chunks<T>& chunks, std::size_t from, std::size_t to);
+  struct KeyHash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
 
   Chunks<JsonValue> values_;
   Chunks<Member> members_;
   Chunks<char> characters_;
-  std::unordered_set<std::string_view> keys_;  // its nodes stay where they are
+  // Apart from the chunks, which may go before the tree; the nodes stay where they are.
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> keys_;
+};
+
+// The chunks that the value of the root object's member at `member` began.
+struct JsonMemberTree {
+  std::size_t member;
+  JsonStorage::Marks from, to;
 };
 
 // A parsed text: its root value and the storage the tree lives in.
 class JsonDocument {
  public:
   const JsonValue& root() const { return root_; }
+  // Frees most of the tree under a member of the root object, once it has been read, so that a
+  // large file's tree shrinks while what it describes grows; the member's value is not read
+  // again.
+  void releaseTreeOf(const Member& rootMember);
 
  private:
   friend JsonDocument parseJson(const SourceText& source);
   JsonValue root_;
   std::unique_ptr<JsonStorage> storage_ = std::make_unique<JsonStorage>();
+  std::vector<JsonMemberTree> memberTrees_;
 };
 
 // Parses the whole text in one pass; a text over 4 GiB raises "vantor:modelfile:TooLarge", a

@@ -298,17 +298,17 @@ std::filesystem::path normalPath(const std::filesystem::path& path) {
   return normal.empty() ? absolute.lexically_normal() : normal;
 }
 
-std::unique_ptr<VNRootBD> readModel(const detail::JsonDocument& document,
-                                    const std::string& sourceName,
+std::unique_ptr<VNRootBD> readModel(detail::JsonDocument& document, const std::string& sourceName,
                                     const std::filesystem::path& path, HierarchyLoad& load);
 detail::JsonDocument parseModel(std::string_view text, const std::string& sourceName);
 
 class ModelReader {
  public:
-  ModelReader(const SourceText& source, const std::filesystem::path& path, HierarchyLoad& load)
-      : source_(source), path_(path), load_(load) {}
+  ModelReader(const SourceText& source, const std::filesystem::path& path, HierarchyLoad& load,
+              detail::JsonDocument& document)
+      : source_(source), path_(path), load_(load), document_(document) {}
 
-  std::unique_ptr<VNRootBD> read(const JsonValue& root);
+  std::unique_ptr<VNRootBD> read();
 
  private:
   struct TopLevelKey {
@@ -350,6 +350,7 @@ class ModelReader {
   const SourceText& source_;
   const std::filesystem::path& path_;
   HierarchyLoad& load_;
+  detail::JsonDocument& document_;
   std::unique_ptr<VNRootBD> model_;
   // Feature levels are process-wide: set only once the whole file has been read.
   std::vector<std::pair<VnFeature*, int>> featureLevels_;
@@ -377,9 +378,9 @@ std::span<const ModelReader::TopLevelKey> ModelReader::topLevelKeys() {
   return kKeys;
 }
 
-std::unique_ptr<VNRootBD> ModelReader::read(const JsonValue& root) {
+std::unique_ptr<VNRootBD> ModelReader::read() {
   const auto keys = topLevelKeys();
-  const auto matched = matchKeys(source_, root, keys, "the model file");
+  const auto matched = matchKeys(source_, document_.root(), keys, "the model file");
   for (std::size_t i = 0; i < matched.size(); ++i) {
     if (matched[i]) (this->*keys[i].read)(*matched[i]);
   }
@@ -657,6 +658,8 @@ void ModelReader::readBlocks(const Member& member) {
     const JsonValue& block = *graph.next++;
     readBlock(block, graph.parent, pending);
   }
+  // The mappings restored next take room of their own.
+  document_.releaseTreeOf(member);
 }
 
 ModelReader::GraphToRead ModelReader::graphToRead(const JsonValue& list, VNBlock* parent) {
@@ -706,7 +709,7 @@ std::shared_ptr<VNRootBD> ModelReader::referencedModel(const Member& modelFile) 
   } catch (const IException& e) {
     source_.fail(modelFile.value.position, "MissingModelFile", {path.string(), e.what()});
   }
-  const detail::JsonDocument document = parseModel(text, path.string());
+  detail::JsonDocument document = parseModel(text, path.string());
   text = std::string();  // the tree holds all it needs
   std::shared_ptr<VNRootBD> model = readModel(document, path.string(), path, load_);
   load_.loaded.emplace(path, model);
@@ -732,18 +735,17 @@ detail::JsonDocument parseModel(std::string_view text, const std::string& source
   return detail::parseJson(SourceText(text, sourceName));
 }
 
-std::unique_ptr<VNRootBD> readModel(const detail::JsonDocument& document,
-                                    const std::string& sourceName,
+std::unique_ptr<VNRootBD> readModel(detail::JsonDocument& document, const std::string& sourceName,
                                     const std::filesystem::path& path, HierarchyLoad& load) {
   load.open.push_back(path);
   const SourceText source({}, sourceName);  // every position is in the tree
-  std::unique_ptr<VNRootBD> model = ModelReader(source, path, load).read(document.root());
+  std::unique_ptr<VNRootBD> model = ModelReader(source, path, load, document).read();
   load.open.pop_back();
   return model;
 }
 
 // A model file that cannot be loaded changes nothing, not even the process's feature levels.
-std::unique_ptr<VNRootBD> loadHierarchy(const detail::JsonDocument& document,
+std::unique_ptr<VNRootBD> loadHierarchy(detail::JsonDocument& document,
                                         const std::string& sourceName) {
   HierarchyLoad load;
   try {
@@ -762,7 +764,8 @@ std::uintmax_t maxModelFileSize() { return maxFileSize; }
 void setMaxModelFileSize(std::uintmax_t bytes) { maxFileSize = bytes; }
 
 std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName) {
-  return loadHierarchy(parseModel(text, sourceName), sourceName);
+  detail::JsonDocument document = parseModel(text, sourceName);
+  return loadHierarchy(document, sourceName);
 }
 
 VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) {
@@ -779,7 +782,7 @@ VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) 
 
 std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path) {
   // The text goes before the model is read: the tree holds all the reading needs.
-  const detail::JsonDocument document = parseModel(readFile(path), path.string());
+  detail::JsonDocument document = parseModel(readFile(path), path.string());
   return loadHierarchy(document, path.string());
 }
 
