@@ -179,6 +179,30 @@ TEST_F(SavedMappingTest, SaveLoadSaveGivesTheSameText) {
   EXPECT_FALSE(reloaded->isDirty());
 }
 
+// Once the blocks are read, the reader frees their part of the tree before the mappings are
+// restored: a file large enough to fill many chunks reads back whole, whichever part comes first.
+TEST_F(SavedMappingTest, ALargeFileReadsBackWholeWithItsMappingBeforeOrAfterItsBlocks) {
+  auto model = modelWithMapping();
+  auto& mapping =
+      dynamic_cast<SavedMapping&>(*model->getMappingManager().getActiveModelMapping(kKey));
+  for (int i = 0; i < 5000; ++i) {
+    const std::string name = "G" + std::to_string(i);
+    model->addBlock({.type = VN_BLOCK_GAIN, .name = std::u16string(name.begin(), name.end())});
+    auto* item = new Item();
+    item->label = name;
+    item->owner = &mapping;
+    mapping.items.push_back(item);
+  }
+  const std::string saved = vn::modelToText(*model);
+  const auto file = nlohmann::ordered_json::parse(saved);
+  nlohmann::ordered_json mappingsFirst = {{"mappings", file.at("mappings")}};
+  for (const auto& [key, value] : file.items()) mappingsFirst[key] = value;
+  for (const std::string& text : {saved, mappingsFirst.dump(2)}) {
+    const auto reloaded = vn::loadModelText(text, "large.json");
+    EXPECT_EQ(vn::modelToText(*reloaded), saved);
+  }
+}
+
 TEST_F(SavedMappingTest, TheTextIsLaidOutAsAnIndentedDumpOfItself) {
   const auto model = modelWithMapping();
   auto& mapping =

@@ -13,10 +13,13 @@
 
 namespace vn::detail {
 
+// A large file's tree holds a member or a value for every few bytes of it.
+static_assert(sizeof(JsonValue) <= 24 && sizeof(Member) <= 40);
+
 const char* kindOf(const JsonValue& value) {
   constexpr const char* kKinds[] = {"null",   "a logical value", "an integer", "a number",
                                     "a text", "an array",        "an object"};
-  return kKinds[value.data.index()];
+  return kKinds[value.kind()];
 }
 
 // ---- Storage
@@ -52,9 +55,27 @@ std::string_view JsonStorage::keepText(std::string_view text) {
 }
 
 // A file repeats a few keys throughout: each is kept once.
-std::string_view JsonStorage::keepKey(std::string_view key) {
-  if (const auto found = keys_.find(key); found != keys_.end()) return *found;
-  return *keys_.insert(keepText(key)).first;
+JsonKey JsonStorage::keepKey(std::string_view key) {
+  if (const auto found = keys_.find(key); found != keys_.end()) return JsonKey(&*found);
+  return JsonKey(&*keys_.emplace(key).first);
+}
+
+template <typename T>
+void JsonStorage::release(Chunks<T>& chunks, std::size_t from, std::size_t to) {
+  for (std::size_t chunk = from; chunk + 1 < to; ++chunk) chunks.chunks[chunk].reset();
+}
+
+void JsonStorage::release(Marks from, Marks to) {
+  release(values_, from.values, to.values);
+  release(members_, from.members, to.members);
+  release(characters_, from.characters, to.characters);
+}
+
+void JsonDocument::releaseTreeOf(const Member& rootMember) {
+  const auto members = root_.get<JsonValue::Object>();
+  const auto index = static_cast<std::size_t>(&rootMember - members.begin());
+  const auto tree = std::ranges::find(memberTrees_, index, &JsonMemberTree::member);
+  if (tree != memberTrees_.end()) storage_->release(tree->from, tree->to);
 }
 
 namespace {
@@ -93,8 +114,8 @@ struct Open {
 // their items on two more until they close, when they move into the document's storage.
 class Parser {
  public:
-  Parser(const SourceText& source, JsonStorage& storage)
-      : source_(source), text_(source.text()), storage_(storage) {}
+  Parser(const SourceText& source, JsonStorage& storage, std::vector<JsonMemberTree>& memberTrees)
+      : source_(source), text_(source.text()), storage_(storage), memberTrees_(memberTrees) {}
 
   JsonValue parse() {
     JsonValue value;
@@ -140,6 +161,7 @@ class Parser {
     const bool isObject = text_[at_] == '{';
     if (open_.size() == kMaxNesting)
       source_.fail(source_.positionAt(at_), "TooDeep", {std::to_string(kMaxNesting)});
+    if (readsRootMember()) memberTreeStart_ = storage_.marks();
     open_.push_back({isObject, here(at_), isObject ? members_.size() : values_.size()});
     ++at_;
     skipBlanks();
@@ -177,7 +199,19 @@ class Parser {
     return true;
   }
 
+  // The containers being read are the root object and the value of one of its members.
+  bool readsRootMember() const { return open_.size() == 1 && open_.front().isObject; }
+
   JsonValue close() {
+    JsonValue closed = keepClosed();
+    if (readsRootMember()) {
+      const std::size_t member = members_.size() - 1 - open_.front().firstItem;
+      memberTrees_.push_back({member, memberTreeStart_, storage_.marks()});
+    }
+    return closed;
+  }
+
+  JsonValue keepClosed() {
     const Open done = open_.back();
     open_.pop_back();
     if (!done.isObject) {
@@ -198,7 +232,7 @@ class Parser {
     if (at_ == text_.size() || text_[at_] != '"')
       fail(at_, "unexpected " + describeAt(at_) + "; expected a key");
     const TextPosition start = here(at_);
-    const std::string_view key = storage_.keepKey(readText());
+    const JsonKey key = storage_.keepKey(readText());
     const std::size_t first = open_.back().firstItem;
     if (members_.size() - first < kLinearKeyCheck)
       for (std::size_t i = first; i < members_.size(); ++i)
@@ -214,7 +248,7 @@ class Parser {
   void checkKeysOnce(std::span<const Member> members) {
     sortedKeys_.assign(members.begin(), members.end());
     std::ranges::sort(sortedKeys_, [](const Member& a, const Member& b) {
-      return a.key != b.key ? a.key < b.key : a.keyPosition < b.keyPosition;
+      return a.key != b.key ? a.key.text() < b.key.text() : a.keyPosition < b.keyPosition;
     });
     const Member* repeated = nullptr;
     for (std::size_t i = 1; i < sortedKeys_.size(); ++i)
@@ -422,14 +456,20 @@ class Parser {
   std::vector<Member> members_;    // the members of the open objects, outermost first
   std::vector<Member> sortedKeys_;
   std::string escaped_;
+  std::vector<JsonMemberTree>& memberTrees_;
+  JsonStorage::Marks memberTreeStart_;
 };
 
 }  // namespace
 
 JsonDocument parseJson(const SourceText& source) {
   JsonDocument document;
-  document.root_ = Parser(source, *document.storage_).parse();
-  document.storage_->forgetKeyIndex();
+  // Sizes and positions in the tree take 32 bits.
+  if (source.text().size() > UINT32_MAX) {
+    vnsvThrowIExceptionFromDiagnostic(Diagnostic::create(
+        "vantor:modelfile", "TooLarge", {source.name(), std::to_string(UINT32_MAX)}));
+  }
+  document.root_ = Parser(source, *document.storage_, document.memberTrees_).parse();
   return document;
 }
 
@@ -444,7 +484,7 @@ bool logicalOf(const SourceText& source, const Member& member) {
 }
 
 int integerOf(const SourceText& source, const Member& member) {
-  const auto value = memberAs<std::int64_t>(source, member, "an integer");
+  const std::int64_t value = memberAs<std::int64_t>(source, member, "an integer");
   if (value < INT_MIN || value > INT_MAX) {
     source.fail(member.value.position, "BadValue",
                 {std::string(member.key), "the number is out of range"});
@@ -453,9 +493,7 @@ int integerOf(const SourceText& source, const Member& member) {
 }
 
 double numberOf(const SourceText& source, const JsonValue& value, const std::string& what) {
-  if (const auto* integer = std::get_if<std::int64_t>(&value.data)) {
-    return static_cast<double>(*integer);
-  }
+  if (value.is<std::int64_t>()) return static_cast<double>(value.get<std::int64_t>());
   return expect<double>(source, value, what, "a number");
 }
 

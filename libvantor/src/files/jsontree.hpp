@@ -7,13 +7,15 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "vantor/diagnostic.hpp"
@@ -46,20 +48,104 @@ struct TextPosition {
   auto operator<=>(const TextPosition&) const = default;
 };
 
+// A key of an object: every distinct key of a document is kept once, so a member holds only
+// where its key is kept.
+class JsonKey {
+ public:
+  JsonKey() = default;
+  explicit JsonKey(const std::string* kept) : kept_(kept) {}
+  std::string_view text() const { return kept_ ? std::string_view(*kept_) : std::string_view(); }
+  operator std::string_view() const { return text(); }  // NOLINT: a key reads as its text
+  friend bool operator==(JsonKey key, std::string_view text) { return key.text() == text; }
+  friend bool operator==(JsonKey a, JsonKey b) { return a.text() == b.text(); }
+
+ private:
+  const std::string* kept_ = nullptr;
+};
+
 // A value of the tree. Texts, arrays and objects are views of what the document owns: the
 // tree needs the source text no more once it is parsed. Every part is trivially destructible,
-// so that a tree of any depth goes without recursion.
-struct JsonValue {
+// so that a tree of any depth goes without recursion; a value takes 24 bytes, as a tree holds
+// several for each byte of a large file.
+class JsonValue {
+ public:
   struct Member;
   using Array = JsonItems<JsonValue>;
   using Object = JsonItems<Member>;
 
+  JsonValue() = default;
+  JsonValue(TextPosition at, std::nullptr_t) : position(at) {}
+  JsonValue(TextPosition at, bool logical) : position(at), kind_(kindIndex<bool>()) {
+    payload_.logical = logical;
+  }
+  JsonValue(TextPosition at, std::int64_t integer)
+      : position(at), kind_(kindIndex<std::int64_t>()) {
+    payload_.integer = integer;
+  }
+  JsonValue(TextPosition at, double number) : position(at), kind_(kindIndex<double>()) {
+    payload_.number = number;
+  }
+  JsonValue(TextPosition at, std::string_view text)
+      : position(at), size_(sizeOf(text.size())), kind_(kindIndex<std::string_view>()) {
+    payload_.text = text.data();
+  }
+  JsonValue(TextPosition at, Array items)
+      : position(at), size_(sizeOf(items.size())), kind_(kindIndex<Array>()) {
+    payload_.items = items.begin();
+  }
+  JsonValue(TextPosition at, Object members)
+      : position(at), size_(sizeOf(members.size())), kind_(kindIndex<Object>()) {
+    payload_.members = members.begin();
+  }
+
+  // The value's kind: 0 null, 1 logical, 2 integer, 3 number, 4 text, 5 array, 6 object.
+  std::size_t kind() const { return kind_; }
+  template <typename T>
+  bool is() const {
+    return kind_ == kindIndex<T>();
+  }
+  // The value as T, which it must be.
+  template <typename T>
+  T get() const {
+    if constexpr (std::is_same_v<T, std::nullptr_t>) return nullptr;
+    if constexpr (std::is_same_v<T, bool>) return payload_.logical;
+    if constexpr (std::is_same_v<T, std::int64_t>) return payload_.integer;
+    if constexpr (std::is_same_v<T, double>) return payload_.number;
+    if constexpr (std::is_same_v<T, std::string_view>) return {payload_.text, size_};
+    if constexpr (std::is_same_v<T, Array>) return {payload_.items, size_};
+    if constexpr (std::is_same_v<T, Object>) return {payload_.members, size_};
+  }
+
   TextPosition position;
-  std::variant<std::nullptr_t, bool, std::int64_t, double, std::string_view, Array, Object> data;
+
+ private:
+  template <typename T>
+  static constexpr std::uint8_t kindIndex() {
+    using Kinds =
+        std::tuple<std::nullptr_t, bool, std::int64_t, double, std::string_view, Array, Object>;
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+      return static_cast<std::uint8_t>(
+          ((std::is_same_v<T, std::tuple_element_t<I, Kinds>> ? I : 0) + ...));
+    }
+    (std::make_index_sequence<std::tuple_size_v<Kinds>>());
+  }
+  // The parser refuses texts whose sizes would not fit.
+  static std::uint32_t sizeOf(std::size_t size) { return static_cast<std::uint32_t>(size); }
+
+  union {
+    bool logical;
+    std::int64_t integer;
+    double number;
+    const char* text;
+    const JsonValue* items;
+    const Member* members;
+  } payload_{};
+  std::uint32_t size_ = 0;
+  std::uint8_t kind_ = 0;
 };
 
 struct JsonValue::Member {
-  std::string_view key;
+  JsonKey key;
   TextPosition keyPosition;
   JsonValue value;
 };
@@ -99,12 +185,21 @@ class SourceText {
 // The storage of a parsed tree: items and texts in chunks, each distinct key once.
 class JsonStorage {
  public:
+  // How many chunks of each kind have been begun.
+  struct Marks {
+    std::size_t values = 0, members = 0, characters = 0;
+  };
+
   template <typename T>
   JsonItems<T> keep(std::span<const T> items);
   std::string_view keepText(std::string_view text);
-  std::string_view keepKey(std::string_view key);
-  // The keys need no index once the tree stands.
-  void forgetKeyIndex() { keys_ = {}; }
+  JsonKey keepKey(std::string_view key);
+  Marks marks() const {
+    return {values_.chunks.size(), members_.chunks.size(), characters_.chunks.size()};
+  }
+  // Frees the chunks begun after `from` and left behind by `to`: the items kept in between
+  // filled them alone.
+  void release(Marks from, Marks to);
 
  private:
   template <typename T>
@@ -114,25 +209,43 @@ class JsonStorage {
   };
   template <typename T>
   Chunks<T>& chunksOf();
+  template <typename T>
+  static void release(Chunks<T>& chunks, std::size_t from, std::size_t to);
+  struct KeyHash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
 
   Chunks<JsonValue> values_;
   Chunks<Member> members_;
   Chunks<char> characters_;
-  std::unordered_set<std::string_view> keys_;
+  // Apart from the chunks, which may go before the tree; the nodes stay where they are.
+  std::unordered_set<std::string, KeyHash, std::equal_to<>> keys_;
+};
+
+// The chunks that the value of the root object's member at `member` began.
+struct JsonMemberTree {
+  std::size_t member;
+  JsonStorage::Marks from, to;
 };
 
 // A parsed text: its root value and the storage the tree lives in.
 class JsonDocument {
  public:
   const JsonValue& root() const { return root_; }
+  // Frees most of the tree under a member of the root object, once it has been read, so that a
+  // large file's tree shrinks while what it describes grows; the member's value is not read
+  // again.
+  void releaseTreeOf(const Member& rootMember);
 
  private:
   friend JsonDocument parseJson(const SourceText& source);
   JsonValue root_;
   std::unique_ptr<JsonStorage> storage_ = std::make_unique<JsonStorage>();
+  std::vector<JsonMemberTree> memberTrees_;
 };
 
-// Parses the whole text in one pass; a syntax error raises "vantor:modelfile:SyntaxError" with
+// Parses the whole text in one pass; a text over 4 GiB raises "vantor:modelfile:TooLarge", a
+// syntax error "vantor:modelfile:SyntaxError" with
 // its position, a key twice in one object "vantor:modelfile:DuplicateKey", nesting deeper than
 // 512 levels "vantor:modelfile:TooDeep".
 JsonDocument parseJson(const SourceText& source);
@@ -146,17 +259,16 @@ int integerOf(const SourceText& source, const Member& member);
 double numberOf(const SourceText& source, const JsonValue& value, const std::string& what);
 
 template <typename T>
-const T& expect(const SourceText& source, const JsonValue& value, const std::string& what,
-                const char* expected) {
-  const T* typed = std::get_if<T>(&value.data);
-  if (!typed) source.fail(value.position, "WrongType", {what, expected, kindOf(value)});
-  return *typed;
+T expect(const SourceText& source, const JsonValue& value, const std::string& what,
+         const char* expected) {
+  if (!value.is<T>()) source.fail(value.position, "WrongType", {what, expected, kindOf(value)});
+  return value.get<T>();
 }
 
 // A member's value as T; the key is spelt out for the message only when it is not.
 template <typename T>
-const T& memberAs(const SourceText& source, const Member& member, const char* expected) {
-  if (const T* typed = std::get_if<T>(&member.value.data)) return *typed;
+T memberAs(const SourceText& source, const Member& member, const char* expected) {
+  if (member.value.is<T>()) return member.value.get<T>();
   return expect<T>(source, member.value, keyText(member.key), expected);
 }
 
@@ -182,15 +294,16 @@ class MatchedKeys {
 template <typename Rule>
 MatchedKeys matchKeys(const SourceText& source, const JsonValue& value, std::span<const Rule> rules,
                       const std::string& what) {
-  const auto& object = expect<JsonValue::Object>(source, value, what, "an object");
+  const JsonValue::Object object = expect<JsonValue::Object>(source, value, what, "an object");
   MatchedKeys matched(rules.size());
   for (const Member& member : object) {
     // The first characters compare before the names are measured.
+    const std::string_view key = member.key;
     const auto rule = std::ranges::find_if(rules, [&](const Rule& r) {
-      return !member.key.empty() && member.key.front() == r.name[0] && member.key == r.name;
+      return !key.empty() && key.front() == r.name[0] && key == r.name;
     });
     if (rule == rules.end())
-      source.fail(member.keyPosition, "UnknownKey", {std::string(member.key), what});
+      source.fail(member.keyPosition, "UnknownKey", {std::string(key), what});
     matched[static_cast<std::size_t>(rule - rules.begin())] = &member;
   }
   for (std::size_t i = 0; i < rules.size(); ++i) {

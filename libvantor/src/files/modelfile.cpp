@@ -62,21 +62,22 @@ constexpr std::pair<const char*, VNSampleTime (*)()> kNamedSampleTimes[] = {
 
 VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
   const std::string what = keyText(member.key);
-  if (const auto* name = std::get_if<std::string_view>(&member.value.data)) {
+  if (member.value.is<std::string_view>()) {
+    const std::string_view name = member.value.get<std::string_view>();
     for (const auto& [text, make] : kNamedSampleTimes)
-      if (*name == text) return make();
+      if (name == text) return make();
     source.fail(member.value.position, "BadValue",
                 {std::string(member.key),
                  "expected a period, [period, offset], \"inherited\", "
                  "\"continuous\", \"constant\" or \"triggered\""});
   }
-  const auto* pair = std::get_if<JsonValue::Array>(&member.value.data);
-  if (!pair) return {numberOf(source, member.value, what), 0.0};
-  if (pair->size() != 2) {
+  if (!member.value.is<JsonValue::Array>()) return {numberOf(source, member.value, what), 0.0};
+  const auto pair = member.value.get<JsonValue::Array>();
+  if (pair.size() != 2) {
     source.fail(member.value.position, "BadValue",
                 {std::string(member.key), "expected [period, offset]"});
   }
-  return {numberOf(source, (*pair)[0], what), numberOf(source, (*pair)[1], what)};
+  return {numberOf(source, pair[0], what), numberOf(source, pair[1], what)};
 }
 
 constexpr std::pair<const char*, VNFunctionVisibility> kVisibilities[] = {
@@ -297,17 +298,17 @@ std::filesystem::path normalPath(const std::filesystem::path& path) {
   return normal.empty() ? absolute.lexically_normal() : normal;
 }
 
-std::unique_ptr<VNRootBD> readModel(const detail::JsonDocument& document,
-                                    const std::string& sourceName,
+std::unique_ptr<VNRootBD> readModel(detail::JsonDocument& document, const std::string& sourceName,
                                     const std::filesystem::path& path, HierarchyLoad& load);
 detail::JsonDocument parseModel(std::string_view text, const std::string& sourceName);
 
 class ModelReader {
  public:
-  ModelReader(const SourceText& source, const std::filesystem::path& path, HierarchyLoad& load)
-      : source_(source), path_(path), load_(load) {}
+  ModelReader(const SourceText& source, const std::filesystem::path& path, HierarchyLoad& load,
+              detail::JsonDocument& document)
+      : source_(source), path_(path), load_(load), document_(document) {}
 
-  std::unique_ptr<VNRootBD> read(const JsonValue& root);
+  std::unique_ptr<VNRootBD> read();
 
  private:
   struct TopLevelKey {
@@ -349,6 +350,7 @@ class ModelReader {
   const SourceText& source_;
   const std::filesystem::path& path_;
   HierarchyLoad& load_;
+  detail::JsonDocument& document_;
   std::unique_ptr<VNRootBD> model_;
   // Feature levels are process-wide: set only once the whole file has been read.
   std::vector<std::pair<VnFeature*, int>> featureLevels_;
@@ -376,9 +378,9 @@ std::span<const ModelReader::TopLevelKey> ModelReader::topLevelKeys() {
   return kKeys;
 }
 
-std::unique_ptr<VNRootBD> ModelReader::read(const JsonValue& root) {
+std::unique_ptr<VNRootBD> ModelReader::read() {
   const auto keys = topLevelKeys();
-  const auto matched = matchKeys(source_, root, keys, "the model file");
+  const auto matched = matchKeys(source_, document_.root(), keys, "the model file");
   for (std::size_t i = 0; i < matched.size(); ++i) {
     if (matched[i]) (this->*keys[i].read)(*matched[i]);
   }
@@ -483,7 +485,7 @@ void ModelReader::readMappings(const Member& member) {
 
 void ModelReader::loadMappings() {
   if (!mappings_) return;
-  for (const JsonValue& saved : std::get<JsonValue::Array>(mappings_->value.data))
+  for (const JsonValue& saved : mappings_->value.get<JsonValue::Array>())
     detail::loadMapping(*model_, source_, saved);
 }
 
@@ -587,10 +589,9 @@ void ModelReader::readHostVersion(const Member& member) {
 
 VNSettingValue settingValueOf(const SourceText& source, const Member& member) {
   const JsonValue& value = member.value;
-  if (const auto* logical = std::get_if<bool>(&value.data)) return *logical;
-  if (const auto* text = std::get_if<std::string_view>(&value.data)) return std::string(*text);
-  if (std::holds_alternative<std::int64_t>(value.data) ||
-      std::holds_alternative<double>(value.data)) {
+  if (value.is<bool>()) return value.get<bool>();
+  if (value.is<std::string_view>()) return std::string(value.get<std::string_view>());
+  if (value.is<std::int64_t>() || value.is<double>()) {
     return numberOf(source, value, keyText(member.key));
   }
   source.fail(value.position, "WrongType",
@@ -631,13 +632,14 @@ std::size_t countBlocks(const JsonValue& list) {
   std::size_t count = 0;
   std::vector<const JsonValue*> pending = {&list};
   while (!pending.empty()) {
-    const auto* blocks = std::get_if<JsonValue::Array>(&pending.back()->data);
+    const JsonValue& list = *pending.back();
     pending.pop_back();
-    if (!blocks) continue;
-    count += blocks->size();
-    for (const JsonValue& block : *blocks)
-      if (const auto* keys = std::get_if<JsonValue::Object>(&block.data))
-        for (const Member& member : *keys)
+    if (!list.is<JsonValue::Array>()) continue;
+    const auto blocks = list.get<JsonValue::Array>();
+    count += blocks.size();
+    for (const JsonValue& block : blocks)
+      if (block.is<JsonValue::Object>())
+        for (const Member& member : block.get<JsonValue::Object>())
           if (member.key == "blocks") pending.push_back(&member.value);
   }
   return count;
@@ -656,6 +658,8 @@ void ModelReader::readBlocks(const Member& member) {
     const JsonValue& block = *graph.next++;
     readBlock(block, graph.parent, pending);
   }
+  // The mappings restored next take room of their own.
+  document_.releaseTreeOf(member);
 }
 
 ModelReader::GraphToRead ModelReader::graphToRead(const JsonValue& list, VNBlock* parent) {
@@ -705,7 +709,7 @@ std::shared_ptr<VNRootBD> ModelReader::referencedModel(const Member& modelFile) 
   } catch (const IException& e) {
     source_.fail(modelFile.value.position, "MissingModelFile", {path.string(), e.what()});
   }
-  const detail::JsonDocument document = parseModel(text, path.string());
+  detail::JsonDocument document = parseModel(text, path.string());
   text = std::string();  // the tree holds all it needs
   std::shared_ptr<VNRootBD> model = readModel(document, path.string(), path, load_);
   load_.loaded.emplace(path, model);
@@ -731,18 +735,17 @@ detail::JsonDocument parseModel(std::string_view text, const std::string& source
   return detail::parseJson(SourceText(text, sourceName));
 }
 
-std::unique_ptr<VNRootBD> readModel(const detail::JsonDocument& document,
-                                    const std::string& sourceName,
+std::unique_ptr<VNRootBD> readModel(detail::JsonDocument& document, const std::string& sourceName,
                                     const std::filesystem::path& path, HierarchyLoad& load) {
   load.open.push_back(path);
   const SourceText source({}, sourceName);  // every position is in the tree
-  std::unique_ptr<VNRootBD> model = ModelReader(source, path, load).read(document.root());
+  std::unique_ptr<VNRootBD> model = ModelReader(source, path, load, document).read();
   load.open.pop_back();
   return model;
 }
 
 // A model file that cannot be loaded changes nothing, not even the process's feature levels.
-std::unique_ptr<VNRootBD> loadHierarchy(const detail::JsonDocument& document,
+std::unique_ptr<VNRootBD> loadHierarchy(detail::JsonDocument& document,
                                         const std::string& sourceName) {
   HierarchyLoad load;
   try {
@@ -761,7 +764,8 @@ std::uintmax_t maxModelFileSize() { return maxFileSize; }
 void setMaxModelFileSize(std::uintmax_t bytes) { maxFileSize = bytes; }
 
 std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName) {
-  return loadHierarchy(parseModel(text, sourceName), sourceName);
+  detail::JsonDocument document = parseModel(text, sourceName);
+  return loadHierarchy(document, sourceName);
 }
 
 VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) {
@@ -785,7 +789,7 @@ std::unique_ptr<UDInterface> readLegacyObject(std::string_view text,
 
 std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path) {
   // The text goes before the model is read: the tree holds all the reading needs.
-  const detail::JsonDocument document = parseModel(readFile(path), path.string());
+  detail::JsonDocument document = parseModel(readFile(path), path.string());
   return loadHierarchy(document, path.string());
 }
 

@@ -109,11 +109,10 @@ class ValueReader {
   SettableByClass settableByClass_;
 
   qvArray valueOf(const JsonValue& saved) {
-    if (std::holds_alternative<std::nullptr_t>(saved.data)) return {};
-    if (const auto* text = std::get_if<std::string_view>(&saved.data)) return qvArray::text(*text);
-    if (const auto* logical = std::get_if<bool>(&saved.data)) return qvArray::logical(*logical);
-    if (const auto* object = std::get_if<JsonValue::Object>(&saved.data))
-      return compoundOf(saved, *object);
+    if (saved.is<std::nullptr_t>()) return {};
+    if (saved.is<std::string_view>()) return qvArray::text(saved.get<std::string_view>());
+    if (saved.is<bool>()) return qvArray::logical(saved.get<bool>());
+    if (saved.is<JsonValue::Object>()) return compoundOf(saved, saved.get<JsonValue::Object>());
     return qvArray::scalar(numberOf(source_, saved, "a property value"));
   }
 
@@ -127,14 +126,15 @@ class ValueReader {
   }
 
   qvArray integerOf32(const Member& member, bool isUnsigned) {
-    const auto* value = std::get_if<std::int64_t>(&member.value.data);
+    const bool integer = member.value.is<std::int64_t>();
+    const std::int64_t value = integer ? member.value.get<std::int64_t>() : 0;
     const std::int64_t low = isUnsigned ? 0 : INT32_MIN;
     const std::int64_t high = isUnsigned ? static_cast<std::int64_t>(UINT32_MAX) : INT32_MAX;
-    if (!value || *value < low || *value > high)
+    if (!integer || value < low || value > high)
       source_.fail(member.value.position, "BadValue",
                    {std::string(member.key), "a whole number in its range"});
-    return isUnsigned ? qvArray::uint32(static_cast<std::uint32_t>(*value))
-                      : qvArray::int32(static_cast<std::int32_t>(*value));
+    return isUnsigned ? qvArray::uint32(static_cast<std::uint32_t>(value))
+                      : qvArray::int32(static_cast<std::int32_t>(value));
   }
 
   qvArray textsOf(const Member& texts) {
@@ -158,18 +158,18 @@ class ValueReader {
                                      refs.empty() ? 0 : 1, refs.size());
     if (matched[2]) array.setHeterogeneous(logicalOf(source_, *matched[2]));
     for (std::size_t i = 0; i < refs.size(); ++i) {
-      if (std::holds_alternative<std::nullptr_t>(refs[i].data)) continue;
+      if (refs[i].is<std::nullptr_t>()) continue;
       array.setObject(i, objectRef(refs[i]));
     }
     return array;
   }
 
   mi::ObjectRef objectRef(const JsonValue& ref) {
-    const auto* id = std::get_if<std::int64_t>(&ref.data);
-    if (!id || *id < 1 || static_cast<std::uint64_t>(*id) > objects_.size())
+    const std::int64_t id = ref.is<std::int64_t>() ? ref.get<std::int64_t>() : 0;
+    if (id < 1 || static_cast<std::uint64_t>(id) > objects_.size())
       source_.fail(ref.position, "BadValue",
                    {"refs", "each entry is the id of a saved object or null"});
-    return objects_[static_cast<std::size_t>(*id) - 1].object;
+    return objects_[static_cast<std::size_t>(id) - 1].object;
   }
 };
 
