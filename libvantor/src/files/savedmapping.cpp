@@ -85,7 +85,8 @@ class ValueReader {
       const auto found = std::find_if(next, inOrder.end(), [&](const mi::PropInfo* saved) {
         return saved->name == property.key;
       });
-      if (found != inOrder.end()) checkObjects(property, handle, **found, value);
+      if (const mi::PropInfo* info = found != inOrder.end() ? *found : named(inOrder, property.key))
+        checkObjects(property, handle, *info, value);
       try {
         if (found == inOrder.end()) {
           mi::setProperty(handle.toM(), property.key, value);
@@ -97,6 +98,12 @@ class ValueReader {
         refuse(property.keyPosition, Diagnostic::fromCurrentException());
       }
     }
+  }
+
+  static const mi::PropInfo* named(const std::vector<const mi::PropInfo*>& properties,
+                                   std::string_view name) {
+    const auto found = std::ranges::find(properties, name, &mi::PropInfo::name);
+    return found == properties.end() ? nullptr : *found;
   }
 
   // A setter may ignore objects of another class, as scripts expect; a file that names them is
