@@ -70,6 +70,19 @@ TEST_F(ModelMappingScriptTest, ListSettersAppendWhatBelongsAndSkipTheRest) {
   EXPECT_TRUE(list.isHeterogeneous()) << "function mappings are heterogeneous";
 }
 
+TEST_F(ModelMappingScriptTest, AListSetterGivenADeletedElementAppendsNone) {
+  const qvArray fresh = vn::mi::construct("Vantor.CppModelMapping.PeriodicFunctionMapping");
+  const qvArray deleted = vn::mi::construct("Vantor.CppModelMapping.PeriodicFunctionMapping");
+  vn::mi::setProperty(mapping->toM(), "OutputFunctionMappings", deleted);
+  auto& list = mapping->getOutputFcnsVecMutable();
+  list.destroy(list.front());
+  qvArray both = qvArray::objects("Vantor.CppModelMapping.PeriodicFunctionMapping", 1, 2);
+  both.setObject(0, fresh.objectRef(0));
+  both.setObject(1, deleted.objectRef(0));
+  EXPECT_THROW(vn::mi::setProperty(mapping->toM(), "OutputFunctionMappings", both), vn::IException);
+  EXPECT_TRUE(list.empty());
+}
+
 // Scripts call the methods in this order of declaration; each takes the mapping first.
 TEST_F(ModelMappingScriptTest, TheMethodsInTheirOrder) {
   std::vector<std::string> names;
