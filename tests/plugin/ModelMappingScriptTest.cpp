@@ -83,6 +83,20 @@ TEST_F(ModelMappingScriptTest, AListSetterGivenADeletedElementAppendsNone) {
   EXPECT_TRUE(list.empty());
 }
 
+// The message names the class of the element handed over, which its array may not share.
+TEST_F(ModelMappingScriptTest, AWrongElementIsNamedByItsOwnClass) {
+  const qvArray reference = vn::mi::construct("Vantor.CppModelMapping.CppClassReference");
+  qvArray disguised = qvArray::objects("Vantor.CppModelMapping.DataDefaults", 1, 1);
+  disguised.setObject(0, reference.objectRef(0));
+  const vn::Diagnostic error = vantor_test::raised(
+      [&] { vn::mi::setProperty(mapping->toM(), "DefaultsMapping", disguised); });
+  ASSERT_FALSE(error.empty());
+  EXPECT_EQ(error.front().id(), "tessaldictionary:mapping:WrongObjectClass");
+  EXPECT_NE(error.message().find("value of class \"Vantor.CppModelMapping.CppClassReference\""),
+            std::string::npos)
+      << error.message();
+}
+
 // Scripts call the methods in this order of declaration; each takes the mapping first.
 TEST_F(ModelMappingScriptTest, TheMethodsInTheirOrder) {
   std::vector<std::string> names;
