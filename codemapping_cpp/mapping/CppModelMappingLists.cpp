@@ -1,4 +1,6 @@
 // The model mapping's lists as scripting values.
+#include <vector>
+
 #include <vantor/classsystem.hpp>
 #include <vantor/diagnostic.hpp>
 
@@ -50,8 +52,12 @@ bool isListedElsewhere(const T& element) {
 template <class T>
 void appendFromM(MappingList<T>& list, const SharedQv& value, const char* elementClass) {
   if (!value || value->type() != qvArray::Type::Object) return;
-  for (std::size_t i = 0; i < value->numel(); ++i) {
-    auto* element = dynamic_cast<T*>(vn::mi::Handle::fromM(*value, elementClass, i));
+  // Every element is resolved before any is appended: a deleted one raises with the list as it was.
+  std::vector<T*> elements(value->numel());
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    elements[i] = dynamic_cast<T*>(vn::mi::Handle::fromM(*value, elementClass, i));
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    T* element = elements[i];
     if (!element) {
       warnSkipped(elementClass, i, "it is not of that class");
       continue;

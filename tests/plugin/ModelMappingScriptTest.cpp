@@ -70,6 +70,33 @@ TEST_F(ModelMappingScriptTest, ListSettersAppendWhatBelongsAndSkipTheRest) {
   EXPECT_TRUE(list.isHeterogeneous()) << "function mappings are heterogeneous";
 }
 
+TEST_F(ModelMappingScriptTest, AListSetterGivenADeletedElementAppendsNone) {
+  const qvArray fresh = vn::mi::construct("Vantor.CppModelMapping.PeriodicFunctionMapping");
+  const qvArray deleted = vn::mi::construct("Vantor.CppModelMapping.PeriodicFunctionMapping");
+  vn::mi::setProperty(mapping->toM(), "OutputFunctionMappings", deleted);
+  auto& list = mapping->getOutputFcnsVecMutable();
+  list.destroy(list.front());
+  qvArray both = qvArray::objects("Vantor.CppModelMapping.PeriodicFunctionMapping", 1, 2);
+  both.setObject(0, fresh.objectRef(0));
+  both.setObject(1, deleted.objectRef(0));
+  EXPECT_THROW(vn::mi::setProperty(mapping->toM(), "OutputFunctionMappings", both), vn::IException);
+  EXPECT_TRUE(list.empty());
+}
+
+// The message names the class of the element handed over, which its array may not share.
+TEST_F(ModelMappingScriptTest, AWrongElementIsNamedByItsOwnClass) {
+  const qvArray reference = vn::mi::construct("Vantor.CppModelMapping.CppClassReference");
+  qvArray disguised = qvArray::objects("Vantor.CppModelMapping.DataDefaults", 1, 1);
+  disguised.setObject(0, reference.objectRef(0));
+  const vn::Diagnostic error = vantor_test::raised(
+      [&] { vn::mi::setProperty(mapping->toM(), "DefaultsMapping", disguised); });
+  ASSERT_FALSE(error.empty());
+  EXPECT_EQ(error.front().id(), "tessaldictionary:mapping:WrongObjectClass");
+  EXPECT_NE(error.message().find("value of class \"Vantor.CppModelMapping.CppClassReference\""),
+            std::string::npos)
+      << error.message();
+}
+
 // Scripts call the methods in this order of declaration; each takes the mapping first.
 TEST_F(ModelMappingScriptTest, TheMethodsInTheirOrder) {
   std::vector<std::string> names;

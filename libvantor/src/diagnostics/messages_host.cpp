@@ -130,6 +130,13 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:modelfile:UnknownFeature", "{0}:{1}:{2}: unknown feature switch \"{3}\""},
     {"vantor:modelfile:BadValue", "{0}:{1}:{2}: bad value of \"{3}\": {4}"},
     {"vantor:modelfile:InvalidContent", "{0}:{1}:{2}: {3}"},
+    {"vantor:modelfile:WrongObjectClass",
+     "{0}:{1}:{2}: \"{3}\" takes objects of class {4}, not a value of class {5}"},
+    {"vantor:modelfile:DuplicateMapping",
+     "{0}:{1}:{2}: the mapping \"{3}\" is saved twice; a model has one mapping of each key"},
+    {"vantor:modelfile:BlockMappedTwice",
+     "{0}:{1}:{2}: the block with sid {3} is mapped by saved object {4} already; a block has "
+     "one mapping"},
     {"vantor:modelfile:ModelReferenceCycle",
      "{0}:{1}:{2}: the model file {3} references itself: {4}"},
     {"vantor:modelfile:MissingModelFile",

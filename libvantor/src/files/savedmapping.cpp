@@ -85,6 +85,8 @@ class ValueReader {
       const auto found = std::find_if(next, inOrder.end(), [&](const mi::PropInfo* saved) {
         return saved->name == property.key;
       });
+      if (const mi::PropInfo* info = found != inOrder.end() ? *found : named(inOrder, property.key))
+        checkObjects(property, handle, *info, value);
       try {
         if (found == inOrder.end()) {
           mi::setProperty(handle.toM(), property.key, value);
@@ -96,6 +98,46 @@ class ValueReader {
         refuse(property.keyPosition, Diagnostic::fromCurrentException());
       }
     }
+  }
+
+  static const mi::PropInfo* named(const std::vector<const mi::PropInfo*>& properties,
+                                   std::string_view name) {
+    const auto found = std::ranges::find(properties, name, &mi::PropInfo::name);
+    return found == properties.end() ? nullptr : *found;
+  }
+
+  // A setter may ignore objects of another class, as scripts expect; a file that names them is
+  // refused instead, so that no saved value is lost without a word.
+  void checkObjects(const Member& property, const mi::Handle& handle, const mi::PropInfo& info,
+                    const qvArray& value) const {
+    if (!info.getter) return;
+    const qvArray current = info.getter(handle);
+    if (current.type() != qvArray::Type::Object) return;
+    if (value.type() != qvArray::Type::Object) {
+      if (value.numel() == 0) return;
+      refuseClass(property, current.className(), value.className());
+    }
+    for (std::size_t i = 0; i < value.numel(); ++i) {
+      const mi::Handle* element = value.objectRef(i).get();
+      if (!element) continue;
+      const std::string elementClass = element->getFullyQualifiedObexTypeName();
+      if (!isOfClass(elementClass, value.className()))
+        refuseClass(property, value.className(), elementClass);
+      if (!isOfClass(elementClass, current.className()))
+        refuseClass(property, current.className(), elementClass);
+    }
+  }
+
+  static bool isOfClass(const std::string& objectClass, const std::string& className) {
+    if (objectClass == className) return true;
+    mi::HandleClass* cls = mi::findClass(objectClass);
+    return cls && cls->derivesFrom(className);
+  }
+
+  [[noreturn]] void refuseClass(const Member& property, const std::string& expected,
+                                const std::string& got) const {
+    source_.fail(property.value.position, "WrongObjectClass",
+                 {std::string(property.key), expected, got});
   }
 
   [[noreturn]] void refuse(TextPosition at, const Diagnostic& error) {
@@ -187,6 +229,8 @@ class GraphReader : public ValueReader {
       source_.fail(matched[1]->value.position, "BadValue",
                    {"objects", "the mapping itself is object 1"});
     const std::string keyName(textOf(source_, key));
+    if (model_.getMappingManager().getActiveModelMapping(keyName))
+      source_.fail(key.value.position, "DuplicateMapping", {keyName});
     ModelMapping& mapping = createMapping(key);
     objects_.reserve(objects.size());
     try {
@@ -237,9 +281,14 @@ class GraphReader : public ValueReader {
 
   VNBlock* blockOf(const Member* sid) {
     if (!sid) return nullptr;
-    VNBlock* block = SIDServiceVN::getBlockFromCompactSID(model_, textOf(source_, *sid));
+    const std::string_view sidText = textOf(source_, *sid);
+    VNBlock* block = SIDServiceVN::getBlockFromCompactSID(model_, sidText);
     if (!block)
       source_.fail(sid->value.position, "BadValue", {"block", "the sid of a block of the model"});
+    // A block has one mapping: a second would replace the first when attached.
+    if (const auto [earlier, added] = mappedBlocks_.try_emplace(block, objects_.size() + 1); !added)
+      source_.fail(sid->value.position, "BlockMappedTwice",
+                   {std::string(sidText), std::to_string(earlier->second)});
     return block;
   }
 
@@ -252,6 +301,7 @@ class GraphReader : public ValueReader {
   }
 
   VNRootBD& model_;
+  std::map<const VNBlock*, std::size_t> mappedBlocks_;  // each mapped block, by its object's id
 };
 
 }  // namespace
