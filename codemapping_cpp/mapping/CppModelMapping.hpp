@@ -171,9 +171,9 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   void unmapStepFunction() {}
   // Adds the class reference, the one-shot, output, update and reset entries front to back,
   // the Vantor functions, the function-call inports and the DDS data model, in that order;
-  // answers the checksum text of each root port's message customisation, inports first.
-  std::vector<std::string> AddToMdlStructuralChecksum(const VNCompBD& compiled,
-                                                      vnChecksumInfoRec& record) const override;
+  // answers the kept checksum text of each root port's message customisation, inports first.
+  std::unique_ptr<const vn::OfferedChecksumTexts> AddToMdlStructuralChecksum(
+      const VNCompBD& compiled, vnChecksumInfoRec& record) const override;
   // Validates the mapping's model at `stage` (the validation layer's runValidation); nothing
   // while the mapping has no model.
   void validateDefault(const std::string& stage) override;

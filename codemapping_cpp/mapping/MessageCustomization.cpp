@@ -10,9 +10,16 @@ std::string MessageCustomization::getFullyQualifiedObexTypeName() const {
   return scriptClassName<MessageCustomization>;
 }
 
-std::string MessageCustomization::checkedText(std::string text) {
+const std::string& MessageCustomization::keptChecksumStr() const {
+  if (keptChecksumStr_.empty()) keptChecksumStr_ = getChecksumStr();
+  return keptChecksumStr_;
+}
+
+void MessageCustomization::changeTextField(std::string& field, std::string text) {
+  if (text == field) return;
   (void)vn::utf8ToUtf16(text);
-  return text;
+  field = std::move(text);
+  dropKeptChecksumStr();
 }
 
 // The scripting class is abstract: no constructor and no members of its own.

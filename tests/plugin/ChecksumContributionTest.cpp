@@ -2,6 +2,8 @@
 // mapping's hook that visits them.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -118,10 +120,13 @@ TEST_F(ChecksumContribution, AFailingDataModelCallLeavesTheItemOut) {
 TEST_F(ChecksumContribution, TheHookOffersEachRootPortsTextWithoutAddingIt) {
   const auto& mapping = dynamic_cast<const CppModelMapping&>(
       *model->getMappingManager().getActiveModelMapping(CppModelMapping::getKey()));
-  const std::vector<std::string> offered = mapping.AddToMdlStructuralChecksum(*compiled, record);
-  EXPECT_EQ(offered, (std::vector<std::string>{"/speed, 16, 2;",
-                                               "Use Topic and QoS, , TorqueCommand, Reliable;",
-                                               "/status, 1, 1;"}));
+  const auto offered = mapping.AddToMdlStructuralChecksum(*compiled, record);
+  ASSERT_NE(offered, nullptr);
+  std::vector<std::string> texts;
+  offered->forEach([&](std::string_view text) { texts.emplace_back(text); });
+  EXPECT_EQ(texts, (std::vector<std::string>{"/speed, 16, 2;",
+                                             "Use Topic and QoS, , TorqueCommand, Reliable;",
+                                             "/status, 1, 1;"}));
   // Class name and namespace, two one-shot, one output, one update, one reset entry, one
   // Vantor function, one function-call inport and the data model.
   ASSERT_EQ(record.itemCount(), 10u);

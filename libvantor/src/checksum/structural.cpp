@@ -1,6 +1,6 @@
 #include "vantor/structuralchecksum.hpp"
 
-#include <string>
+#include <string_view>
 
 #include "vantor/checksum.hpp"
 #include "vantor/compiledmodel.hpp"
@@ -15,9 +15,14 @@ constexpr int kOfferedTextDescription = 215;
 }  // namespace
 
 void computeStructuralChecksum(const VNCompBD& compiled, vnChecksumInfoRec& record) {
-  for (const ModelMapping* mapping : compiled.getRootBD().getMappingManager().activeModelMappings())
-    for (const std::string& text : mapping->AddToMdlStructuralChecksum(compiled, record))
+  for (const ModelMapping* mapping :
+       compiled.getRootBD().getMappingManager().activeModelMappings()) {
+    const auto offered = mapping->AddToMdlStructuralChecksum(compiled, record);
+    if (!offered) continue;
+    offered->forEach([&](std::string_view text) {
       record.addToChecksum(text, &compiled, kOfferedTextDescription);
+    });
+  }
 }
 
 }  // namespace vn
