@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 
 #include <vantor/checksum.hpp>
 #include <vantor/compiledmodel.hpp>
@@ -41,11 +41,9 @@ void prefetchObject(const void* object) {
 template <class T, std::size_t Steps>
 class DelayLine {
  public:
-  // The value pushed `Steps` pushes ago, if any.
-  std::optional<T> push(T value) {
-    std::optional<T> due;
-    if (count_ >= Steps) due = slots_[count_ % Steps];
-    slots_[count_++ % Steps] = value;
+  // The value pushed `Steps` pushes ago; a value-initialised T in the first `Steps` pushes.
+  T push(T value) {
+    T due = std::exchange(slots_[count_++ % Steps], value);
     return due;
   }
   // Hands over the values still held, oldest first.
@@ -102,7 +100,7 @@ void visitKeptTexts(const MappingList<BlockMapping>& ports,
   visitAhead<P>(ports, 2 * kStep, [&](const BlockMapping& entry) {
     const MessageCustomization* customization = customizationOf<P>(entry);
     if (customization) prefetchObject<MessageCustomization>(customization);
-    if (const auto due = customizations.push(customization)) visitText(*due);
+    visitText(customizations.push(customization));
   });
   customizations.drain(visitText);
 }

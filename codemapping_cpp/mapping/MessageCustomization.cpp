@@ -10,10 +10,7 @@ std::string MessageCustomization::getFullyQualifiedObexTypeName() const {
   return scriptClassName<MessageCustomization>;
 }
 
-const std::string& MessageCustomization::keptChecksumStr() const {
-  if (keptChecksumStr_.empty()) keptChecksumStr_ = getChecksumStr();
-  return keptChecksumStr_;
-}
+void MessageCustomization::keepChecksumStr() const { keptChecksumStr_ = getChecksumStr(); }
 
 void MessageCustomization::changeTextField(std::string& field, std::string text) {
   if (text == field) return;

@@ -31,7 +31,10 @@ class CODEMAPPING_API MessageCustomization : public vn::mi::Handle {
   // The same text, built when first asked and kept until a field changes: every structural
   // checksum asks each port for it. The reference is valid until the next change of a field.
   // Not safe from several threads at once, as no operation of a customisation is.
-  const std::string& keptChecksumStr() const;
+  const std::string& keptChecksumStr() const {
+    if (keptChecksumStr_.empty()) keepChecksumStr();
+    return keptChecksumStr_;
+  }
 
  protected:
   // Every change of a field drops the kept text; a copy keeps the source's, as it has the same
@@ -49,6 +52,8 @@ class CODEMAPPING_API MessageCustomization : public vn::mi::Handle {
   void changeTextField(std::string& field, std::string text);
 
  private:
+  void keepChecksumStr() const;
+
   // Empty until built: no checksum text is empty, as each has its separators.
   mutable std::string keptChecksumStr_;
 };
