@@ -21,6 +21,7 @@
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/DDSUtils.hpp"
 #include "mapping/EntryPointMapping.hpp"
+#include "mapping/MessagePortMapping.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
 
 namespace codemapping_cpp::testing {
@@ -136,6 +137,27 @@ TEST_F(ChecksumContribution, TheHookOffersEachRootPortsTextWithoutAddingIt) {
   vnChecksumInfoRec driven;
   vn::computeStructuralChecksum(*compiled, driven);
   EXPECT_EQ(driven.itemCount(), 13u);
+}
+
+// A second checksum of the same model reads the texts its ports kept from the first: an edit in
+// between must reach it, and undoing the edit must give the first digest back.
+TEST_F(ChecksumContribution, ASecondChecksumFollowsAnEditOfAPortInBetween) {
+  auto& mapping = dynamic_cast<CppModelMapping&>(
+      *model->getMappingManager().getActiveModelMapping(CppModelMapping::getKey()));
+  auto& port = dynamic_cast<MessagePortMapping<Outport>&>(*mapping.getOutportVecMutable().front());
+  const auto digest = [&] {
+    vnChecksumInfoRec fresh;
+    vn::computeStructuralChecksum(*compiled, fresh);
+    return fresh.digest();
+  };
+  const std::string before = digest();
+  port.setMsgCustomizationProperty("Topic", "TorqueCmd");
+  const std::string edited = digest();
+  EXPECT_NE(edited, before);
+  port.setMsgCustomizationProperty("Topic", "TorqueCommand");
+  EXPECT_EQ(digest(), before);
+  port.setMessageCustomizationKind(MessageCustomizationKind_POSIX);
+  EXPECT_NE(digest(), before);
 }
 
 }  // namespace
