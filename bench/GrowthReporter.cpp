@@ -24,6 +24,16 @@ std::string formatSeconds(double seconds) {
   return formatted("%8.1f ns", seconds * 1e9);
 }
 
+// The summary's columns; scripts/bench reads them by position.
+constexpr const char* kSummaryRow = "  %-34s %8s %11s %11s %7s %9s %12s\n";
+
+// A time without blanks, for the summary's columns: "16.676ms".
+std::string compactSeconds(double seconds) {
+  std::string text = formatSeconds(seconds);
+  std::erase(text, ' ');
+  return text;
+}
+
 std::string formatExponent(const std::optional<double>& exponent) {
   return exponent ? formatted("%.2f", *exponent) : "-";
 }
@@ -70,6 +80,8 @@ void GrowthReporter::ReportRuns(const std::vector<Run>& runs) {
       kept->second = seconds;
     else if (!added)
       kept->second = std::min(kept->second, seconds);
+    if (const auto bytes = run.counters.find("bytes_per_block"); bytes != run.counters.end())
+      bytesPerBlock_[run.run_name.function_name][n] = bytes->second.value;
   }
 }
 
@@ -77,6 +89,7 @@ void GrowthReporter::Finalize() {
   ConsoleReporter::Finalize();
   printExponents();
   for (const Comparison& comparison : comparisons_) printComparison(comparison);
+  printSummary();
 }
 
 void GrowthReporter::printExponents() const {
@@ -104,6 +117,41 @@ void GrowthReporter::printComparison(const Comparison& comparison) const {
   }
   out << "  exponent: time " << formatExponent(fitExponent(subject->second)) << ", floor "
       << formatExponent(fitExponent(floor->second)) << "\n";
+}
+
+const GrowthReporter::Comparison* GrowthReporter::comparisonOf(const std::string& subject) const {
+  for (const Comparison& comparison : comparisons_)
+    if (comparison.subject == subject && seconds_.contains(comparison.floor)) return &comparison;
+  return nullptr;
+}
+
+// One row per pass that is no floor: its largest size, the time there, its first floor and the
+// ratio to it, its growth exponent, and the peak heap per block where it reports one.
+void GrowthReporter::printSummary() const {
+  std::ostream& out = GetOutputStream();
+  char row[200];
+  std::snprintf(row, sizeof row, kSummaryRow, "pass", "size", "time", "floor", "ratio", "exponent",
+                "bytes/block");
+  out << "\nSummary at the largest size\n" << row;
+  for (const auto& [name, byN] : seconds_) {
+    if (name.ends_with("Floor")) continue;
+    const auto& [n, seconds] = *byN.rbegin();
+    std::string floor = "-", ratio = "-", bytes = "-";
+    if (const Comparison* comparison = comparisonOf(name)) {
+      const auto& floorByN = seconds_.at(comparison->floor);
+      if (const auto found = floorByN.find(n); found != floorByN.end()) {
+        floor = compactSeconds(found->second);
+        ratio = formatted("%.2f", seconds / found->second);
+      }
+    }
+    if (const auto counted = bytesPerBlock_.find(name); counted != bytesPerBlock_.end())
+      if (const auto found = counted->second.find(n); found != counted->second.end())
+        bytes = formatted("%.0f", found->second);
+    std::snprintf(row, sizeof row, kSummaryRow, name.c_str(), std::to_string(n).c_str(),
+                  compactSeconds(seconds).c_str(), floor.c_str(), ratio.c_str(),
+                  formatExponent(fitExponent(byN)).c_str(), bytes.c_str());
+    out << row;
+  }
 }
 
 }  // namespace bench

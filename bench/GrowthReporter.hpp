@@ -1,7 +1,7 @@
 #pragma once
 
-// The console report, followed by how each benchmark's time grows with N and by the times of
-// chosen benchmarks set beside their floors.
+// The console report, followed by how each benchmark's time grows with N, by the times of
+// chosen benchmarks set beside their floors, and by a summary row per pass at its largest size.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -33,11 +33,15 @@ class GrowthReporter : public benchmark::ConsoleReporter {
  private:
   void printExponents() const;
   void printComparison(const Comparison& comparison) const;
+  void printSummary() const;
+  const Comparison* comparisonOf(const std::string& subject) const;
 
   std::vector<Comparison> comparisons_;
   // Per benchmark and N, seconds per iteration: the median of the repetitions when there are
   // several (aggregates come after their runs), else the run's.
   std::map<std::string, std::map<std::int64_t, double>> seconds_;
+  // Per benchmark and N, the counter "bytes_per_block" where the benchmark reports it.
+  std::map<std::string, std::map<std::int64_t, double>> bytesPerBlock_;
 };
 
 }  // namespace bench

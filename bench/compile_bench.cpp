@@ -8,6 +8,7 @@
 #include <vantor/compiledmodel.hpp>
 
 #include "Floor.hpp"
+#include "HeapMeter.hpp"
 #include "ModelGenerator.hpp"
 
 namespace {
@@ -30,6 +31,7 @@ void BM_CompileModel(benchmark::State& state) {
     previous = std::move(compiled);  // the one before goes outside the timing
     state.ResumeTiming();
   }
+  bench::reportBytesPerBlock(state, [&] { vn::compile(*generated.model); });
   state.SetComplexityN(state.range(0));
 }
 

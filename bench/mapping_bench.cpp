@@ -16,7 +16,9 @@
 
 #include "Floor.hpp"
 #include "GrowthReporter.hpp"
+#include "HeapMeter.hpp"
 #include "ModelGenerator.hpp"
+#include "Sizes.hpp"
 #include "mapping/MessagePortMapping.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
 
@@ -26,14 +28,8 @@ using bench::GeneratedModel;
 using codemapping_cpp::CppModelMapping;
 using codemapping_cpp::VantorFunctionMapping;
 
-// Models of 1k, 10k and 100k blocks, or as many function mappings.
-void sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
-}
-
-std::size_t sizeOf(const benchmark::State& state) {
-  return static_cast<std::size_t>(state.range(0));
-}
+using bench::sizeOf;
+using bench::sizes;
 
 // ---- Mapping every root port, and its floor
 
@@ -45,6 +41,8 @@ void BM_MapEveryRootPort(benchmark::State& state) {
     bench::unmapRootPorts(generated);
     state.ResumeTiming();
   }
+  bench::reportBytesPerBlock(state, [&] { bench::mapRootPorts(generated); });
+  bench::unmapRootPorts(generated);
   state.SetComplexityN(state.range(0));
 }
 
@@ -163,6 +161,7 @@ void timeLoad(benchmark::State& state, const std::string& text) {
     loaded.reset();
     state.ResumeTiming();
   }
+  bench::reportBytesPerBlock(state, [&] { vn::loadModelText(text, "bench.json"); });
   state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
   state.SetComplexityN(state.range(0));
 }
@@ -194,6 +193,7 @@ void BM_LoadMappedModelFloor(benchmark::State& state) {
 void BM_SaveModel(benchmark::State& state) {
   const GeneratedModel generated = bench::generateMappedModel(sizeOf(state));
   for (auto _ : state) benchmark::DoNotOptimize(vn::modelToText(*generated.model));
+  bench::reportBytesPerBlock(state, [&] { vn::modelToText(*generated.model); });
   state.SetComplexityN(state.range(0));
 }
 
@@ -231,7 +231,9 @@ int main(int argc, char** argv) {
                                   {"BM_FirstSync", "BM_MapEveryRootPortFloor"},
                                   {"BM_Resync", "BM_ResyncFloor"},
                                   {"BM_MapEveryPortOneByOne", "BM_FirstSync"},
-                                  {"BM_StructuralChecksum", "BM_StructuralChecksumFloor"}},
+                                  {"BM_StructuralChecksum", "BM_StructuralChecksumFloor"},
+                                  {"BM_CompileTimeSync", "BM_CompileTimeSyncFloor"},
+                                  {"BM_CompileTimeResync", "BM_CompileTimeSyncFloor"}},
                                  isatty(fileno(stdout))
                                      ? benchmark::ConsoleReporter::OO_ColorTabular
                                      : benchmark::ConsoleReporter::OO_Tabular);

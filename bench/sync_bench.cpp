@@ -1,16 +1,21 @@
 // The whole-model pass of synchronisation at edit time, beside its floors: the first sync of a
 // model, which makes every port mapping; a sync of a model synchronised already; and the same
-// ports mapped one by one, as the host's notices of added blocks map them.
+// ports mapped one by one, as the host's notices of added blocks map them. Then the pass at
+// compile time, which makes a step function per rate, beside its floor.
 #include <benchmark/benchmark.h>
 
 #include <new>
 #include <unordered_map>
 #include <vector>
 
+#include <vantor/compiledmodel.hpp>
 #include <vantor/model.hpp>
 
+#include "Floor.hpp"
+#include "HeapMeter.hpp"
 #include "ModelGenerator.hpp"
 #include "mapping/MessagePortMapping.hpp"
+#include "mapping/PeriodicFunctionMapping.hpp"
 
 namespace {
 
@@ -43,6 +48,8 @@ void BM_FirstSync(benchmark::State& state) {
     bench::unmapRootPorts(generated);
     state.ResumeTiming();
   }
+  bench::reportBytesPerBlock(state, [&] { generated.mapping->sync(); });
+  bench::unmapRootPorts(generated);
   state.SetComplexityN(state.range(0));
 }
 
@@ -71,6 +78,7 @@ void BM_Resync(benchmark::State& state) {
   GeneratedModel generated = bench::generateModel(sizeOf(state));
   generated.mapping->sync();
   for (auto _ : state) generated.mapping->sync();
+  bench::reportBytesPerBlock(state, [&] { generated.mapping->sync(); });
   state.SetComplexityN(state.range(0));
 }
 
@@ -106,10 +114,58 @@ void BM_MapEveryPortOneByOne(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// Models of twice as many blocks as rates, multitasking, compiled once: each rate is a task.
+void rateCounts(benchmark::internal::Benchmark* benchmark) {
+  for (std::int64_t rates : {1000, 2000, 5000, 10000}) benchmark->Arg(rates);
+  benchmark->Complexity()->Unit(benchmark::kMillisecond);
+}
+
+bench::GeneratedModel compiledModel(std::size_t rates) {
+  bench::GeneratedModel generated = bench::generateModel(2 * rates, bench::kDefaultSeed, rates);
+  vn::compile(*generated.model);
+  return generated;
+}
+
+// The compile-time pass of a model whose mapping has no step functions yet: one is made per
+// rate. The pause takes them away again.
+void BM_CompileTimeSync(benchmark::State& state) {
+  bench::GeneratedModel generated = compiledModel(sizeOf(state));
+  for (auto _ : state) {
+    generated.mapping->syncCompile();
+    state.PauseTiming();
+    generated.mapping->getOutputFcnsVecMutable().clear(codemapping_cpp::Dropped::Destroyed);
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+// The same pass again, on the mapping it left: every function is found by its task.
+void BM_CompileTimeResync(benchmark::State& state) {
+  bench::GeneratedModel generated = compiledModel(sizeOf(state));
+  generated.mapping->syncCompile();
+  for (auto _ : state) generated.mapping->syncCompile();
+  state.SetComplexityN(state.range(0));
+}
+
+// What the first pass cannot do without: a visit of every task and, per task, one allocation of a
+// periodic function's size and one hash insert.
+void BM_CompileTimeSyncFloor(benchmark::State& state) {
+  const bench::GeneratedModel generated = compiledModel(sizeOf(state));
+  const vntp::Task& root = generated.model->getCompBd()->taskConnectivityGraph().getRootTask();
+  bench::timeFloor<bench::RecordTable<vntp::Task>>(
+      state, [&root](bench::RecordTable<vntp::Task>& table) {
+        for (const vntp::Task* task : root.getChildren())
+          bench::keepRecord(table, *task, sizeof(codemapping_cpp::PeriodicFunctionMapping));
+      });
+}
+
 BENCHMARK(BM_FirstSync)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSyncFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resync)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResyncFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapEveryPortOneByOne)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileTimeSync)->Apply(rateCounts);
+BENCHMARK(BM_CompileTimeResync)->Apply(rateCounts);
+BENCHMARK(BM_CompileTimeSyncFloor)->Apply(rateCounts);
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <pybind11/stl.h>
 
 #include <vantor/checksum.hpp>
+#include <vantor/compiledmodel.hpp>
 #include <vantor/edits.hpp>
 #include <vantor/model.hpp>
 #include <vantor/modelfile.hpp>
 #include <vantor/text.hpp>
 
+#include "CheckCommand.hpp"
 #include "ChecksumCommand.hpp"
+#include "CompileCommand.hpp"
 #include "Session.hpp"
 #include "StatusCommand.hpp"
 #include "ValidateCommand.hpp"
@@ -61,11 +64,18 @@ void Model::sync() const {
   forwardWarnings();
 }
 
-py::object Model::compile(const vantor_cli::CompileRequest& request) const {
-  const py::object compiled =
-      fromJson(vantor_cli::describeCompiled(*vantor_cli::compileAsAsked(*model_, request)));
+py::object Model::compile(const vantor_cli::CompileRequest& request, bool sync) const {
+  // As `vantor compile --sync`: the legacy prototype flag that sync sets holds in this process.
+  if (sync) mapping_->sync();
+  const py::object compiled = fromJson(vantor_cli::describeCompiled(
+      *vn::compileForCodeGeneration(*model_, vantor_cli::compileOptionsOf(request))));
   forwardWarnings();
   return compiled;
+}
+
+void Model::check(const std::string& kind, const vantor_cli::CompileRequest& request) const {
+  vantor_cli::runCheck(*model_, {.compile = request, .check = kind});
+  forwardWarnings();
 }
 
 std::string Model::checksum(const vantor_cli::CompileRequest& request) const {
@@ -109,10 +119,26 @@ void defineModel(py::module_& module) {
            "Removes the block at a full path ('model/sub/block'), telling the mappings")
       .def("sync", &Model::sync,
            "Brings the C++ mapping in line with the model, as the host does at edit time")
-      .def("compile", compiling(&Model::compile), py::arg("target") = "none",
-           py::arg("accelerated") = false,
-           "Compiles the model and the models it references for target ('none', 'simulation' "
-           "or 'code'); the compiled form as a dict")
+      .def(
+          "compile",
+          [](const Model& model, const std::string& target, bool accelerated, bool sync) {
+            return model.compile({.target = target, .accelerated = accelerated}, sync);
+          },
+          py::arg("target") = "none", py::arg("accelerated") = false, py::arg("sync") = false,
+          "Compiles the model and the models it references for target ('none', 'simulation' "
+          "or 'code') as the host does before code generation, the C++ mapping following the "
+          "compiled form (after the edit-time sync with sync=True); the compiled form as a dict")
+      .def(
+          "check",
+          [](const Model& model, const std::string& kind, const std::string& target,
+             bool accelerated) {
+            model.check(kind, {.target = target, .accelerated = accelerated});
+          },
+          py::arg("kind"), py::arg("target") = "code", py::arg("accelerated") = false,
+          "Compiles the model and runs one of the package's checks on it and on the models it "
+          "references: 'chartix' (chart callers keep their function's default prototype) or "
+          "'modelref' (an exported function has one prototype across model references); "
+          "raises vantor.Error when one fails")
       .def("checksum", compiling(&Model::checksum), py::arg("target") = "none",
            py::arg("accelerated") = false,
            "Compiles the model; the structural checksum of its mappings, 32 hexadecimal digits")

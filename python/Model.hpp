@@ -31,7 +31,9 @@ class Model {
   // The whole-model pass of the mapping (`vantor sync`).
   void sync() const;
   // The compiled form, as `vantor compile --json` prints it.
-  pybind11::object compile(const vantor_cli::CompileRequest& request) const;
+  pybind11::object compile(const vantor_cli::CompileRequest& request, bool sync) const;
+  // As `vantor check KIND`: raises the check's diagnostic when it fails.
+  void check(const std::string& kind, const vantor_cli::CompileRequest& request) const;
   // The structural checksum's digest, and its items with the digest as `--json` prints them.
   std::string checksum(const vantor_cli::CompileRequest& request) const;
   pybind11::object checksumItems(const vantor_cli::CompileRequest& request) const;

@@ -184,6 +184,11 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   void unmapBlock(double blockHandle) override;
   void sync() override;
   void sync_VnFunctionAndCallers() override;
+  // The host compiles the model for code generation: the one-shot, periodic and reset entries
+  // and the root message ports follow the compiled model, then each function mapping gets its
+  // C implementation.
+  void syncCompile() override;
+  void populateCImplementations() override;
 
   const std::string& getSoftwareArtifactName() const { return softwareArtifactName_; }
   void setSoftwareArtifactName(const std::string& name) { softwareArtifactName_ = name; }
@@ -218,19 +223,26 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // The first one-shot entry of that name, else a new one (not appended) announced by
   // "EPFMappingEntityAdded"; `created` tells which.
   EntryPointMapping* createOrGetInitializeFunctionMapping(bool& created);
+  EntryPointMapping* createOrGetTerminateFunctionMapping(bool& created);
   // The same without the event: the caller announces the entry once it is listed.
   EntryPointMapping* findOrMakeInitializeFunctionMapping(bool& created);
-  EntryPointMapping* createOrGetTerminateFunctionMapping(bool& created);
+  EntryPointMapping* findOrMakeTerminateFunctionMapping(bool& created);
   // Kind 0 step, 1 output, 2 update; null for any other kind.
   PeriodicFunctionMapping* createPeriodicFunctionMapping(int kind, int taskNumber, bool noSuffix,
                                                          bool inherit);
+  // The same, with `inherit` taking the code function text of `onlyOutput` in place of the
+  // list's only output function: for a pass that has the new list in hand.
+  PeriodicFunctionMapping* createPeriodicFunctionMapping(int kind, int taskNumber, bool noSuffix,
+                                                         bool inherit,
+                                                         const PeriodicFunctionMapping* onlyOutput);
   EntryPointMapping* createResetFunctionMapping(const std::string& name);
   // The first function mapping named after the block's function, else a new one (not
   // appended, no event).
   VantorFunctionMapping* createOrGetFunctionMappingFromBlock(const VNBlock* block);
   // Appends an output function ("Step" when output and update are combined) and announces it.
   void addOutputFunctionMapping();
-  // Takes the terminate entry out of the one-shot list (without deleting it) and announces it.
+  // Takes the terminate entry out of the one-shot list and announces it; then it goes to the
+  // scripting side.
   void clearTerminateFcns();
   std::vector<EntryPointMapping*> getInitFcnsVec() const;
   std::vector<EntryPointMapping*> getTerminateFcnsVec() const;

@@ -26,45 +26,63 @@ std::vector<M*> firstNamed(const MappingList<M>& list, const std::u16string& nam
   return found ? std::vector<M*>{found} : std::vector<M*>{};
 }
 
-}  // namespace
-
-EntryPointMapping* CppModelMapping::findOrMakeInitializeFunctionMapping(bool& created) {
-  if (EntryPointMapping* found = oneShotFcns_.findByName(kInitialize)) return found;
+// The first entry of that name, else a new one that is not listed yet.
+template <class Make>
+EntryPointMapping* findOrMake(const CppModelMapping::EntryPointList& list, const char16_t* name,
+                              bool& created, const Make& make) {
+  if (EntryPointMapping* found = list.findByName(name)) return found;
   created = true;
-  return CppModelMappingFactory().makeInitializeFcn(this);
+  return make();
 }
 
-EntryPointMapping* CppModelMapping::createOrGetInitializeFunctionMapping(bool& created) {
+// The same, a new entry announced by "EPFMappingEntityAdded".
+template <class FindOrMake>
+EntryPointMapping* announcedIfMade(CppModelMapping& mapping, const char16_t* name, bool& created,
+                                   const FindOrMake& findOrMakeEntry) {
   bool made = false;
-  EntryPointMapping* entry = findOrMakeInitializeFunctionMapping(made);
+  EntryPointMapping* entry = findOrMakeEntry(made);
   if (!made) return entry;
   created = true;
-  MappingUtils::fireEvent(this, EPFMappingEntityAddedMsg, kInitialize, false, nullptr);
+  MappingUtils::fireEvent(&mapping, CppModelMapping::EPFMappingEntityAddedMsg, name, false,
+                          nullptr);
   return entry;
 }
 
+}  // namespace
+
+EntryPointMapping* CppModelMapping::findOrMakeInitializeFunctionMapping(bool& created) {
+  return findOrMake(oneShotFcns_, kInitialize, created,
+                    [this] { return CppModelMappingFactory().makeInitializeFcn(this); });
+}
+
+EntryPointMapping* CppModelMapping::findOrMakeTerminateFunctionMapping(bool& created) {
+  return findOrMake(oneShotFcns_, kTerminate, created,
+                    [this] { return CppModelMappingFactory().makeTerminateFcn(this); });
+}
+
+EntryPointMapping* CppModelMapping::createOrGetInitializeFunctionMapping(bool& created) {
+  return announcedIfMade(*this, kInitialize, created,
+                         [this](bool& made) { return findOrMakeInitializeFunctionMapping(made); });
+}
+
 EntryPointMapping* CppModelMapping::createOrGetTerminateFunctionMapping(bool& created) {
-  if (EntryPointMapping* found = oneShotFcns_.findByName(kTerminate)) return found;
-  EntryPointMapping* made = CppModelMappingFactory().makeTerminateFcn(this);
-  created = true;
-  MappingUtils::fireEvent(this, EPFMappingEntityAddedMsg, kTerminate, false, nullptr);
-  return made;
+  return announcedIfMade(*this, kTerminate, created,
+                         [this](bool& made) { return findOrMakeTerminateFunctionMapping(made); });
 }
 
 PeriodicFunctionMapping* CppModelMapping::createPeriodicFunctionMapping(int kind, int taskNumber,
                                                                         bool noSuffix,
                                                                         bool inherit) {
-  const CppModelMappingFactory factory;
-  switch (kind) {
-    case 0:
-      return factory.makeStepFcn(this, taskNumber, noSuffix, inherit);
-    case 1:
-      return factory.makeOutputFcn(this, taskNumber, noSuffix, inherit);
-    case 2:
-      return factory.makeUpdateFcn(this, taskNumber, noSuffix);
-    default:
-      return nullptr;
-  }
+  const PeriodicFunctionMapping* onlyOutput =
+      outputFcns_.size() == 1 ? outputFcns_.front() : nullptr;
+  return createPeriodicFunctionMapping(kind, taskNumber, noSuffix, inherit, onlyOutput);
+}
+
+PeriodicFunctionMapping* CppModelMapping::createPeriodicFunctionMapping(
+    int kind, int taskNumber, bool noSuffix, bool inherit,
+    const PeriodicFunctionMapping* onlyOutput) {
+  return CppModelMappingFactory().makePeriodicFcnOfKind(this, kind, taskNumber, noSuffix, inherit,
+                                                        onlyOutput);
 }
 
 EntryPointMapping* CppModelMapping::createResetFunctionMapping(const std::string& name) {
@@ -89,11 +107,16 @@ void CppModelMapping::addOutputFunctionMapping() {
 }
 
 void CppModelMapping::clearTerminateFcns() {
-  // No longer in a list: the scripting side decides when it goes.
   EntryPointMapping* terminate = oneShotFcns_.findByName(kTerminate);
   if (!terminate) return;
-  oneShotFcns_.release(terminate);
+  // Announced while it still exists; then, unless a listener gave it an owner, the scripting
+  // side decides when it goes.
+  std::unique_ptr<EntryPointMapping> taken = oneShotFcns_.takeOut(terminate);
   MappingUtils::fireEvent(this, EPFMappingEntityDeletedMsg, kTerminate, false, nullptr);
+  if (taken->owner() == vn::mi::Owner::None)
+    vn::mi::releaseToM(taken.release());
+  else
+    static_cast<void>(taken.release());
 }
 
 std::vector<EntryPointMapping*> CppModelMapping::getInitFcnsVec() const {

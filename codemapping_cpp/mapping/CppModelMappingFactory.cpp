@@ -28,6 +28,12 @@ M* linked(std::unique_ptr<M> made, CppModelMapping* mapping) {
   return made.release();
 }
 
+// The output function a new one inherits from: the only one the mapping lists, else none.
+const PeriodicFunctionMapping* onlyListedOutput(CppModelMapping* mapping) {
+  const CppModelMapping::PeriodicList& outputs = mapping->getOutputFcnsVecMutable();
+  return outputs.size() == 1 ? outputs.front() : nullptr;
+}
+
 bool hasLegacyObject(const CppModelMapping* mapping) {
   const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
   return model && model->getGXLCPPFcnClass();
@@ -59,35 +65,50 @@ PeriodicFunctionMapping* CppModelMappingFactory::makePeriodicFcn(
 
 PeriodicFunctionMapping* CppModelMappingFactory::makeStepOrOutputFcn(
     CppModelMapping* mapping, int taskNumber, bool noSuffix, bool inherit,
-    const std::string& baseName) const {
+    const std::string& baseName, const PeriodicFunctionMapping* onlyOutput) const {
   std::unique_ptr<PeriodicFunctionMapping> made(
       makePeriodicFcn(mapping, taskNumber, noSuffix, baseName));
   if (hasLegacyObject(mapping)) {
     if (!noSuffix && !inherit) return made.release();
     made->setCodeFunctionName(mapping->populateStepPrototypeFromFPC());
   }
-  if (!inherit) return made.release();
-  const CppModelMapping::PeriodicList& outputs = mapping->getOutputFcnsVecMutable();
-  if (outputs.size() == 1) made->setCodeFunctionName(outputs.front()->getCodeFunctionName());
+  if (inherit && onlyOutput) made->setCodeFunctionName(onlyOutput->getCodeFunctionName());
   return made.release();
 }
 
 PeriodicFunctionMapping* CppModelMappingFactory::makeStepFcn(CppModelMapping* mapping,
                                                              int taskNumber, bool noSuffix,
                                                              bool inherit) const {
-  return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Step");
+  return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Step",
+                             onlyListedOutput(mapping));
 }
 
 PeriodicFunctionMapping* CppModelMappingFactory::makeOutputFcn(CppModelMapping* mapping,
                                                                int taskNumber, bool noSuffix,
                                                                bool inherit) const {
-  return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Output");
+  return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Output",
+                             onlyListedOutput(mapping));
 }
 
 PeriodicFunctionMapping* CppModelMappingFactory::makeUpdateFcn(CppModelMapping* mapping,
                                                                int taskNumber,
                                                                bool noSuffix) const {
   return makePeriodicFcn(mapping, taskNumber, noSuffix, "Update");
+}
+
+PeriodicFunctionMapping* CppModelMappingFactory::makePeriodicFcnOfKind(
+    CppModelMapping* mapping, int kind, int taskNumber, bool noSuffix, bool inherit,
+    const PeriodicFunctionMapping* onlyOutput) const {
+  switch (kind) {
+    case 0:
+      return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Step", onlyOutput);
+    case 1:
+      return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Output", onlyOutput);
+    case 2:
+      return makeUpdateFcn(mapping, taskNumber, noSuffix);
+    default:
+      return nullptr;
+  }
 }
 
 VantorFunctionMapping* CppModelMappingFactory::makeVantorFunction(CppModelMapping* mapping,

@@ -34,6 +34,12 @@ class CODEMAPPING_API CppModelMappingFactory {
                                          bool inherit) const;
   PeriodicFunctionMapping* makeUpdateFcn(CppModelMapping* mapping, int taskNumber,
                                          bool noSuffix) const;
+  // Kind 0 step, 1 output, 2 update (null for another kind), with `inherit` taking the code
+  // function text of `onlyOutput`: a pass that rebuilds the output list names the only output
+  // function it holds so far, which the model mapping's list is not yet.
+  PeriodicFunctionMapping* makePeriodicFcnOfKind(CppModelMapping* mapping, int kind, int taskNumber,
+                                                 bool noSuffix, bool inherit,
+                                                 const PeriodicFunctionMapping* onlyOutput) const;
   // Named after the function the block defines, with the block's default prototype.
   VantorFunctionMapping* makeVantorFunction(CppModelMapping* mapping, const VNBlock* block) const;
   // The block's default prototype by the host's script; a script error raises.
@@ -43,7 +49,8 @@ class CODEMAPPING_API CppModelMappingFactory {
  private:
   PeriodicFunctionMapping* makeStepOrOutputFcn(CppModelMapping* mapping, int taskNumber,
                                                bool noSuffix, bool inherit,
-                                               const std::string& baseName) const;
+                                               const std::string& baseName,
+                                               const PeriodicFunctionMapping* onlyOutput) const;
 };
 
 }  // namespace codemapping_cpp

@@ -34,4 +34,10 @@ void CppModelMapping::sync_VnFunctionAndCallers() {
   if (SyncHooks* sync = HigherLayers::sync()) sync->sync_VnFunctionAndCallers(*this);
 }
 
+void CppModelMapping::syncCompile() {
+  if (SyncHooks* sync = HigherLayers::sync()) sync->syncCompile(*this);
+}
+
+void CppModelMapping::populateCImplementations() { MappingUtils::populateCImplementations(this); }
+
 }  // namespace codemapping_cpp

@@ -1,10 +1,14 @@
 #include "mapping/MappingEvents.hpp"
 
 #include <memory>
+#include <span>
 #include <vector>
+
+#include <boost/lexical_cast.hpp>
 
 #include <vantor/events.hpp>
 #include <vantor/script.hpp>
+#include <vantor/text.hpp>
 
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/Events.hpp"
@@ -43,6 +47,23 @@ void MappingEvents::fireEvent(const vn::mi::Handle* object, const std::string& e
   const obex::Symbol name = eventName.empty() ? obex::Symbol() : obex::Symbol::intern(eventName);
   vn::mi::notify(source, obex::COSGetPublicClient(), name, payload);
   emitIfModelMapping(*fired, eventName, sourceText);
+}
+
+void MappingEvents::fireEventForPeriodicFunction(const CppModelMapping* mapping, bool combined,
+                                                 bool singleTasking, const std::string& eventName,
+                                                 int tid) {
+  if (!mapping) return;
+  static constexpr const char16_t* kCombined[] = {u"Step"};
+  static constexpr const char16_t* kSeparate[] = {u"Output", u"Update"};
+  const std::span<const char16_t* const> names =
+      combined ? std::span<const char16_t* const>(kCombined) : kSeparate;
+  const std::u16string suffix =
+      singleTasking ? u"" : vn::utf8ToUtf16(boost::lexical_cast<std::string>(tid));
+  const vn::mi::WeakRef<const CppModelMapping> alive(mapping);
+  for (const char16_t* name : names) {
+    if (!alive) return;
+    fireEvent(mapping, eventName, name + suffix, true, nullptr);
+  }
 }
 
 void MappingEvents::fireEventClearCache(CachedArgSpecs& cache) { cache.clear(); }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,6 +13,8 @@
 
 #include <vantor/diagnostic.hpp>
 #include <vantor/handle.hpp>
+
+#include "mapping/SlotIndex.hpp"
 
 namespace codemapping_cpp {
 
@@ -99,8 +100,8 @@ class MappingList {
   bool containsHandle(const vn::mi::Handle* entry) const { return slotOf_.contains(entry); }
   // The entry's position counted from 1, or 0 when it is not listed.
   std::size_t position(const T* entry) const {
-    const auto found = entry ? slotOf_.find(key(entry)) : slotOf_.end();
-    return found == slotOf_.end() ? 0 : liveUpTo(found->second + 1);
+    const std::size_t* slot = entry ? slotOf_.find(key(entry)) : nullptr;
+    return slot ? liveUpTo(*slot + 1) : 0;
   }
   // The entries in order, as a plain copy.
   std::vector<T*> entries() const { return {begin(), end()}; }
@@ -125,13 +126,12 @@ class MappingList {
   void append(T* entry) {
     if (!entry) return;
     // The entry's place is claimed first, so that a listed entry costs one lookup.
-    const auto [claimed, isNew] = slotOf_.try_emplace(key(entry), slots_.size());
-    if (!isNew) return;
+    if (!slotOf_.tryEmplace(key(entry), slots_.size())) return;
     try {
       if (owns()) entry->checkCanBeTakenOver();
       if (holder_) entry->setParentMapping(holder_);
     } catch (...) {
-      slotOf_.erase(claimed);
+      slotOf_.erase(key(entry));
       throw;
     }
     if (owns()) entry->takeOverFromM();
@@ -193,36 +193,34 @@ class MappingList {
 
   // Takes out an entry that is being destroyed elsewhere, without calling into it.
   void forget(const vn::mi::Handle* entry) {
-    const auto found = slotOf_.find(entry);
-    if (found != slotOf_.end()) emptySlot(found);
+    if (const std::size_t* slot = slotOf_.find(entry)) emptySlot(entry, *slot);
   }
   // Keeps the name index right when a listed entry is renamed.
   void renamed(const vn::mi::Handle* entry, const std::u16string& oldName,
                const std::u16string& newName) {
     static_assert(NamedEntry<T>, "only named entries are indexed by name");
-    const auto found = slotOf_.find(entry);
-    if (found == slotOf_.end()) return;
-    unindexName(oldName, found->second);
-    byName_[newName].insert(found->second);
+    const std::size_t* found = slotOf_.find(entry);
+    if (!found) return;
+    const std::size_t slot = *found;
+    unindexName(oldName, slot);
+    std::vector<std::size_t>& slots = byName_[newName];
+    slots.insert(std::ranges::lower_bound(slots, slot), slot);
   }
 
  private:
-  using SlotTable = std::unordered_map<const vn::mi::Handle*, std::size_t>;
-
   static const vn::mi::Handle* key(const T* entry) { return entry; }
 
   bool unlist(T* entry) {
-    const auto found = entry ? slotOf_.find(key(entry)) : slotOf_.end();
-    if (found == slotOf_.end()) return false;
-    if constexpr (NamedEntry<T>)
-      unindexName(entry->getVantorEntryPointFunctionName(), found->second);
-    emptySlot(found);
+    const std::size_t* found = entry ? slotOf_.find(key(entry)) : nullptr;
+    if (!found) return false;
+    const std::size_t slot = *found;
+    if constexpr (NamedEntry<T>) unindexName(entry->getVantorEntryPointFunctionName(), slot);
+    emptySlot(key(entry), slot);
     return true;
   }
 
-  void emptySlot(typename SlotTable::iterator found) {
-    const std::size_t slot = found->second;
-    slotOf_.erase(found);
+  void emptySlot(const vn::mi::Handle* entry, std::size_t slot) {
+    slotOf_.erase(entry);
     slots_[slot] = nullptr;
     addCount(slot + 1, -1);
     --live_;
@@ -244,20 +242,22 @@ class MappingList {
   void unindexName(const std::u16string& name, std::size_t slot) {
     const auto named = byName_.find(name);
     if (named == byName_.end()) return;
-    named->second.erase(slot);
-    if (named->second.empty()) byName_.erase(named);
+    std::vector<std::size_t>& slots = named->second;
+    const auto at = std::ranges::lower_bound(slots, slot);
+    if (at != slots.end() && *at == slot) slots.erase(at);
+    if (slots.empty()) byName_.erase(named);
   }
 
   std::size_t holes() const { return slots_.size() - live_; }
 
   void addSlot(T* entry) {
-    slotOf_.emplace(key(entry), slots_.size());
+    slotOf_.tryEmplace(key(entry), slots_.size());
     fillSlot(entry);
   }
   // The next slot, whose place slotOf_ holds already.
   void fillSlot(T* entry) {
     if constexpr (NamedEntry<T>)
-      byName_[entry->getVantorEntryPointFunctionName()].insert(slots_.size());
+      byName_[entry->getVantorEntryPointFunctionName()].push_back(slots_.size());  // the last
     slots_.push_back(entry);
     growCounts();
     ++live_;
@@ -277,11 +277,30 @@ class MappingList {
     live_ = 0;
   }
 
-  // Closes the holes: entries keep their order; every index is rebuilt.
+  // Closes the holes: entries keep their order, and the indexes take their new slots in place,
+  // without building anything again.
   void compact() {
-    const std::vector<T*> live = entries();
-    resetSlots();
-    for (T* entry : live) addSlot(entry);
+    constexpr std::size_t kHole = SIZE_MAX;
+    std::vector<std::size_t> moved(slots_.size(), kHole);
+    std::size_t next = 0;
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+      if (slots_[slot]) {
+        moved[slot] = next;
+        slots_[next++] = slots_[slot];
+      }
+    slots_.resize(next);
+    slotOf_.renumber([&moved](std::size_t slot) { return moved[slot]; });
+    if constexpr (NamedEntry<T>) {
+      // Entries that went away unannounced still stand in the name index: they go now.
+      for (auto named = byName_.begin(); named != byName_.end();) {
+        for (std::size_t& slot : named->second) slot = moved[slot];
+        std::erase(named->second, kHole);
+        named = named->second.empty() ? byName_.erase(named) : std::next(named);
+      }
+    }
+    // Every slot is live now: each count covers lowbit(i) slots.
+    counts_.resize(next);
+    for (std::size_t i = 1; i <= next; ++i) counts_[i - 1] = lowbit(i);
   }
 
   // ---- A count tree over the slots (1-based): counts_[i - 1] holds the live entries of the
@@ -322,8 +341,9 @@ class MappingList {
   ListOwnership ownership_;
   std::vector<T*> slots_;  // in list order; null where an entry was dropped
   std::vector<std::size_t> counts_;
-  SlotTable slotOf_;
-  std::unordered_map<std::u16string, std::set<std::size_t>> byName_;  // named entries only
+  SlotIndex slotOf_;
+  // Named entries only: the slots of each name, in list order.
+  std::unordered_map<std::u16string, std::vector<std::size_t>> byName_;
   std::size_t live_ = 0;
 };
 

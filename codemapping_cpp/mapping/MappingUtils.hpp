@@ -14,6 +14,8 @@
 #include "mapping/HigherLayers.hpp"
 #include "mapping/LegacyHooks.hpp"
 #include "mapping/MappingEvents.hpp"
+#include "mapping/PeriodicFunctionLookup.hpp"
+#include "mapping/StepFunctionEdits.hpp"
 #include "mapping/StepFunctionQueries.hpp"
 #include "mapping/SyncHooks.hpp"
 #include "mapping/ValidationHooks.hpp"
@@ -25,6 +27,7 @@ namespace codemapping_cpp {
 class BlockMapping;
 class CppModelMapping;
 class CachedArgSpecs;
+class PeriodicFunctionMapping;
 
 // The shared static operations under the names callers know them by. Each subsystem declares
 // and documents its own; every member here forwards to one of them, and operations of the
@@ -38,6 +41,11 @@ class CODEMAPPING_API MappingUtils {
   static void fireEvent(const vn::mi::Handle* object, const std::string& eventName,
                         const std::u16string& sourceText, bool flag, const vn::mi::Handle* other) {
     MappingEvents::fireEvent(object, eventName, sourceText, flag, other);
+  }
+  static void fireEventForPeriodicFunction(const CppModelMapping* mapping, bool combined,
+                                           bool singleTasking, const std::string& eventName,
+                                           int tid) {
+    MappingEvents::fireEventForPeriodicFunction(mapping, combined, singleTasking, eventName, tid);
   }
   static void fireEventClearCache(CachedArgSpecs& cache) {
     MappingEvents::fireEventClearCache(cache);
@@ -86,11 +94,56 @@ class CODEMAPPING_API MappingUtils {
     StepFunctionQueries::getStepFunctionNumArgs(prototype, out);
   }
 
+  // ---- Edits of the step function's arguments (StepFunctionEdits)
+  static void addPortToStepFunctionMapping(const std::string& prototype,
+                                           const std::string& blockPath, std::u16string& result) {
+    StepFunctionEdits::addPortToStepFunctionMapping(prototype, blockPath, result);
+  }
+  static void removePortFromStepFunctionMapping(const std::string& prototype,
+                                                const std::string& blockPath,
+                                                std::u16string& result) {
+    StepFunctionEdits::removePortFromStepFunctionMapping(prototype, blockPath, result);
+  }
+  static void updateStepFunctionMapping(double modelHandle, const std::string& prototype,
+                                        std::u16string& result) {
+    StepFunctionEdits::updateStepFunctionMapping(modelHandle, prototype, result);
+  }
+
+  // ---- Periodic functions by TID (PeriodicFunctionLookup); the output list holds the step
+  // functions, so the step and output look-ups are one
+  static PeriodicFunctionMapping* findStepFcnByTID(CppModelMapping* mapping, const int tid) {
+    return PeriodicFunctionLookup::findStepFcnByTID(mapping, tid);
+  }
+  static PeriodicFunctionMapping* findOutputFcnByTID(CppModelMapping* mapping, const int tid) {
+    return PeriodicFunctionLookup::findStepFcnByTID(mapping, tid);
+  }
+  static PeriodicFunctionMapping* findUpdateFcnByTID(CppModelMapping* mapping, const int tid) {
+    return PeriodicFunctionLookup::findUpdateFcnByTID(mapping, tid);
+  }
+
   // ---- Synchronisation with the model (sync/ModelSync)
   // The whole-model pass at edit time; nothing without the synchronisation layer, as the
   // mapping's other notices from the host.
   static void sync(CppModelMapping& mapping) {
     if (SyncHooks* layer = HigherLayers::sync()) layer->sync(mapping);
+  }
+  // ---- Synchronisation with the compiled model (sync/CompileSync)
+  // The terminate entry follows the model's setting; then "CppModelMappingSynced" fires.
+  static void sync_TerminateFunction(CppModelMapping& mapping) {
+    if (SyncHooks* layer = HigherLayers::sync()) layer->sync_TerminateFunction(mapping);
+  }
+  // The periodic and reset entries follow the compiled model.
+  static void syncCompile(CppModelMapping& mapping) {
+    if (SyncHooks* layer = HigherLayers::sync()) layer->syncPeriodicAndResetFunctions(mapping);
+  }
+  // The step function takes the prototype for code generation; a script error raises.
+  static void syncPrototypeForCompile(PeriodicFunctionMapping* step) {
+    if (SyncHooks* layer = HigherLayers::sync()) layer->syncPrototypeForCompile(step);
+  }
+  // Each function mapping gets the C implementation of its prototype; nothing for null.
+  static void populateCImplementations(CppModelMapping* mapping) {
+    SyncHooks* layer = HigherLayers::sync();
+    if (layer && mapping) layer->populateCImplementations(*mapping);
   }
 
   // ---- Validation (validation/MappingLookup)

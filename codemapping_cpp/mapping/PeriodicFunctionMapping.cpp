@@ -1,5 +1,8 @@
 #include "mapping/PeriodicFunctionMapping.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include <boost/lexical_cast.hpp>
 
 #include "host/PackageNames.hpp"
@@ -41,13 +44,17 @@ void PeriodicFunctionMapping::setCodeFunctionName(const std::u16string& text) {
 }
 
 void PeriodicFunctionMapping::updateVantorFunctionName(int kind, bool singleName, int taskId) {
-  constexpr const char16_t* kBaseNames[] = {u"Step", u"Output", u"Update"};
-  std::u16string name = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
-  if (!singleName) {
-    const std::string digits = boost::lexical_cast<std::string>(taskId);
-    name.append(digits.begin(), digits.end());
+  const Naming naming{kind, singleName, taskId};
+  if (naming_ != naming) {
+    constexpr const char16_t* kBaseNames[] = {u"Step", u"Output", u"Update"};
+    name_ = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
+    if (!singleName) {
+      const auto digits = boost::lexical_cast<std::array<char, 16>>(taskId);
+      name_.append(digits.begin(), std::ranges::find(digits, '\0'));
+    }
+    naming_ = naming;
   }
-  setVantorEntryPointFunctionName(name);
+  setVantorEntryPointFunctionName(name_);
 }
 
 }  // namespace codemapping_cpp

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "mapping/EntryPointMapping.hpp"
@@ -57,6 +58,16 @@ class CODEMAPPING_API PeriodicFunctionMapping : public EntryPointMapping {
   std::int32_t id_ = -1;
   std::shared_ptr<StepFunctionPrototype> mappedTo_;
   bool legacyPrototype_ = false;
+  // The last naming by updateVantorFunctionName and the name it gave: the passes name every
+  // periodic function at every compile, mostly as it was named.
+  struct Naming {
+    int kind;
+    bool singleName;
+    int taskId;
+    bool operator==(const Naming&) const = default;
+  };
+  std::optional<Naming> naming_;
+  std::u16string name_;
 };
 
 }  // namespace codemapping_cpp

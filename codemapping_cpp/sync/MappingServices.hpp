@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include <vantor/compiledmodel.hpp>
 #include <vantor/handle.hpp>
 
 #include "host/Export.hpp"
@@ -18,6 +21,7 @@ namespace codemapping_cpp {
 class BlockMapping;
 class CppModelMapping;
 class EntryPointMapping;
+class PeriodicFunctionMapping;
 class VantorFunctionMapping;
 
 // The mappings the function pass keeps, in the order it first meets their names, found by
@@ -79,6 +83,21 @@ CODEMAPPING_API void sync(M* mapping, FunctionBlocksAndCallers& functions);
 template <class F, class M>
 CODEMAPPING_API void createInitializeFunctionIfMissing(M* mapping);
 
+// The terminate entry follows the model's setting: made, mapped for the task `tid` (none when
+// it is negative), listed and announced when the model includes a terminate function and the
+// list lacks it; taken out and announced when the model does not.
+template <class F, class M>
+CODEMAPPING_API void populateTerminateFunction(M* mapping, int tid);
+
+// The reset list holds one entry per reset event of the model's compiled form, in TID order:
+// the listed entry of the event's name (the later of two), else a new one mapped for the
+// event's TID. Entries of other names, and entries dropped for another of their name, are
+// destroyed. Without a current compiled form nothing changes. No event fires. The answer is
+// whether an entry was made or the number of entries changed; with `detectOnly` nothing
+// changes and the answer is whether it would.
+template <class F, class M>
+CODEMAPPING_API bool resetFunctionHelper(M* mapping, bool detectOnly);
+
 // A block was added or changed: a root port gets its mapping listed (mapIOBlock for message
 // ports), a function block or caller its function's mapping. Each addition fires its event.
 template <class B, class M, class F>
@@ -114,11 +133,69 @@ CODEMAPPING_API void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFuncti
                                                           const MappingList<F>& existing,
                                                           VNBlock* block);
 
+// The step pass at compile time: the output list (and, while output and update are separate,
+// the update list) holds one periodic function per task of the compiled model that runs
+// periodically, in task order. A listed function keeps its object, code function name and
+// prototype while its task exists (found by its task identifier, else by its rate); a new
+// task gets a new function, announced by "EPFMappingEntityAdded"; a function whose task went
+// is announced by "EPFMappingEntityDeleted" and destroyed. The second of two functions of one
+// task, and the update functions once output and update are combined, are destroyed silently.
+// Nothing changes without a current compiled form. The lists change at the pass's end, before
+// its events fire; a pass that raises leaves them as they were. With `detectOnly` nothing
+// changes and the answer is whether the lists would; otherwise the answer is false.
+template <class P, class M>
+CODEMAPPING_API bool StepFunctionsHelper(M* mapping, bool detectOnly);
+
+// Rates a deployment may be constrained to, with their indexes.
+using RateConstraints = std::vector<std::pair<vnexec::sto::RateSpec, std::int32_t>>;
+
+// Binds a periodic function to a task: its rate (a continuous task's is the fundamental step
+// at offset 0), the task identifier and the partition name (empty for a task that is no
+// partition); its deployment, while timing services take part in code generation, runs at the
+// periodic rate, constrained to the first of `constraints` with the function's rate if any.
+template <class P>
+CODEMAPPING_API void UpdateStepFunctionProperties(P* mapping, const vntp::Task& task,
+                                                  double fundamentalStep,
+                                                  const RateConstraints& constraints);
+
+// Destroys a periodic function that no list holds; with `announce`, first fires
+// "EPFMappingEntityDeleted" for it with TID -1, as the model is set now. Null does nothing.
+template <class P, class M>
+CODEMAPPING_API void deleteEntryPointRecord(P* function, M* mapping, bool announce);
+
+// Destroys every entry of a list, last first, without an event. `T` is the entries' pointer
+// type.
+template <class T>
+CODEMAPPING_API void clearMappingVector(MappingList<std::remove_pointer_t<T>>& list);
+
+// Announces the removal of `count` periodic functions: one, as the single-tasking model's;
+// more, as a multitasking model's with TIDs 0 to count - 1.
+template <class M>
+CODEMAPPING_API void fireDeleteEventsForAllPeriodicFunctions(M* mapping, std::uint64_t count,
+                                                             bool combined);
+
+extern template bool StepFunctionsHelper<PeriodicFunctionMapping, CppModelMapping>(CppModelMapping*,
+                                                                                   bool);
+extern template void UpdateStepFunctionProperties<PeriodicFunctionMapping>(PeriodicFunctionMapping*,
+                                                                           const vntp::Task&,
+                                                                           double,
+                                                                           const RateConstraints&);
+extern template void deleteEntryPointRecord<PeriodicFunctionMapping, CppModelMapping>(
+    PeriodicFunctionMapping*, CppModelMapping*, bool);
+extern template void clearMappingVector<PeriodicFunctionMapping*>(
+    MappingList<PeriodicFunctionMapping>&);
+extern template void fireDeleteEventsForAllPeriodicFunctions<CppModelMapping>(CppModelMapping*,
+                                                                              std::uint64_t, bool);
+
 extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
 extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(
     CppModelMapping*, FunctionBlocksAndCallers&);
 extern template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
     CppModelMapping*);
+extern template void populateTerminateFunction<EntryPointMapping, CppModelMapping>(CppModelMapping*,
+                                                                                   int);
+extern template bool resetFunctionHelper<EntryPointMapping, CppModelMapping>(CppModelMapping*,
+                                                                             bool);
 extern template void mapBlock<BlockMapping, CppModelMapping, VantorFunctionMapping>(
     CppModelMapping*, double);
 extern template void mapIOBlock<BlockMapping, CppModelMapping>(CppModelMapping*, double);

@@ -1,4 +1,4 @@
-// The whole-model pass over the root ports, and the initialize entry it makes sure of.
+// The whole-model pass over the root ports.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -10,7 +10,6 @@
 #include "mapping/BlockMapping.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/EntryPointMapping.hpp"
-#include "mapping/MappingUtils.hpp"
 #include "sync/MappingServices.hpp"
 #include "sync/SyncSupport.hpp"
 
@@ -22,11 +21,21 @@ using SyncSupport::RootPort;
 
 // One port list while the pass walks the root graph: what it held, found by block (the first
 // mapping of a block in list order wins), and what it keeps.
+//
+// A list that held nothing, as at the first sync of a model, takes each mapping the moment it
+// is kept, while the mapping is at hand, rather than in a second round over them all; a raise
+// part-way empties it again.
 template <class B>
 class PortListPass {
  public:
-  explicit PortListPass(MappingList<B>& list) : list_(list), held_(list.entries()) {
+  explicit PortListPass(MappingList<B>& list)
+      : list_(list), held_(list.entries()), listsAsItGoes_(held_.empty()) {
     kept_.reserve(held_.size());
+  }
+  PortListPass(const PortListPass&) = delete;
+  PortListPass& operator=(const PortListPass&) = delete;
+  ~PortListPass() {
+    if (listsAsItGoes_ && !committed_) list_.clear(Dropped::Released);
   }
 
   // The list's mapping of the block, or null. While the blocks come in the order the list holds
@@ -41,11 +50,18 @@ class PortListPass {
     const auto found = byBlock_.find(block);
     return found == byBlock_.end() ? nullptr : found->second;
   }
-  void keep(B* mapping) { kept_.push_back(mapping); }
+  void keep(B* mapping) {
+    if (listsAsItGoes_)
+      list_.append(mapping);
+    else
+      kept_.push_back(mapping);
+  }
 
   // The list holds what was kept, in the order kept. What it held besides stays with the block
   // it is attached to; one attached to no block is left to the scripting side.
   void commit() {
+    committed_ = true;
+    if (listsAsItGoes_) return;
     const std::vector<B*> unattached = heldAttachedToNoBlock();
     list_.rebuild(kept_, Dropped::Released);
     for (B* entry : unattached) vn::mi::releaseToM(entry);
@@ -73,6 +89,8 @@ class PortListPass {
   bool indexed_ = false;
   std::unordered_map<const VNBlock*, B*> byBlock_;
   std::vector<B*> kept_;
+  const bool listsAsItGoes_;
+  bool committed_ = false;
 };
 
 // The three port lists of one pass, and the mappings of a former kind that the pass takes from
@@ -174,23 +192,8 @@ void sync(M* mapping, FunctionBlocksAndCallers& functions) {
   });
 }
 
-template <class F, class M>
-void createInitializeFunctionIfMissing(M* mapping) {
-  bool created = false;
-  F* entry = mapping->findOrMakeInitializeFunctionMapping(created);
-  if (!created) return;
-  std::unique_ptr<F> made(entry);
-  const std::u16string name = made->getVantorEntryPointFunctionName();
-  made->setParentMapping(mapping);
-  made->map(false, 0);
-  mapping->getInitializationFcnsVecMutable().append(std::move(made));
-  MappingUtils::fireEvent(mapping, M::EPFMappingEntityAddedMsg, name, true, nullptr);
-}
-
 template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
 template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*,
                                                                      FunctionBlocksAndCallers&);
-template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
-    CppModelMapping*);
 
 }  // namespace codemapping_cpp::MappingServices

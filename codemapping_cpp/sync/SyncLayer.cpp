@@ -2,9 +2,12 @@
 
 #include "mapping/BlockMapping.hpp"
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/EntryPointMapping.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
+#include "sync/CompileSync.hpp"
 #include "sync/MappingServices.hpp"
 #include "sync/ModelSync.hpp"
+#include "sync/PeriodicSync.hpp"
 
 namespace codemapping_cpp {
 
@@ -29,8 +32,26 @@ void SyncLayer::sync_VnFunctionAndCallers(CppModelMapping& mapping) {
   ModelSync::syncFunctionsAndCallers(mapping);
 }
 
-void SyncLayer::populateTerminateFunction(CppModelMapping& /*mapping*/, int /*tid*/) {
-  // The terminate entry comes with the terminate and reset passes of compile time.
+void SyncLayer::populateTerminateFunction(CppModelMapping& mapping, int tid) {
+  MappingServices::populateTerminateFunction<EntryPointMapping>(&mapping, tid);
+}
+
+void SyncLayer::syncCompile(CppModelMapping& mapping) { CompileSync::syncCompile(mapping); }
+
+void SyncLayer::sync_TerminateFunction(CppModelMapping& mapping) {
+  CompileSync::syncTerminateFunction(mapping);
+}
+
+void SyncLayer::syncPeriodicAndResetFunctions(CppModelMapping& mapping) {
+  CompileSync::syncPeriodicAndResetFunctions(mapping);
+}
+
+void SyncLayer::syncPrototypeForCompile(PeriodicFunctionMapping* step) {
+  PeriodicSync::syncPrototypeForCompile(step);
+}
+
+void SyncLayer::populateCImplementations(CppModelMapping& mapping) {
+  CompileSync::populateCImplementations(mapping);
 }
 
 }  // namespace codemapping_cpp

@@ -15,6 +15,11 @@ class SyncLayer final : public SyncHooks {
   void sync(CppModelMapping& mapping) override;
   void sync_VnFunctionAndCallers(CppModelMapping& mapping) override;
   void populateTerminateFunction(CppModelMapping& mapping, int tid) override;
+  void syncCompile(CppModelMapping& mapping) override;
+  void sync_TerminateFunction(CppModelMapping& mapping) override;
+  void syncPeriodicAndResetFunctions(CppModelMapping& mapping) override;
+  void syncPrototypeForCompile(PeriodicFunctionMapping* step) override;
+  void populateCImplementations(CppModelMapping& mapping) override;
 };
 
 }  // namespace codemapping_cpp

@@ -32,6 +32,20 @@ RootPort rootPortOf(const VNBlock& block);
 std::u16string blockPath(const VNBlock& block);
 const std::u16string& functionName(const VNBlock& block);
 
+// Destroys an entry that is out of its list, unless a listener of its removal gave it an owner
+// again meanwhile: then it is that owner's.
+template <class T>
+void destroyUnlessOwned(std::unique_ptr<T> taken) {
+  if (taken && taken->owner() != vn::mi::Owner::None) static_cast<void>(taken.release());
+}
+
+// The same once `announce` has told of its removal.
+template <class T, class Announce>
+void destroyAfterAnnouncing(std::unique_ptr<T> taken, Announce announce) {
+  announce();
+  destroyUnlessOwned(std::move(taken));
+}
+
 // Takes an entry out of its list, announces `event` with `text` on the list's mapping while the
 // entry still exists, then destroys the entry. Block mappings are the host's table's to destroy
 // (unless a listener destroyed one already); a function mapping that a listener gave to an
@@ -45,9 +59,8 @@ void removeAnnounced(M& mapping, MappingList<T>& list, T* entry, const std::stri
     MappingUtils::fireEvent(&mapping, event, text, true, nullptr);
     if (T* left = removed.get()) left->destroy();
   } else {
-    std::unique_ptr<T> taken = list.takeOut(entry);
-    MappingUtils::fireEvent(&mapping, event, text, true, nullptr);
-    if (taken && taken->owner() != vn::mi::Owner::None) static_cast<void>(taken.release());
+    destroyAfterAnnouncing(list.takeOut(entry),
+                           [&] { MappingUtils::fireEvent(&mapping, event, text, true, nullptr); });
   }
 }
 

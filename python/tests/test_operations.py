@@ -61,8 +61,9 @@ def test_the_events_a_sync_fires_reach_python_listeners():
     connections = [model.mapping.on(event, lambda source, name: heard.append((source, name)))
                    for event in ("EPFMappingEntityAdded", "CppModelMappingSynced")]
     model.sync()
-    assert heard == [(model.mapping, "EPFMappingEntityAdded"),
-                     (model.mapping, "CppModelMappingSynced")]
+    # The initialize and the terminate entry, then the sync itself.
+    assert heard == [(model.mapping, "EPFMappingEntityAdded")] * 2 + [
+        (model.mapping, "CppModelMappingSynced")]
     for connection in connections:
         connection.disconnect()
 
@@ -76,7 +77,7 @@ def test_a_listener_that_fails_during_a_sync_is_a_warning():
     with model.mapping.on("CppModelMappingSynced", fail), \
             pytest.warns(UserWarning, match="listener broke"):
         model.sync()
-    assert len(model.mapping.OneShotFunctionMappings) == 1
+    assert len(model.mapping.OneShotFunctionMappings) == 2  # initialize and terminate
 
 
 def broken_class_name(model):
@@ -114,3 +115,28 @@ def test_a_refused_operation_raises_and_changes_nothing(model, call, error, matc
     if error is vantor.Error:
         assert raised.value.id == "vantor:compile:AcceleratedCode"
     assert model.text() == before
+
+
+@pytest.mark.parametrize("options, command", [
+    ({}, ["compile"]),
+    ({"sync": True}, ["compile", "--sync"]),
+])
+def test_compiling_leaves_the_model_as_the_command_line_writes_it(tmp_path, cli, options,
+                                                                   command):
+    model = vantor.open(str(EXAMPLES / "legacy-args.model.json"))
+    model.compile(**options)
+    model.save(str(tmp_path / "python.json"))
+    cli(command[0], EXAMPLES / "legacy-args.model.json", *command[1:], "-o",
+        tmp_path / "cli.json")
+    assert (tmp_path / "python.json").read_bytes() == (tmp_path / "cli.json").read_bytes()
+
+
+@pytest.mark.parametrize("kind", ["chartix", "modelref"])
+def test_the_package_checks_pass_where_the_command_line_passes(cli, kind):
+    vantor.open(str(TOP)).check(kind)
+    cli("check", TOP, kind)
+
+
+def test_an_unknown_check_is_refused():
+    with pytest.raises(ValueError, match="unknown check 'spelling'"):
+        vantor.open(str(TOP)).check("spelling")

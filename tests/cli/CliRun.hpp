@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,21 @@ inline CliRun vantor(const std::string& arguments) {
 
 inline std::string example(const char* name) { return std::string(EXAMPLES_DIR) + "/" + name; }
 inline const std::string kControllerModel = example("controller.model.json");
+
+// An event on the model mapping as --events prints it, with its source text if it has one.
+inline std::string mappingEvent(const std::string& event, const std::string& source = "") {
+  return "event " + event + " on Vantor.CppModelMapping.ModelMapping" +
+         (source.empty() ? "" : ": " + source) + "\n";
+}
+
+// The events a run printed, one a line.
+inline std::string eventsOf(const CliRun& run) {
+  std::istringstream lines(run.out);
+  std::string events;
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("event ")) events += line + "\n";
+  return events;
+}
 
 inline std::string quoted(const std::string& text) {
   std::string out = "'";

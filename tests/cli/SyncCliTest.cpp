@@ -20,6 +20,8 @@ constexpr const char* kSynced =
     "event CppModelMappingSynced on Vantor.CppModelMapping.ModelMapping\n";
 constexpr const char* kInitializeAdded =
     "event EPFMappingEntityAdded on Vantor.CppModelMapping.ModelMapping: Initialize\n";
+constexpr const char* kTerminateAdded =
+    "event EPFMappingEntityAdded on Vantor.CppModelMapping.ModelMapping: Terminate\n";
 constexpr const char* kClassReferenceUpdated =
     "event CppClassReferenceUpdated on Vantor.CppModelMapping.CppClassReference\n";
 constexpr const char* kStepRenamed =
@@ -79,14 +81,16 @@ TEST_F(SyncCliTest, SyncingTwiceChangesNothingTheSecondTime) {
     const char* example;
     std::string events;
   } cases[] = {
-      {"basic.model.json", std::string(kInitializeAdded) + kSynced},
+      {"basic.model.json", std::string(kInitializeAdded) + kTerminateAdded + kSynced},
       {"controller.model.json", kSynced},
-      {"ports.model.json", kSynced},
-      {"functions.model.json", std::string(kInitializeAdded) + kSynced},
+      {"ports.model.json", std::string(kTerminateAdded) + kSynced},
+      {"functions.model.json", std::string(kInitializeAdded) + kTerminateAdded + kSynced},
       {"legacy-default.model.json", std::string(kClassReferenceUpdated) + kClassReferenceUpdated +
-                                        kStepRenamed + kInitializeAdded + kSynced},
+                                        kStepRenamed + kInitializeAdded + kTerminateAdded +
+                                        kSynced},
       {"legacy-args.model.json", std::string(kStepRenamed) + kClassReferenceUpdated +
-                                     kClassReferenceUpdated + kInitializeAdded + kSynced},
+                                     kClassReferenceUpdated + kInitializeAdded + kTerminateAdded +
+                                     kSynced},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.example);

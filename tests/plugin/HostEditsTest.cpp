@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <vantor/compiledmodel.hpp>
 #include <vantor/edits.hpp>
 #include <vantor/pluginapi.hpp>
 #include <vantor/text.hpp>
@@ -31,6 +32,19 @@ class RecordingSync final : public SyncHooks {
   }
   void populateTerminateFunction(CppModelMapping&, int) override {
     calls.push_back("populateTerminateFunction");
+  }
+  void syncCompile(CppModelMapping&) override { calls.push_back("syncCompile"); }
+  void sync_TerminateFunction(CppModelMapping&) override {
+    calls.push_back("sync_TerminateFunction");
+  }
+  void syncPeriodicAndResetFunctions(CppModelMapping&) override {
+    calls.push_back("syncPeriodicAndResetFunctions");
+  }
+  void syncPrototypeForCompile(PeriodicFunctionMapping*) override {
+    calls.push_back("syncPrototypeForCompile");
+  }
+  void populateCImplementations(CppModelMapping&) override {
+    calls.push_back("populateCImplementations");
   }
 
   std::vector<std::string> calls;
@@ -81,6 +95,13 @@ TEST_F(HostEditsTest, EveryEditThatConcernsTheMappingReachesItsHooks) {
   EXPECT_TRUE(sync.calls.empty());
 }
 
+// The host's compile for code generation asks the model's mapping to follow the compiled form,
+// then for the C implementations.
+TEST_F(HostEditsTest, CompilingForCodeGenerationCallsTheCompileHooksInTurn) {
+  vn::compileForCodeGeneration(*model);
+  EXPECT_EQ(sync.calls, (std::vector<std::string>{"syncCompile", "populateCImplementations"}));
+}
+
 TEST_F(HostEditsTest, WithoutTheSynchronisationLayerTheHooksDoNothing) {
   HigherLayers::installSync(nullptr);
   EventLog events;
@@ -93,6 +114,7 @@ TEST_F(HostEditsTest, WithoutTheSynchronisationLayerTheHooksDoNothing) {
   mapping->unmapBlock(out->getHandle());
   mapping->sync();
   mapping->sync_VnFunctionAndCallers();
+  vn::compileForCodeGeneration(*model);
   EXPECT_TRUE(sync.calls.empty());
   EXPECT_TRUE(mapping->getInitializationFcnsVecMutable().empty());
   EXPECT_TRUE(events.entries.empty());

@@ -163,6 +163,7 @@ TEST_F(LegacyMigrationTest, TheWholeModelPassMigratesFirst) {
   expected.insert(expected.end(), {classReference, classReference});
   expected.insert(expected.end(), renamed.begin(), renamed.end());
   expected.insert(expected.end(), {onMapping("EPFMappingEntityAdded: Initialize"),
+                                   onMapping("EPFMappingEntityAdded: Terminate"),
                                    onMapping("CppModelMappingSynced")});
   EXPECT_EQ(events, expected);
   EXPECT_EQ(mapping->getInitializationFcnsVecMutable().front()->getCodeFunctionName(), u"");

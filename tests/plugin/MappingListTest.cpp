@@ -1,5 +1,6 @@
 // The list type behind the model mapping's lists: order, positions and the name index stay right
 // across removals, renames, compactions and rebuilds.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,35 @@ TEST_F(MappingListTest, ManyRemovalsKeepOrderPositionsAndNames) {
   }
   EXPECT_EQ(list().size(), expected);
   EXPECT_EQ(list().back(), made[kCount - 2]) << "the last one went";
+}
+
+TEST_F(MappingListTest, CompactionsKeepPositionsAndTheFirstOfEachNameAmongWhatRemains) {
+  constexpr int kCount = 200;
+  constexpr int kNames = 7;
+  auto nameOf = [](int i) { return vn::utf8ToUtf16("f" + std::to_string(i % kNames)); };
+  std::vector<EntryPointMapping*> made;
+  for (int i = 0; i < kCount; ++i) made.push_back(add(nameOf(i)));
+  // Three in four go, every other one unannounced (deleted, not taken out): the list closes
+  // its holes, and the name index must not keep what went away unannounced.
+  std::vector<EntryPointMapping*> kept;
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 4 == 3)
+      kept.push_back(made[i]);
+    else if (i % 2)
+      delete made[i];
+    else
+      list().destroy(made[i]);
+  }
+  EXPECT_EQ(list().entries(), kept);
+  for (std::size_t k = 0; k < kept.size(); ++k) ASSERT_EQ(list().position(kept[k]), k + 1);
+  for (int name = 0; name < kNames; ++name) {
+    const auto first =
+        std::ranges::find(kept, nameOf(name), &EntryPointMapping::getVantorEntryPointFunctionName);
+    EXPECT_EQ(list().findByName(nameOf(name)), first == kept.end() ? nullptr : *first) << name;
+  }
+  EntryPointMapping* later = add(nameOf(3));
+  EXPECT_EQ(list().position(later), kept.size() + 1);
+  EXPECT_EQ(list().findByName(nameOf(3)), kept.front());
 }
 
 TEST_F(MappingListTest, RebuildKeepsWhatItIsGivenAndDisposesOfTheRestByOneRule) {

@@ -68,8 +68,9 @@ TEST_F(ModelSyncTest, TheFirstSyncListsTheRootPortsInGraphOrderAndAnnouncesTheIn
   EXPECT_EQ(blocksOf(mapping->getOutportVecMutable()), (std::vector<std::string>{"Out1", "Out2"}));
   EXPECT_NE(dynamic_cast<BlockFcnMapping*>(mapping->getFcnCallsVecMutable().front()), nullptr);
   EXPECT_EQ(namesOf(mapping->getInitializationFcnsVecMutable()),
-            std::vector<std::string>{"Initialize"});
+            (std::vector<std::string>{"Initialize", "Terminate"}));
   EXPECT_EQ(events, (std::vector<std::string>{onMapping("EPFMappingEntityAdded: Initialize"),
+                                              onMapping("EPFMappingEntityAdded: Terminate"),
                                               onMapping("CppModelMappingSynced")}));
   EXPECT_TRUE(listedWhenAnnounced) << "an addition is announced once it is listed";
   EXPECT_EQ(model->getMappingManager().blockMappingCount(), 5u) << "nothing below the root graph";
@@ -79,7 +80,8 @@ TEST_F(ModelSyncTest, ASecondSyncCreatesAndDestroysNothing) {
   mapping->sync();
   const std::vector<BlockMapping*> inports = mapping->getInportVecMutable().entries();
   const std::vector<BlockMapping*> outports = mapping->getOutportVecMutable().entries();
-  EntryPointMapping* initialize = mapping->getInitializationFcnsVecMutable().front();
+  const std::vector<EntryPointMapping*> oneShots =
+      mapping->getInitializationFcnsVecMutable().entries();
   events.clear();
 
   MappingUtils::sync(*mapping);
@@ -87,8 +89,7 @@ TEST_F(ModelSyncTest, ASecondSyncCreatesAndDestroysNothing) {
   EXPECT_EQ(events, synced());
   EXPECT_EQ(mapping->getInportVecMutable().entries(), inports);
   EXPECT_EQ(mapping->getOutportVecMutable().entries(), outports);
-  EXPECT_EQ(mapping->getInitializationFcnsVecMutable().entries(),
-            std::vector<EntryPointMapping*>{initialize});
+  EXPECT_EQ(mapping->getInitializationFcnsVecMutable().entries(), oneShots);
   EXPECT_EQ(model->getMappingManager().blockMappingCount(), 5u);
 }
 
@@ -187,6 +188,19 @@ TEST_F(ModelSyncTest, AModelOfAnotherTargetIsLeftAlone) {
   EXPECT_TRUE(events.empty());
 }
 
+// A list that held nothing takes each mapping as the pass keeps it; a raise part-way leaves it
+// empty again, as it was.
+TEST_F(ModelSyncTest, ARaiseDuringTheFirstSyncLeavesTheListsAsTheyWere) {
+  BlockMapping* claimed = attached(u"In2");
+  CppModelMapping other;
+  other.getInportVecMutable().append(claimed);  // its parent now, which lists it
+  EXPECT_EQ(vantor_test::raisedId([&] { mapping->sync(); }),
+            "tessaldictionary:mapping:ParentFixedByList");
+  EXPECT_TRUE(mapping->getInportVecMutable().empty());
+  EXPECT_EQ(other.getInportVecMutable().entries(), std::vector<BlockMapping*>{claimed});
+  other.getInportVecMutable().release(claimed);
+}
+
 // Listeners may change the mapping while the pass announces: they run with the lists as they
 // stand between steps, and a listener that deletes the mapping ends the pass.
 TEST_F(ModelSyncTest, ListenersMayChangeTheMappingWhileItSyncs) {
@@ -198,12 +212,13 @@ TEST_F(ModelSyncTest, ListenersMayChangeTheMappingWhileItSyncs) {
                         mapping->sync();
                       });
   mapping->sync();
-  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(heard, 3);
   EXPECT_EQ(blocksOf(mapping->getInportVecMutable()), (std::vector<std::string>{"In1", "In2"}));
   EXPECT_EQ(namesOf(mapping->getInitializationFcnsVecMutable()),
-            std::vector<std::string>{"Initialize"});
+            (std::vector<std::string>{"Initialize", "Terminate"}));
   // The inner pass runs inside the outer one's announcement, which the recorder hears last.
   EXPECT_EQ(events, (std::vector<std::string>{onMapping("EPFMappingEntityAdded: Initialize"),
+                                              onMapping("EPFMappingEntityAdded: Terminate"),
                                               onMapping("CppModelMappingSynced"),
                                               onMapping("EPFMappingEntityAdded: Initialize"),
                                               onMapping("CppModelMappingSynced")}));
@@ -220,7 +235,7 @@ TEST_F(ModelSyncTest, ListenersMayChangeTheMappingWhileItSyncs) {
                         if (heard == 2) model->removeBlock(block(u"Adder"));
                       });
   mapping->sync();
-  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(heard, 3) << "the terminate entry is announced last";
   EXPECT_EQ(namesOf(mapping->getVnFcnsVecMutable()), std::vector<std::string>{"sub"});
 
   std::unique_ptr<VNRootBD> other = vn::loadModelText(kPorts, "other.json");

@@ -381,4 +381,19 @@ TEST_F(ModelFileWriting, EveryKeySurvivesSaveLoadSave) {
     EXPECT_NE(saved.find(key), std::string::npos) << key << " was not written";
 }
 
+// A file names each switch once: a level set twice in code is written once, where it came
+// first, with the level set last, so that the file loads again.
+TEST_F(ModelFileWriting, AFeatureSetTwiceIsWrittenOnce) {
+  VNRootBD model(u"twice");
+  model.setFeatureLevels({{"TimingServicesInCodeGen", 1},
+                          {"BlockParameterConfiguration", 0},
+                          {"TimingServicesInCodeGen", 2}});
+  const std::string saved = vn::modelToText(model);
+  EXPECT_NE(saved.find("\"features\": {\n    \"TimingServicesInCodeGen\": 2,\n"
+                       "    \"BlockParameterConfiguration\": 0\n  }"),
+            std::string::npos)
+      << saved;
+  EXPECT_EQ(vn::loadModelText(saved, "twice.json")->getFeatureLevels().size(), 2u);
+}
+
 }  // namespace

@@ -179,6 +179,17 @@ TEST_F(SavedMappingTest, SaveLoadSaveGivesTheSameText) {
   EXPECT_FALSE(reloaded->isDirty());
 }
 
+TEST_F(SavedMappingTest, TheTextIsLaidOutAsAnIndentedDumpOfItself) {
+  const auto model = modelWithMapping();
+  auto& mapping =
+      dynamic_cast<SavedMapping&>(*model->getMappingManager().getActiveModelMapping(kKey));
+  mapping.items.front()->owner = nullptr;  // an empty object array
+  mapping.tags.push_back(u"tab\t \"quoted\" back\\slash");
+  const std::string text = vn::modelToText(*model);
+  EXPECT_NE(text.find("\"refs\": []"), std::string::npos) << text;
+  EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2) + "\n");
+}
+
 TEST_F(SavedMappingTest, EachObjectIsWrittenOnceAndBackReferencesPointAtIt) {
   const auto saved = nlohmann::json::parse(vn::modelToText(*modelWithMapping()));
   const auto& objects = saved["mappings"][0]["objects"];
@@ -250,6 +261,20 @@ TEST_F(SavedMappingTest, SavingWritesAtomically) {
   EXPECT_EQ(vantor_test::raisedId(
                 [&] { vn::saveModelFile(*modelWithMapping(), dir / "missing" / "m.json"); }),
             "vantor:modelfile:CannotWrite");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  // The text streams into the temporary file: a value refused after the blocks went out
+  // leaves the target as it was and no temporary file behind.
+  const auto refused = modelWithMapping();
+  dynamic_cast<SavedMapping&>(*refused->getMappingManager().getActiveModelMapping(kKey)).rate =
+      std::nan("");
+  EXPECT_EQ(vantor_test::raisedId([&] { vn::saveModelFile(*refused, target); }),
+            "vantor:modelfile:NonFiniteValue");
+  std::ifstream again(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()),
+            written);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                           std::filesystem::directory_iterator()),
             1);

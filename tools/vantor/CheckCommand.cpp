@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -23,22 +24,20 @@ const std::map<std::string, std::string> kChecks = {
     {"modelref", "checkModelRefFPC"},
 };
 
-struct CheckRequest {
-  CompileRequest compile{.target = "code"};
-  std::string check;
-};
+}  // namespace
 
 void runCheck(VNRootBD& model, const CheckRequest& request) {
+  const auto named = kChecks.find(request.check);
+  if (named == kChecks.end())
+    throw std::invalid_argument("unknown check '" + request.check + "': it is chartix or modelref");
   const std::shared_ptr<const VNCompBD> compiled = compileAsAsked(model, request.compile);
-  const obex::COSMethodInfo* function = loadPackage().findFunction(kChecks.at(request.check));
+  const obex::COSMethodInfo* function = loadPackage().findFunction(named->second);
   if (!function)
     throw Failure(kExitDiagnostic,
-                  "The plug-in's package has no function '" + kChecks.at(request.check) + "'.");
+                  "The plug-in's package has no function '" + named->second + "'.");
   for (const VNRootBD* each : compiled->getHierarchy())
     function->impl({qvArray::scalar(each->getHandle())});
 }
-
-}  // namespace
 
 Command checkCommand() {
   return {"check", "Run one of the package's checks on the model and the models it references",

@@ -147,6 +147,13 @@ void printFunctions(const ordered_json& compiled, std::ostream& out) {
 
 }  // namespace
 
+vn::CompileOptions compileOptionsOf(const CompileRequest& request) {
+  vn::CompileOptions options;
+  options.accelerated = request.accelerated;
+  options.target = targetNamed(request.target);
+  return options;
+}
+
 void addCompileOptions(CLI::App& command, CompileRequest& request) {
   command
       .add_option("--target", request.target,
@@ -156,18 +163,15 @@ void addCompileOptions(CLI::App& command, CompileRequest& request) {
 }
 
 std::shared_ptr<const VNCompBD> compileAsAsked(VNRootBD& model, const CompileRequest& request) {
-  vn::CompileOptions options;
-  options.accelerated = request.accelerated;
-  options.target = targetNamed(request.target);
-  return vn::compile(model, options);
+  return vn::compile(model, compileOptionsOf(request));
 }
 
-void compileAndPrint(VNRootBD& model, const CompileRequest& request, bool json, std::ostream& out) {
-  const ordered_json compiled = describeCompiled(*compileAsAsked(model, request));
+void printCompiled(const VNCompBD& compiled, bool json, std::ostream& out) {
+  const ordered_json described = describeCompiled(compiled);
   if (json)
-    out << compiled.dump(2) << "\n";
+    out << described.dump(2) << "\n";
   else
-    printCompiled(compiled, out);
+    printCompiled(described, out);
 }
 
 ordered_json describeCompiled(const VNCompBD& compiled) {
@@ -223,19 +227,26 @@ void printCompiled(const ordered_json& compiled, std::ostream& out) {
 }
 
 Command compileCommand() {
-  return {"compile", "Compile a model, print its compiled form", Command::Use::OnModel,
-          [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"compile", "Compile a model for code generation, print its compiled form",
+          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
             struct Arguments {
               CompileRequest request;
+              bool sync = false;
               bool json = false;
               OutputOptions output;
             };
             auto arguments = std::make_shared<Arguments>();
             addJsonFlag(parser, arguments->json);
             addCompileOptions(parser, arguments->request);
+            parser.add_flag("--sync", arguments->sync,
+                            "Bring the C++ mapping in line with the model first, as sync does");
             addOutputOptions(parser, arguments->output, false);
             return [arguments](Session& session) {
-              compileAndPrint(session.model(), arguments->request, arguments->json, std::cout);
+              // The legacy prototype flag that sync sets is not saved: it holds in this process.
+              if (arguments->sync) session.mapping().sync();
+              const std::shared_ptr<const VNCompBD> compiled = vn::compileForCodeGeneration(
+                  session.model(), compileOptionsOf(arguments->request));
+              printCompiled(*compiled, arguments->json, std::cout);
               writeIfAsked(session, arguments->output, false);
             };
           }};

@@ -20,12 +20,17 @@ struct CompileRequest {
 };
 
 void addCompileOptions(CLI::App& command, CompileRequest& request);
-// "compile MODEL [--target none|simulation|code] [--accelerated] [--json] [-o OUT]".
+// "compile MODEL [--target none|simulation|code] [--accelerated] [--sync] [--json] [-o OUT]":
+// the compile the host runs before it generates code, the model's C++ mapping following the
+// compiled form.
 Command compileCommand();
+// The host's compile options for a request; a target of another name raises
+// std::invalid_argument.
+vn::CompileOptions compileOptionsOf(const CompileRequest& request);
 // Compiles the model as asked; a target of another name raises std::invalid_argument.
 std::shared_ptr<const VNCompBD> compileAsAsked(VNRootBD& model, const CompileRequest& request);
-// Compiles the model as asked and prints its compiled form: as text, or as JSON.
-void compileAndPrint(VNRootBD& model, const CompileRequest& request, bool json, std::ostream& out);
+// Prints a compiled form: as text, or as JSON.
+void printCompiled(const VNCompBD& compiled, bool json, std::ostream& out);
 
 // A compiled model: rates with TIDs and kinds, tasks with identifiers and flags, reset events,
 // compiled functions and model references.

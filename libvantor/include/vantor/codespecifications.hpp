@@ -154,11 +154,14 @@ class VANTOR_API MappingServicesUtil {
   static bool isMultiTaskingComp(const VNCompBD* compiled);
   // A Chart block or a block inside one; false for none.
   static bool isChartixOrChild(const VNBlock* block);
+  // Whether a C implementation may be built for the block: the model's current compiled form
+  // has a record of it that allows one (not in a chart, not within a library reference).
+  // False for a block of another model, a block added since the compile, and without a
+  // current compiled form.
+  static bool canBuildCImplementation(const VNRootBD* model, const VNBlock* block);
   // A C implementation of the block's function from a prototype ("y = f(u)"; the block's
   // function name when the prototype names none), owned by the model's registry. nullptr when
-  // the block is not of `model`, or the model's current compiled form has no record of it or
-  // says that no C implementation may be built for it. A prototype that does not parse raises
-  // its syntax error.
+  // canBuildCImplementation says no. A prototype that does not parse raises its syntax error.
   static GXL_CORE::CImplementation* constructCImplFromPrototype(VNRootBD* model,
                                                                 const VNBlock* block,
                                                                 const std::string& prototype);

@@ -392,6 +392,13 @@ struct CompileOptions {
 VANTOR_API std::shared_ptr<const VNCompBD> compile(VNRootBD& model,
                                                    const CompileOptions& options = {});
 
+// Compiles the model as compile does, as the host does before it generates code, then tells each
+// of the model's active mappings, in key order, syncCompile and then populateCImplementations.
+// A mapping that a hook destroys is not told after. A compile that fails raises before any
+// mapping hears of it; a hook that raises raises to the caller, and the compiled form stands.
+VANTOR_API std::shared_ptr<const VNCompBD> compileForCodeGeneration(
+    VNRootBD& model, const CompileOptions& options = {});
+
 }  // namespace vn
 
 // The compiled model's queries that the host offers by these names.

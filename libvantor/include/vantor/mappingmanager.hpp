@@ -147,6 +147,8 @@ class VANTOR_API MappingManager {
   using KeyTable = std::unordered_map<const VNBlock*, mds::BlockMapping*>;
   using BlockTable = std::map<std::string, KeyTable, std::less<>>;
 
+  // A mapping no longer held by its entry forgets it.
+  static void leaveEntry(mds::BlockMapping& mapping);
   // Takes an entry out of its table; its mapping is the caller's from then on.
   static mds::BlockMapping* takeEntry(KeyTable& table, KeyTable::iterator entry);
   // Takes out the entry that holds a mapping of this table.

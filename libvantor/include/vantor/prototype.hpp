@@ -19,10 +19,19 @@ namespace vn::prototype {
 // Stands for "no function name of its own" in both name functions.
 inline constexpr const char* kDefaultNameMarker = "USE_DEFAULT_FROM_FUNCTION_CLASSES";
 
+// Where parse found a piece of the text: byte offsets, the end one past its last byte. The
+// edits of a prototype keep the text they do not change; parse results read back from script
+// values carry no places.
+struct TextPlace {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
 struct Argument {
   std::string name;
   std::string qualifier;  // tokens before the name joined by blanks, or "none"
   std::string category;   // "Pointer", "Reference" or "Value"
+  TextPlace place;        // its tokens; the output's: from its name to the function name
 };
 
 struct Prototype {
@@ -31,6 +40,7 @@ struct Prototype {
   std::string name;    // with its "$", empty when the prototype names no function
   // Numbered from 1 in text order; the output first when there is one.
   std::vector<Argument> arguments;
+  TextPlace parentheses;  // from "(" to ")", both included
 };
 
 // Parses by the grammar; a syntax error raises "tessaldictionary:mapping:PrototypeSyntaxError"
@@ -61,8 +71,10 @@ VANTOR_API std::string withFunctionName(std::string_view text, std::string_view 
 // Keeps "_" and ASCII letters and digits, drops every other byte.
 VANTOR_API std::string normalizedName(std::string_view name);
 
-// The root Inport, else Outport, whose name reduced by normalizedName is `argument`; an
-// argument that names no root port raises "tessaldictionary:mapping:ArgumentNotAPort".
+// The root Inport, else Outport, whose name reduced by normalizedName is `argument`, or null.
+VANTOR_API const VNBlock* findPort(const VNRootBD& model, std::string_view argument);
+// The same; an argument that names no root port raises
+// "tessaldictionary:mapping:ArgumentNotAPort".
 VANTOR_API const VNBlock& resolvePort(const VNRootBD& model, const std::string& argument,
                                       std::string_view prototypeText);
 

@@ -3,12 +3,16 @@
 #include "vantor/functions.hpp"
 #include "vantor/prototype.hpp"
 
-GXL_CORE::CImplementation* MappingServicesUtil::constructCImplFromPrototype(
-    VNRootBD* model, const VNBlock* block, const std::string& prototype) {
-  if (!model || !block || &block->getRootBD() != model) return nullptr;
+bool MappingServicesUtil::canBuildCImplementation(const VNRootBD* model, const VNBlock* block) {
+  if (!model || !block || &block->getRootBD() != model) return false;
   const VNCompBD* compiled = model->getCompBd();
   const VNCompBlock* record = compiled ? compiled->getCompiledBlock(block) : nullptr;
-  if (!record || record->cannotBuildCImplementation()) return nullptr;
+  return record && !record->cannotBuildCImplementation();
+}
+
+GXL_CORE::CImplementation* MappingServicesUtil::constructCImplFromPrototype(
+    VNRootBD* model, const VNBlock* block, const std::string& prototype) {
+  if (!canBuildCImplementation(model, block)) return nullptr;
   std::string name = prototype.empty() ? std::string() : vn::prototype::parse(prototype).name;
   if (name.empty()) name = GraphicalClasses::getFunctionName(block);
   return &model->getCImplementations().make(std::move(name), prototype);

@@ -93,6 +93,11 @@ constexpr CatalogEntry kMappingMessages[] = {
     {"tessaldictionary:mapping:BadArgumentNumber",
      "{0}: the argument number must be a whole number of 1 or more, not {1}."},
     {"tessaldictionary:mapping:NotAModel", "{0}: {1} is not the handle of a model."},
+    {"tessaldictionary:mapping:NotARootPort",
+     "\"{0}\" is not the path of a root Inport or Outport of a loaded model."},
+    {"tessaldictionary:mapping:PortNotNameable",
+     "No step-function argument can name the port {0}: its name reduced to identifier "
+     "characters is \"{1}\", which is no identifier."},
     {"tessaldictionary:mapping:ArgumentNotAPort",
      "The argument \"{0}\" of the prototype \"{1}\" names no root Inport or Outport of the "
      "model \"{2}\"."},

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "files/graphwriter.hpp"
 #include "files/jsonwriter.hpp"
-#include "files/savedmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/legacy.hpp"
 #include "vantor/mappingmanager.hpp"
@@ -19,20 +19,23 @@ namespace vn {
 
 namespace {
 
-using nlohmann::ordered_json;
+using detail::JsonWriter;
 
 // JSON has no infinity: the kinds that are no period and offset go by name.
-ordered_json sampleTimeToJson(const VNSampleTime& sampleTime) {
+void writeSampleTime(const VNSampleTime& sampleTime, JsonWriter& out) {
   switch (*sampleTime.kind()) {
     case VN_SAMPLE_TIME_CONTINUOUS:
-      return "continuous";
+      return out.text("continuous");
     case VN_SAMPLE_TIME_CONSTANT:
-      return "constant";
+      return out.text("constant");
     case VN_SAMPLE_TIME_TRIGGERED:
-      return "triggered";
+      return out.text("triggered");
     default:
-      return sampleTime.offset == 0.0 ? ordered_json(sampleTime.period)
-                                      : ordered_json::array({sampleTime.period, sampleTime.offset});
+      if (sampleTime.offset == 0.0) return out.number(sampleTime.period);
+      out.beginArray();
+      out.number(sampleTime.period);
+      out.number(sampleTime.offset);
+      out.end();
   }
 }
 
@@ -40,69 +43,160 @@ const char* visibilityName(VNFunctionVisibility visibility) {
   return visibility == VN_FUNCTION_SCOPED ? "scoped" : "exported";
 }
 
+void writeTexts(const std::vector<std::string>& texts, JsonWriter& out) {
+  out.beginArray();
+  for (const std::string& text : texts) out.text(text);
+  out.end();
+}
+
+// A member whose value is left out when it is empty: the default.
+void writeUnlessEmpty(const char* key, const std::string& text, JsonWriter& out) {
+  if (!text.empty()) out.key(key).text(text);
+}
+
+void writeUnlessEmpty(const char* key, const std::u16string& text, JsonWriter& out) {
+  if (!text.empty()) out.key(key).text(utf16ToUtf8(text));
+}
+
 // The keys appear in the order the model-file documentation lists them; defaults are left out.
-ordered_json blockToJson(const VNBlock& block) {
+void writeBlock(const VNBlock& block, JsonWriter& out) {
   const VNBlockSpec& spec = block.spec();
-  ordered_json out = {{"type", blockTypeName(spec.type)}, {"name", utf16ToUtf8(spec.name)}};
-  if (spec.type == VN_BLOCK_INPORT || spec.type == VN_BLOCK_OUTPORT) out["port"] = spec.portNumber;
+  out.beginObject();
+  out.key("type").text(blockTypeName(spec.type));
+  out.key("name").text(utf16ToUtf8(spec.name));
+  if (spec.type == VN_BLOCK_INPORT || spec.type == VN_BLOCK_OUTPORT)
+    out.key("port").integer(spec.portNumber);
   if (spec.sampleTime.kind() != VN_SAMPLE_TIME_INHERITED)
-    out["sampleTime"] = sampleTimeToJson(spec.sampleTime);
-  if (spec.outputFunctionCall) out["outputFunctionCall"] = true;
-  if (!spec.functionName.empty()) out["functionName"] = utf16ToUtf8(spec.functionName);
-  if (spec.isVantorFunction) out["isVantorFunction"] = true;
-  if (!spec.inputArguments.empty()) out["inputArguments"] = spec.inputArguments;
-  if (!spec.outputArguments.empty()) out["outputArguments"] = spec.outputArguments;
-  out["sid"] = spec.sid;
-  if (!spec.libraryReference.empty()) out["libraryReference"] = utf16ToUtf8(spec.libraryReference);
-  if (!spec.ddsTopic.empty()) out["ddsTopic"] = spec.ddsTopic;
-  if (!spec.ddsProfile.empty()) out["ddsProfile"] = spec.ddsProfile;
-  if (!spec.compositePort.empty()) out["compositePort"] = utf16ToUtf8(spec.compositePort);
-  if (!spec.element.empty()) out["element"] = utf16ToUtf8(spec.element);
-  if (!spec.modelFile.empty()) out["modelFile"] = spec.modelFile;
+    writeSampleTime(spec.sampleTime, out.key("sampleTime"));
+  if (spec.outputFunctionCall) out.key("outputFunctionCall").logical(true);
+  writeUnlessEmpty("functionName", spec.functionName, out);
+  if (spec.isVantorFunction) out.key("isVantorFunction").logical(true);
+  if (!spec.inputArguments.empty()) writeTexts(spec.inputArguments, out.key("inputArguments"));
+  if (!spec.outputArguments.empty()) writeTexts(spec.outputArguments, out.key("outputArguments"));
+  out.key("sid").text(spec.sid);
+  writeUnlessEmpty("libraryReference", spec.libraryReference, out);
+  writeUnlessEmpty("ddsTopic", spec.ddsTopic, out);
+  writeUnlessEmpty("ddsProfile", spec.ddsProfile, out);
+  writeUnlessEmpty("compositePort", spec.compositePort, out);
+  writeUnlessEmpty("element", spec.element, out);
+  writeUnlessEmpty("modelFile", spec.modelFile, out);
   if (spec.functionVisibility != VN_FUNCTION_GLOBAL)
-    out["functionVisibility"] = visibilityName(spec.functionVisibility);
-  if (spec.doNotCheck) out["doNotCheck"] = true;
+    out.key("functionVisibility").text(visibilityName(spec.functionVisibility));
+  if (spec.doNotCheck) out.key("doNotCheck").logical(true);
   if (!block.children().empty()) {
-    ordered_json children = ordered_json::array();
-    for (const auto& child : block.children()) children.push_back(blockToJson(*child));
-    out["blocks"] = std::move(children);
+    out.key("blocks").beginArray();
+    for (const auto& child : block.children()) writeBlock(*child, out);
+    out.end();
   }
-  return out;
+  out.end();
 }
 
-ordered_json settingToJson(const VNSettingValue& value) {
-  return std::visit([](const auto& v) { return ordered_json(v); }, value);
+void writeSetting(const VNSettingValue& value, JsonWriter& out) {
+  if (const bool* logical = std::get_if<bool>(&value)) return out.logical(*logical);
+  if (const double* number = std::get_if<double>(&value)) return out.number(*number);
+  out.text(std::get<std::string>(value));
 }
 
-ordered_json changedSettings(const VNRootBD& model) {
-  ordered_json settings = ordered_json::object();
+void writeChangedSettings(const VNRootBD& model, JsonWriter& out) {
+  std::vector<std::pair<const VNSettingInfo*, const VNSettingValue*>> changed;
   for (const VNSettingInfo& info : knownSettings()) {
     const VNSettingValue& value = model.getSetting(info.name);
-    if (value != info.defaultValue) settings[info.name] = settingToJson(value);
+    if (value != info.defaultValue) changed.emplace_back(&info, &value);
   }
-  return settings;
+  if (changed.empty()) return;
+  out.key("settings").beginObject();
+  for (const auto& [info, value] : changed) writeSetting(*value, out.key(info->name));
+  out.end();
 }
 
-ordered_json legacyToJson(const UDInterface& object) {
-  ordered_json out = {{"class", object.getClassName()}};
+void writeLegacy(const UDInterface& object, JsonWriter& out) {
+  out.beginObject();
+  out.key("class").text(object.getClassName());
   constexpr std::pair<const char*, const char*> kKeys[] = {
       {"functionName", "FunctionName"},
       {"className", "ClassName"},
       {"namespace", "Namespace"},
       {"initFunctionName", "InitFunctionName"}};
-  for (const auto& [key, property] : kKeys) out[key] = object.getProperty(property);
-  out["locked"] = object.isLocked();
+  for (const auto& [key, property] : kKeys) out.key(key).text(object.getProperty(property));
+  out.key("locked").logical(object.isLocked());
   if (!object.getArguments().empty()) {
-    ordered_json arguments = ordered_json::array();
-    for (const LegacyArgument& a : object.getArguments())
-      arguments.push_back({{"argName", a.argName},
-                           {"portName", a.portName},
-                           {"category", a.category},
-                           {"qualifier", a.qualifier},
-                           {"output", a.isOutput}});
-    out["arguments"] = std::move(arguments);
+    out.key("arguments").beginArray();
+    for (const LegacyArgument& a : object.getArguments()) {
+      out.beginObject();
+      out.key("argName").text(a.argName);
+      out.key("portName").text(a.portName);
+      out.key("category").text(a.category);
+      out.key("qualifier").text(a.qualifier);
+      out.key("output").logical(a.isOutput);
+      out.end();
+    }
+    out.end();
   }
-  return out;
+  out.end();
+}
+
+void writePartitions(const std::vector<VNPartition>& partitions, JsonWriter& out) {
+  out.beginArray();
+  for (const VNPartition& partition : partitions) {
+    out.beginObject();
+    out.key("name").text(utf16ToUtf8(partition.name));
+    writeSampleTime(partition.sampleTime, out.key("sampleTime"));
+    out.end();
+  }
+  out.end();
+}
+
+// Named numbers in the order given: feature levels, task identifiers. A file names each once,
+// so a name given twice is written once, where it came first, with the number given last.
+template <class Number>
+void writeNamedNumbers(const std::vector<std::pair<std::string, Number>>& numbers,
+                       JsonWriter& out) {
+  std::map<std::string_view, Number> last;
+  for (const auto& [name, number] : numbers) last[name] = number;
+  out.beginObject();
+  for (const auto& [name, number] : numbers)
+    if (const auto found = last.find(name); found != last.end()) {
+      out.key(name).integer(found->second);
+      last.erase(found);
+    }
+  out.end();
+}
+
+void writeModel(const VNRootBD& model, const SaveOptions& options, JsonWriter& out) {
+  out.beginObject();
+  out.key("format").text("vantor-model");
+  out.key("version").text("1.0");
+  out.key("name").text(utf16ToUtf8(model.getName()));
+  writeUnlessEmpty("hostVersion", model.getFileVersion(), out);
+  writeChangedSettings(model, out);
+  if (!model.getFeatureLevels().empty())
+    writeNamedNumbers(model.getFeatureLevels(), out.key("features"));
+  if (const VNExternMdlXlate* translation = model.getGXLExternMdlXlate())
+    out.key("externalModelTranslation").text(translation->source);
+  if (!model.getPartitions().empty()) writePartitions(model.getPartitions(), out.key("partitions"));
+  if (!model.getResetEvents().empty()) {
+    out.key("resetEvents").beginArray();
+    for (const std::u16string& event : model.getResetEvents()) out.text(utf16ToUtf8(event));
+    out.end();
+  }
+  if (!model.blocks().empty()) {
+    out.key("blocks").beginArray();
+    for (const auto& block : model.blocks()) writeBlock(*block, out);
+    out.end();
+  }
+  if (!model.getTaskIdentifiers().empty())
+    writeNamedNumbers(model.getTaskIdentifiers(), out.key("taskIdentifiers"));
+  if (const UDInterface* legacy = model.getGXLCPPFcnClass())
+    writeLegacy(*legacy, out.key("legacyFunctionControl"));
+  const std::vector<ModelMapping*> mappings = model.getMappingManager().activeModelMappings();
+  if (!mappings.empty()) {
+    out.key("mappings").beginArray();
+    for (const ModelMapping* mapping : mappings)
+      detail::writeMapping(*mapping, out, &model.getLevelsWhenLoaded(), options);
+    out.end();
+  }
+  out.end();
+  out.endLine();
 }
 
 [[noreturn]] void cannotWrite(const std::filesystem::path& path, const std::string& reason) {
@@ -110,75 +204,44 @@ ordered_json legacyToJson(const UDInterface& object) {
       Diagnostic::create("vantor:modelfile", "CannotWrite", {path.string(), reason}));
 }
 
+// Streams the model into the temporary file; whatever fails, the file goes again.
+void writeTemporary(const VNRootBD& model, const SaveOptions& options,
+                    const std::filesystem::path& temporary, const std::filesystem::path& path) {
+  std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+  if (!stream) cannotWrite(path, std::strerror(errno));
+  try {
+    JsonWriter out(stream);
+    writeModel(model, options, out);
+    stream.flush();
+    if (!stream) cannotWrite(path, std::strerror(errno));
+  } catch (...) {
+    stream.close();
+    std::error_code ignored;  // the save's own error is the one to report
+    std::filesystem::remove(temporary, ignored);
+    throw;
+  }
+}
+
 }  // namespace
 
 std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
-  ordered_json out = {
-      {"format", "vantor-model"}, {"version", "1.0"}, {"name", utf16ToUtf8(model.getName())}};
-  if (!model.getFileVersion().empty()) out["hostVersion"] = model.getFileVersion();
-  if (ordered_json settings = changedSettings(model); !settings.empty())
-    out["settings"] = std::move(settings);
-  if (!model.getFeatureLevels().empty()) {
-    ordered_json features = ordered_json::object();
-    for (const auto& [name, level] : model.getFeatureLevels()) features[name] = level;
-    out["features"] = std::move(features);
-  }
-  if (const VNExternMdlXlate* translation = model.getGXLExternMdlXlate())
-    out["externalModelTranslation"] = translation->source;
-  if (!model.getPartitions().empty()) {
-    ordered_json partitions = ordered_json::array();
-    for (const VNPartition& partition : model.getPartitions())
-      partitions.push_back({{"name", utf16ToUtf8(partition.name)},
-                            {"sampleTime", sampleTimeToJson(partition.sampleTime)}});
-    out["partitions"] = std::move(partitions);
-  }
-  if (!model.getResetEvents().empty()) {
-    ordered_json events = ordered_json::array();
-    for (const std::u16string& event : model.getResetEvents()) events.push_back(utf16ToUtf8(event));
-    out["resetEvents"] = std::move(events);
-  }
-  if (!model.blocks().empty()) {
-    ordered_json blocks = ordered_json::array();
-    for (const auto& block : model.blocks()) blocks.push_back(blockToJson(*block));
-    out["blocks"] = std::move(blocks);
-  }
-  if (!model.getTaskIdentifiers().empty()) {
-    ordered_json identifiers = ordered_json::object();
-    for (const auto& [key, identifier] : model.getTaskIdentifiers()) identifiers[key] = identifier;
-    out["taskIdentifiers"] = std::move(identifiers);
-  }
-  if (const UDInterface* legacy = model.getGXLCPPFcnClass())
-    out["legacyFunctionControl"] = legacyToJson(*legacy);
-  const std::vector<ModelMapping*> mappings = model.getMappingManager().activeModelMappings();
-  if (!mappings.empty()) {
-    ordered_json saved = ordered_json::array();
-    for (const ModelMapping* mapping : mappings)
-      saved.push_back(detail::saveMapping(*mapping, &model.getLevelsWhenLoaded(), options));
-    out["mappings"] = std::move(saved);
-  }
-  return detail::jsonText(out) + "\n";
+  JsonWriter out;
+  writeModel(model, options, out);
+  return out.take();
 }
 
 std::string mappingToText(const ModelMapping& mapping) {
-  return detail::jsonText(detail::saveMapping(mapping)) + "\n";
+  JsonWriter out;
+  detail::writeMapping(mapping, out);
+  out.endLine();
+  return out.take();
 }
 
 void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
                    const SaveOptions& options) {
-  const std::string text = modelToText(model, options);  // a failure here leaves the disk untouched
   std::filesystem::path temporary = path;
   temporary += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) cannotWrite(path, std::strerror(errno));
-    out << text;
-    out.flush();
-    if (!out) {
-      const std::string reason = std::strerror(errno);
-      std::filesystem::remove(temporary);
-      cannotWrite(path, reason);
-    }
-  }
+  writeTemporary(model, options, temporary, path);
   std::error_code error;
   std::filesystem::rename(temporary, path, error);
   if (error) {

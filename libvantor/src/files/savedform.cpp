@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "files/graphwriter.hpp"
 #include "files/jsonwriter.hpp"
 #include "files/savedmapping.hpp"
 #include "vantor/handle.hpp"
@@ -16,7 +17,7 @@ SavedObjects::~SavedObjects() = default;
 
 // The mapping is numbered when a number is first needed: values without objects need none.
 detail::GraphWriter& SavedObjects::numbered() const {
-  if (writer_->written().empty()) writer_->idOf(mapping_, 0);
+  if (writer_->numbered().empty()) writer_->number(mapping_, 0);
   return *writer_;
 }
 
@@ -24,27 +25,33 @@ int SavedObjects::idOf(const mi::Handle& object) const { return numbered().numbe
 
 int SavedObjects::holderOf(const mi::Handle& object) const {
   const int id = idOf(object);
-  return id ? writer_->written()[static_cast<std::size_t>(id) - 1].holder : 0;
+  return id ? writer_->numbered()[static_cast<std::size_t>(id) - 1].holder : 0;
 }
 
 std::string SavedObjects::valueText(const qvArray& value, const std::string& what) {
-  if (value.type() != qvArray::Type::Object)
-    return detail::jsonText(writer_->valueOf(what, value, 0));
-  nlohmann::ordered_json saved = numbered().valueOf(what, value, 0);
+  detail::JsonWriter out;
+  if (value.type() != qvArray::Type::Object) {
+    writer_->writeValue(what, value, out);
+    return out.take();
+  }
+  detail::GraphWriter& writer = numbered();
+  const std::vector<int> ids = writer.numberElements(value, 0);
+  out.beginObject();
+  detail::GraphWriter::writeArrayMembers(value.objectClass(), value.isHeterogeneous(), ids.data(),
+                                         ids.size(), out);
   // Numbers are given in the order objects are met, each before those saved under it, so an
   // object and what is saved under it have consecutive numbers.
   std::set<int> shown;
-  for (const auto& ref : saved["refs"]) {
-    if (ref.is_null()) continue;
-    const int id = ref.get<int>();
-    for (int k = id; k <= writer_->written()[static_cast<std::size_t>(id) - 1].last; ++k)
+  for (const int id : ids) {
+    if (!id) continue;
+    for (int k = id; k <= writer.numbered()[static_cast<std::size_t>(id) - 1].last; ++k)
       shown.insert(k);
   }
-  nlohmann::ordered_json objects = nlohmann::ordered_json::array();
-  for (const int id : shown)
-    objects.push_back(writer_->objects()[static_cast<std::size_t>(id) - 1]);
-  saved["objects"] = std::move(objects);
-  return detail::jsonText(saved);
+  out.key("objects").beginArray();
+  for (const int id : shown) writer.writeEntry(id, out);
+  out.end();
+  out.end();
+  return out.take();
 }
 
 qvArray newObjectFromSavedForm(std::string_view className, std::string_view properties,

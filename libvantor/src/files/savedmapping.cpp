@@ -1,189 +1,19 @@
 #include "files/savedmapping.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "vantor/blockmapping.hpp"
 #include "vantor/classsystem.hpp"
 #include "vantor/diagnostic.hpp"
-#include "vantor/feature.hpp"
 #include "vantor/handle.hpp"
 #include "vantor/mappingmanager.hpp"
 #include "vantor/model.hpp"
 #include "vantor/sidservice.hpp"
 
 namespace vn::detail {
-
-namespace {
-
-using nlohmann::ordered_json;
-
-[[noreturn]] void cannotSave(const std::string& property, const qvArray& value) {
-  vnsvThrowIExceptionFromDiagnostic(
-      Diagnostic::create("vantor:modelfile", "CannotSaveValue", {property, value.className()}));
-}
-
-// A model file holds finite numbers only: JSON has no others.
-double finiteNumber(const std::string& property, const qvArray& value) {
-  if (value.numel() != 1) cannotSave(property, value);
-  const double number = value.toDouble();
-  if (!std::isfinite(number))
-    vnsvThrowIExceptionFromDiagnostic(Diagnostic::create("vantor:modelfile", "NonFiniteValue",
-                                                         {property, std::isnan(number) ? "NaN"
-                                                                    : number > 0       ? "Inf"
-                                                                                       : "-Inf"}));
-  return number;
-}
-
-bool isSaved(const mi::PropInfo& property) {
-  return property.saved && property.getter && property.setter;
-}
-
-// Saved properties of the class and its superclasses that a switched-off feature hides.
-void collectHidden(mi::HandleClass& cls, std::vector<const mi::PropInfo*>& hidden,
-                   std::set<const mi::HandleClass*>& visited) {
-  if (!visited.insert(&cls).second) return;
-  for (const mi::SuperclassInfo& superclass : cls.superclasses())
-    if (mi::HandleClass* parent = mi::findClass(superclass.name))
-      collectHidden(*parent, hidden, visited);
-  for (const mi::PropInfo& property : cls.properties())
-    if (isSaved(property) && !property.isOffered()) hidden.push_back(&property);
-}
-
-}  // namespace
-
-int GraphWriter::idOf(const mi::Handle& object, int holder) {
-  const auto found = ids_.find(object.control().get());
-  return found == ids_.end() ? writeObject(object, holder) : found->second;
-}
-
-// Properties that the saved form holds: declared saved, offered, readable and settable. Switches
-// stay as they are while a mapping is written, so each class's list is worked out once.
-const std::vector<const mi::PropInfo*>& GraphWriter::savedProperties(mi::HandleClass& cls) {
-  const auto [entry, added] = savedByClass_.try_emplace(&cls);
-  if (added)
-    for (const mi::PropInfo* property : cls.offeredProperties())
-      if (isSaved(*property)) entry->second.push_back(property);
-  return entry->second;
-}
-
-int GraphWriter::numberOf(const mi::Handle& object) const {
-  const auto found = ids_.find(object.control().get());
-  return found == ids_.end() ? 0 : found->second;
-}
-
-// Objects appear in the order they are first met, each before what it holds.
-int GraphWriter::writeObject(const mi::Handle& object, int holder) {
-  const int id = static_cast<int>(ids_.size()) + 1;
-  ids_.emplace(object.control().get(), id);
-  written_.push_back({&object, holder, id});
-  const std::size_t slot = objects_.size();
-  // Members are set one by one: a brace list would copy every value it holds.
-  ordered_json entry = ordered_json::object();
-  entry["id"] = id;
-  entry["class"] = object.getFullyQualifiedObexTypeName();
-  if (const auto* blockMapping = dynamic_cast<const mds::BlockMapping*>(&object))
-    if (blockMapping->getBlock())
-      entry["block"] = SIDServiceVN::getCompactSID(blockMapping->getBlock());
-  objects_.push_back(std::move(entry));
-  const_cast<mi::Handle&>(object).saveToMDLFile();
-  if (levelsWhenLoaded_) noteDropped(object);
-  ordered_json properties = ordered_json::object();
-  for (const mi::PropInfo* property : savedProperties(object.getClass()))
-    properties[property->name] = valueOf(property->name, property->getter(object), id);
-  objects_[slot]["properties"] = std::move(properties);
-  written_[static_cast<std::size_t>(id) - 1].last = static_cast<int>(ids_.size());
-  return id;
-}
-
-ordered_json GraphWriter::valueOf(const std::string& property, const qvArray& value, int holder) {
-  switch (value.type()) {
-    case qvArray::Type::Empty:
-      return nullptr;
-    case qvArray::Type::Char:
-      if (!value.isText()) cannotSave(property, value);
-      return value.toUtf8();
-    case qvArray::Type::Logical:
-      if (value.numel() != 1) cannotSave(property, value);
-      return value.toLogical();
-    case qvArray::Type::Double:
-      return finiteNumber(property, value);
-    case qvArray::Type::Int32:
-      if (value.numel() != 1) cannotSave(property, value);
-      return {{"int32", static_cast<std::int64_t>(value.toDouble())}};
-    case qvArray::Type::UInt32:
-      if (value.numel() != 1) cannotSave(property, value);
-      return {{"uint32", static_cast<std::int64_t>(value.toDouble())}};
-    case qvArray::Type::Cell:
-      return {{"texts", textsOf(property, value)}};
-    case qvArray::Type::Object:
-      return objectsOf(value, holder);
-    default:
-      cannotSave(property, value);
-  }
-}
-
-ordered_json GraphWriter::textsOf(const std::string& property, const qvArray& value) {
-  ordered_json texts = ordered_json::array();
-  for (std::size_t i = 0; i < value.numel(); ++i) {
-    if (!value.cellAt(i).isText()) cannotSave(property, value);
-    texts.push_back(value.cellAt(i).toUtf8());
-  }
-  return texts;
-}
-
-ordered_json GraphWriter::objectsOf(const qvArray& value, int holder) {
-  ordered_json refs = ordered_json::array();
-  for (std::size_t i = 0; i < value.numel(); ++i) {
-    const mi::Handle* element = value.objectRef(i).get();
-    refs.push_back(element ? ordered_json(idOf(*element, holder)) : ordered_json());
-  }
-  ordered_json result = ordered_json::object();
-  result["class"] = value.objectClass();
-  result["refs"] = std::move(refs);
-  if (value.isHeterogeneous()) result["heterogeneous"] = true;
-  return result;
-}
-
-int GraphWriter::levelWhenLoaded(const std::string& feature) const {
-  const auto found =
-      std::ranges::find(*levelsWhenLoaded_, feature, &std::pair<std::string, int>::first);
-  return found == levelsWhenLoaded_->end() ? 0 : found->second;
-}
-
-// A value is lost when a switch that is off now was on while the model was loaded.
-void GraphWriter::noteDropped(const mi::Handle& object) {
-  std::vector<const mi::PropInfo*> hidden;
-  std::set<const mi::HandleClass*> visited;
-  collectHidden(object.getClass(), hidden, visited);
-  for (const mi::PropInfo* property : hidden) {
-    const std::string& feature = property->feature->name();
-    if (levelWhenLoaded(feature) <= 0) continue;
-    auto entry = std::ranges::find(dropped_, feature, &decltype(dropped_)::value_type::first);
-    if (entry == dropped_.end()) entry = dropped_.insert(dropped_.end(), {feature, {}});
-    if (std::ranges::find(entry->second, property->name) == entry->second.end())
-      entry->second.push_back(property->name);
-  }
-}
-
-void GraphWriter::refuseDroppedValues() const {
-  if (dropped_.empty()) return;
-  Diagnostic refusal;
-  for (const auto& [feature, properties] : dropped_) {
-    std::string names;
-    for (const std::string& name : properties) names += (names.empty() ? "" : ", ") + name;
-    refusal.append(
-        Diagnostic::create("vantor:modelfile", "WouldDropValues",
-                           {names, feature, std::to_string(VnFeature::find(feature)->level()),
-                            std::to_string(levelWhenLoaded(feature))}));
-  }
-  vnsvThrowIExceptionFromDiagnostic(refusal);
-}
 
 namespace {
 
@@ -388,17 +218,6 @@ class GraphReader : public ValueReader {
 };
 
 }  // namespace
-
-ordered_json saveMapping(const ModelMapping& mapping,
-                         const VNRootBD::FeatureLevels* levelsWhenLoaded,
-                         const SaveOptions& options) {
-  const bool compare =
-      levelsWhenLoaded && !levelsWhenLoaded->empty() && !options.dropUnofferedValues;
-  GraphWriter writer(compare ? levelsWhenLoaded : nullptr);
-  writer.idOf(mapping, 0);
-  writer.refuseDroppedValues();
-  return {{"key", mapping.getMappingKey()}, {"objects", writer.takeObjects()}};
-}
 
 void loadMapping(VNRootBD& model, const SourceText& source, const JsonValue& saved) {
   GraphReader(model, source).read(saved);

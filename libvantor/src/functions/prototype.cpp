@@ -59,15 +59,18 @@ class Parser {
   explicit Parser(std::string_view text) : text_(text) { tokenize(); }
 
   Prototype run() {
-    Prototype result{std::string(text_), {}, {}, {}};
+    Prototype result{std::string(text_), {}, {}, {}, {}};
     // An identifier is never the last token, so the one after it exists.
     if (at(Kind::Identifier) && token_[next_ + 1].kind == Kind::Equals) {
+      const std::size_t outputBegin = token_[next_].offset;
       result.output = expectName("the output's name");
       take();  // "="
+      result.arguments.push_back(
+          {result.output, "none", "Value", {outputBegin, token_[next_].offset}});
     }
     result.name = functionName();
+    result.parentheses.begin = token_[next_].offset;
     expect(Kind::Open, "\"(\"");
-    if (!result.output.empty()) result.arguments.push_back({result.output, "none", "Value"});
     if (!at(Kind::Close)) {
       result.arguments.push_back(argument());
       while (at(Kind::Comma)) {
@@ -75,6 +78,7 @@ class Parser {
         result.arguments.push_back(argument());
       }
     }
+    result.parentheses.end = token_[next_].offset + 1;
     expect(Kind::Close, "\",\" or \")\"");
     expect(Kind::End, "the end of the text after \")\"");
     return result;
@@ -164,14 +168,19 @@ class Parser {
       qualifier += (qualifier.empty() ? "" : " ") + std::string(token);
     };
     std::string category = "Value";
+    const std::size_t begin = token_[next_].offset;
     if (atConst()) add(take().text);
     if (at(Kind::Star) || at(Kind::Ampersand)) {
       category = at(Kind::Star) ? "Pointer" : "Reference";
       add(take().text);
     }
     if (atConst()) add(take().text);
+    const Token& last = token_[next_];
     std::string name = expectName("an argument name");
-    return {std::move(name), qualifier.empty() ? "none" : qualifier, std::move(category)};
+    return {std::move(name),
+            qualifier.empty() ? "none" : qualifier,
+            std::move(category),
+            {begin, last.offset + last.text.size()}};
   }
 
   std::string_view text_;
@@ -200,8 +209,10 @@ bool hasTextFields(const qvArray& value, std::span<const char* const> fields) {
 
 Argument argumentFrom(const qvArray& value, const qvArray& whole) {
   if (!hasTextFields(value, kArgumentFields)) notParsed(whole);
-  return {value.field("Name").toUtf8(), value.field("Qualifier").toUtf8(),
-          value.field("Category").toUtf8()};
+  return {value.field("Name").toUtf8(),
+          value.field("Qualifier").toUtf8(),
+          value.field("Category").toUtf8(),
+          {}};
 }
 
 // ---- The name rule
@@ -326,6 +337,7 @@ Prototype fromScriptValue(const qvArray& value) {
   Prototype prototype{value.field("Text").toUtf8(),
                       value.field("Output").toUtf8(),
                       value.field("Name").toUtf8(),
+                      {},
                       {}};
   const qvArray& arguments = value.field("Arguments");
   for (std::size_t i = 0; i < arguments.numel(); ++i)
@@ -359,12 +371,17 @@ std::string normalizedName(std::string_view name) {
   return kept;
 }
 
-const VNBlock& resolvePort(const VNRootBD& model, const std::string& argument,
-                           std::string_view prototypeText) {
+const VNBlock* findPort(const VNRootBD& model, std::string_view argument) {
   const PortIndex& index = portIndexOf(model);
   for (const auto* ports : {&index.inports, &index.outports}) {
-    if (const auto found = ports->find(argument); found != ports->end()) return *found->second;
+    if (const auto found = ports->find(argument); found != ports->end()) return found->second;
   }
+  return nullptr;
+}
+
+const VNBlock& resolvePort(const VNRootBD& model, const std::string& argument,
+                           std::string_view prototypeText) {
+  if (const VNBlock* port = findPort(model, argument)) return *port;
   raise("ArgumentNotAPort", {argument, std::string(prototypeText), utf16ToUtf8(model.getName())});
 }
 

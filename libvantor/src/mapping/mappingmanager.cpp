@@ -1,5 +1,6 @@
 #include "vantor/mappingmanager.hpp"
 
+#include <utility>
 #include <vector>
 
 #include "vantor/blockmapping.hpp"
@@ -53,11 +54,15 @@ void MappingManager::deleteModelMapping(ActiveTable::node_type node) {
   deleteBlockMappingsOfKey(key);
 }
 
+void MappingManager::leaveEntry(mds::BlockMapping& mapping) {
+  mapping.registry_ = nullptr;
+  mapping.entryBlock_ = nullptr;
+  mapping.entryKey_ = {};
+}
+
 mds::BlockMapping* MappingManager::takeEntry(KeyTable& table, KeyTable::iterator entry) {
   mds::BlockMapping* mapping = entry->second;
-  mapping->registry_ = nullptr;
-  mapping->entryBlock_ = nullptr;
-  mapping->entryKey_ = {};
+  leaveEntry(*mapping);
   table.erase(entry);
   return mapping;
 }
@@ -171,9 +176,10 @@ void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
   auto keyed = blockMappings_.find(key);
   if (keyed == blockMappings_.end()) keyed = blockMappings_.emplace(key, KeyTable()).first;
   KeyTable& table = keyed->second;
-  const auto taken = table.find(block);
-  mds::BlockMapping* replaced = taken == table.end() ? nullptr : takeEntry(table, taken);
-  table.emplace(block, mapping);
+  // One probe: the block's entry is made, or its mapping replaced in place.
+  const auto [entry, made] = table.try_emplace(block, mapping);
+  mds::BlockMapping* replaced = made ? nullptr : std::exchange(entry->second, mapping);
+  if (replaced) leaveEntry(*replaced);
   mapping->registry_ = this;
   mapping->entryBlock_ = block;
   mapping->entryKey_ = keyed->first;

@@ -17,6 +17,7 @@ detail::ScriptFunctionTable& scriptFunctions() {
     detail::registerVantorFunctionMappingFunctions(builtIn);
     detail::registerStepFunctionUtilsFunctions(builtIn);
     detail::registerStepFunctionMappingFunctions(builtIn);
+    detail::registerStepFunctionEdits(builtIn);
     detail::registerValidationFunctions(builtIn);
     return builtIn;
   }();

@@ -26,6 +26,7 @@ void registerParserFunctions(ScriptFunctionTable& table);
 void registerVantorFunctionMappingFunctions(ScriptFunctionTable& table);
 void registerStepFunctionUtilsFunctions(ScriptFunctionTable& table);
 void registerStepFunctionMappingFunctions(ScriptFunctionTable& table);
+void registerStepFunctionEdits(ScriptFunctionTable& table);
 void registerValidationFunctions(ScriptFunctionTable& table);
 
 // The object of a 1-by-1 object value; anything else, or a deleted object, raises.
