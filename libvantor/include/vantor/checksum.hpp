@@ -34,6 +34,8 @@ class VANTOR_API ut_md5ChecksumRec {
   static std::string hexDigestOf(std::string_view bytes);
 
  private:
+  // The recorder feeds the context inline.
+  friend class vnChecksumInfoRec;
   evp_md_ctx_st* context_;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "checksum/md5update.hpp"
 #include "vantor/checksum.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
@@ -164,14 +165,14 @@ struct FrameHead {
 // The item in its frame; short items are most of a checksum, so that nothing here is a call
 // of its own.
 template <std::size_t LengthBytes>
-void feedFramed(ut_md5ChecksumRec& md5, const ChecksumText& item) {
+void feedFramed(EVP_MD_CTX* md5, const ChecksumText& item) {
   const FrameHead<LengthBytes> head(item);
-  md5.addn(head.bytes, sizeof head.bytes);
+  vn::detail::md5Update(md5, head.bytes, sizeof head.bytes);
   if (item.width == ChecksumWidth::Wide && std::endian::native != std::endian::little) {
     const std::string bytes = streamBytes(item);
-    md5.addn(bytes.data(), bytes.size());
+    vn::detail::md5Update(md5, bytes.data(), bytes.size());
   } else {
-    md5.addn(item.units, item.byteLength());
+    vn::detail::md5Update(md5, item.units, item.byteLength());
   }
 }
 
@@ -233,12 +234,12 @@ void vnChecksumInfoRec::addItem(const ChecksumText& item) {
   if (item.byteLength() > kLongItemThreshold) {
     addLongItemToCheckSum(item);
   } else {
-    feedFramed<2>(md5_, item);
+    feedFramed<2>(md5_.context_, item);
   }
   ++itemCount_;
 }
 
 void vnChecksumInfoRec::addLongItemToCheckSum(const ChecksumText& item) {
-  feedFramed<8>(md5_, item);
+  feedFramed<8>(md5_.context_, item);
   ++longItemCount_;
 }
