@@ -10,6 +10,7 @@
 #include <vantor/mappingmanager.hpp>
 
 #include "host/Export.hpp"
+#include "mapping/KeptOfferedTexts.hpp"
 #include "mapping/MappingList.hpp"
 #include "mapping/StepArgumentCache.hpp"
 
@@ -259,6 +260,9 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
 
   BlockMappingList inports_{this, ListOwnership::RefersTo};
   BlockMappingList outports_{this, ListOwnership::RefersTo};
+  // The root ports' checksum texts as the last structural checksum offered them; a copy of the
+  // mapping starts without.
+  mutable KeptOfferedTexts offeredTexts_;
   BlockMappingList fcnCallInports_{this, ListOwnership::RefersTo};
   BlockMappingList rtbMappings_{this, ListOwnership::RefersTo};
   EntryPointList oneShotFcns_{this, ListOwnership::Owns};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/DDSUtils.hpp"
 #include "mapping/EntryPointMapping.hpp"
+#include "mapping/KeptOfferedTexts.hpp"
 #include "mapping/MessageCustomization.hpp"
 #include "mapping/MessagePortMapping.hpp"
 #include "mapping/PeriodicFunctionMapping.hpp"
@@ -105,22 +107,24 @@ void visitKeptTexts(const MappingList<BlockMapping>& ports,
   customizations.drain(visitText);
 }
 
-// The root ports' kept texts, inports then outports, read as the host visits them: nothing is
-// built or copied for a checksum of an unchanged mapping.
-class OfferedPortTexts final : public vn::OfferedChecksumTexts {
- public:
-  OfferedPortTexts(const MappingList<BlockMapping>& inports,
-                   const MappingList<BlockMapping>& outports)
-      : inports_(inports), outports_(outports) {}
+// The root ports' kept texts, inports then outports, in the order the ports give them.
+void offerPortTexts(const MappingList<BlockMapping>& inports,
+                    const MappingList<BlockMapping>& outports,
+                    const std::function<void(std::string_view)>& offer) {
+  visitKeptTexts<MessagePortMapping<Inport>>(inports, offer);
+  visitKeptTexts<MessagePortMapping<Outport>>(outports, offer);
+}
 
-  void forEach(const std::function<void(std::string_view)>& visit) const override {
-    visitKeptTexts<MessagePortMapping<Inport>>(inports_, visit);
-    visitKeptTexts<MessagePortMapping<Outport>>(outports_, visit);
-  }
+// The texts as the mapping kept them, read as the host visits them: nothing is built or copied
+// for a checksum of an unchanged mapping.
+class OfferedKeptTexts final : public vn::OfferedChecksumTexts {
+ public:
+  explicit OfferedKeptTexts(const KeptOfferedTexts& texts) : texts_(texts) {}
+
+  void forEach(const Visit& visit) const override { visit(texts_.texts()); }
 
  private:
-  const MappingList<BlockMapping>& inports_;
-  const MappingList<BlockMapping>& outports_;
+  const KeptOfferedTexts& texts_;
 };
 
 }  // namespace
@@ -138,7 +142,9 @@ std::unique_ptr<const vn::OfferedChecksumTexts> CppModelMapping::AddToMdlStructu
       caller->AddToMdlStructuralChecksum(compiled, record);
   });
   DDSUtils::AddToMdlStructuralChecksum(compiled, record);
-  return std::make_unique<OfferedPortTexts>(inports_, outports_);
+  if (!offeredTexts_.isCurrent())
+    offeredTexts_.keep([this](const auto& offer) { offerPortTexts(inports_, outports_, offer); });
+  return std::make_unique<OfferedKeptTexts>(offeredTexts_);
 }
 
 }  // namespace codemapping_cpp

@@ -7,6 +7,7 @@
 #include <vantor/handle.hpp>
 
 #include "host/Export.hpp"
+#include "mapping/OfferedTextsRevision.hpp"
 
 namespace codemapping_cpp {
 
@@ -39,7 +40,10 @@ class CODEMAPPING_API MessageCustomization : public vn::mi::Handle {
  protected:
   // Every change of a field drops the kept text; a copy keeps the source's, as it has the same
   // fields.
-  void dropKeptChecksumStr() { keptChecksumStr_.clear(); }
+  void dropKeptChecksumStr() {
+    keptChecksumStr_.clear();
+    advanceOfferedTextsRevision();
+  }
   // Stores a value other than the field's; an equal one changes nothing.
   template <class T>
   void changeField(T& field, T value) {

@@ -1,6 +1,9 @@
 // The items each mapping object adds to the model's structural checksum, and the model
 // mapping's hook that visits them.
+#include <functional>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <vantor/checksum.hpp>
+#include <vantor/classsystem.hpp>
 #include <vantor/compiledmodel.hpp>
 #include <vantor/diagnostic.hpp>
 #include <vantor/feature.hpp>
@@ -124,7 +128,9 @@ TEST_F(ChecksumContribution, TheHookOffersEachRootPortsTextWithoutAddingIt) {
   const auto offered = mapping.AddToMdlStructuralChecksum(*compiled, record);
   ASSERT_NE(offered, nullptr);
   std::vector<std::string> texts;
-  offered->forEach([&](std::string_view text) { texts.emplace_back(text); });
+  offered->forEach([&](std::span<const std::string_view> run) {
+    texts.insert(texts.end(), run.begin(), run.end());
+  });
   EXPECT_EQ(texts, (std::vector<std::string>{"/speed, 16, 2;",
                                              "Use Topic and QoS, , TorqueCommand, Reliable;",
                                              "/status, 1, 1;"}));
@@ -139,25 +145,47 @@ TEST_F(ChecksumContribution, TheHookOffersEachRootPortsTextWithoutAddingIt) {
   EXPECT_EQ(driven.itemCount(), 13u);
 }
 
-// A second checksum of the same model reads the texts its ports kept from the first: an edit in
-// between must reach it, and undoing the edit must give the first digest back.
-TEST_F(ChecksumContribution, ASecondChecksumFollowsAnEditOfAPortInBetween) {
+// A second checksum of the same model reads the texts the mapping kept from the first: every
+// edit of the root ports in between must reach it, and undoing one gives the digest back.
+TEST_F(ChecksumContribution, ASecondChecksumFollowsEveryEditOfThePortsInBetween) {
   auto& mapping = dynamic_cast<CppModelMapping&>(
       *model->getMappingManager().getActiveModelMapping(CppModelMapping::getKey()));
-  auto& port = dynamic_cast<MessagePortMapping<Outport>&>(*mapping.getOutportVecMutable().front());
+  auto& ports = mapping.getOutportVecMutable();
+  auto& dds = dynamic_cast<MessagePortMapping<Outport>&>(*ports.front());
+  auto& posix = dynamic_cast<MessagePortMapping<Outport>&>(*ports.back());
   const auto digest = [&] {
     vnChecksumInfoRec fresh;
     vn::computeStructuralChecksum(*compiled, fresh);
     return fresh.digest();
   };
-  const std::string before = digest();
-  port.setMsgCustomizationProperty("Topic", "TorqueCmd");
-  const std::string edited = digest();
-  EXPECT_NE(edited, before);
-  port.setMsgCustomizationProperty("Topic", "TorqueCommand");
-  EXPECT_EQ(digest(), before);
-  port.setMessageCustomizationKind(MessageCustomizationKind_POSIX);
-  EXPECT_NE(digest(), before);
+  const std::string first = digest();
+  dds.setMsgCustomizationProperty("Topic", "TorqueCmd");
+  EXPECT_NE(digest(), first);
+  dds.setMsgCustomizationProperty("Topic", "TorqueCommand");
+  EXPECT_EQ(digest(), first);
+
+  const qvArray queue = vn::mi::construct("Vantor.CppModelMapping.PosixMessage");
+  struct Edit {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Edit edits[] = {
+      {"a field through the customisation's script value",
+       [&] {
+         vn::mi::setProperty(*posix.getMessageCustomization(), "Priority", qvArray::uint32(7));
+       }},
+      {"another customisation object", [&] { posix.setMessageCustomization(queue); }},
+      {"another kind", [&] { dds.setMessageCustomizationKind(MessageCustomizationKind_POSIX); }},
+      {"a port leaving its list", [&] { ports.release(&posix); }},
+  };
+  std::vector<std::string> digests{first};
+  for (const Edit& edit : edits) {
+    edit.apply();
+    digests.push_back(digest());
+    EXPECT_EQ(std::set(digests.begin(), digests.end()).size(), digests.size()) << edit.what;
+  }
+  ports.append(&posix);  // back where it was, last
+  EXPECT_EQ(digest(), digests[digests.size() - 2]);
 }
 
 }  // namespace

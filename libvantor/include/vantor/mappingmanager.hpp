@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,13 +26,14 @@ namespace vn {
 class MappingManager;
 
 // Base of a model's mapping (one per key and model), owned by the model's mapping manager.
-// The texts a mapping offers the structural checksum, visited in order without being copied:
-// each text is valid during its visit. The object reads the mapping that made it, so it is
-// used at once, before the mapping changes.
+// The texts a mapping offers the structural checksum, visited in order without being copied,
+// a run of texts per call: each run is valid during its visit. The object reads the mapping
+// that made it, so it is used at once, before the mapping changes.
 class VANTOR_API OfferedChecksumTexts {
  public:
+  using Visit = std::function<void(std::span<const std::string_view>)>;
   virtual ~OfferedChecksumTexts() = default;
-  virtual void forEach(const std::function<void(std::string_view)>& visit) const = 0;
+  virtual void forEach(const Visit& visit) const = 0;
 };
 
 class VANTOR_API ModelMapping : public mi::Handle {

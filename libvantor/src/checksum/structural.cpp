@@ -1,5 +1,6 @@
 #include "vantor/structuralchecksum.hpp"
 
+#include <span>
 #include <string_view>
 
 #include "vantor/checksum.hpp"
@@ -19,8 +20,9 @@ void computeStructuralChecksum(const VNCompBD& compiled, vnChecksumInfoRec& reco
        compiled.getRootBD().getMappingManager().activeModelMappings()) {
     const auto offered = mapping->AddToMdlStructuralChecksum(compiled, record);
     if (!offered) continue;
-    offered->forEach([&](std::string_view text) {
-      record.addToChecksum(text, &compiled, kOfferedTextDescription);
+    offered->forEach([&](std::span<const std::string_view> texts) {
+      for (const std::string_view text : texts)
+        record.addToChecksum(text, &compiled, kOfferedTextDescription);
     });
   }
 }
