@@ -34,6 +34,7 @@ class CODEMAPPING_API KeptOfferedTexts {
       texts_ += text;
       ends.push_back(texts_.size());
     });
+    texts_.shrink_to_fit();  // kept until the next change: without the slack of its growth
     views_.clear();
     views_.reserve(ends.size());
     std::size_t begin = 0;
