@@ -2,24 +2,39 @@
 //   bench_model write N PATH   writes the generated model of N blocks with its mapping
 //   bench_model roundtrip PATH parses the file with nlohmann and prints its dump(2), as a
 //                              process that only reads and writes the same JSON would
+//   bench_model load PATH      loads the file with its mapping and prints the most heap memory
+//                              the load held at once and the file's size, in bytes
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include <vantor/modelfile.hpp>
 
+#include "HeapMeter.hpp"
 #include "ModelGenerator.hpp"
+#include "frame/Registration.hpp"
 
 namespace {
 
 int usage() {
-  std::cerr << "usage: bench_model write N PATH | bench_model roundtrip PATH\n";
+  std::cerr << "usage: bench_model write N PATH | bench_model roundtrip PATH | "
+               "bench_model load PATH\n";
   return 2;
+}
+
+int load(const char* path) {
+  QNInitialize_codemapping_cpp(nullptr);
+  std::unique_ptr<VNRootBD> model;
+  const std::int64_t peak = bench::peakHeapBytes([&] { model = vn::loadModelFile(path); });
+  std::cout << peak << " " << std::filesystem::file_size(path) << "\n";
+  return 0;
 }
 
 int roundtrip(const char* path) {
@@ -43,5 +58,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "roundtrip" && argc == 3) return roundtrip(argv[2]);
+  if (command == "load" && argc == 3) return load(argv[2]);
   return usage();
 }

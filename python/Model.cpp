@@ -9,6 +9,7 @@
 #include <vantor/modelfile.hpp>
 #include <vantor/text.hpp>
 
+#include "ArgSpecsCommand.hpp"
 #include "CheckCommand.hpp"
 #include "ChecksumCommand.hpp"
 #include "CompileCommand.hpp"
@@ -67,8 +68,8 @@ void Model::sync() const {
 py::object Model::compile(const vantor_cli::CompileRequest& request, bool sync) const {
   // As `vantor compile --sync`: the legacy prototype flag that sync sets holds in this process.
   if (sync) mapping_->sync();
-  const py::object compiled = fromJson(vantor_cli::describeCompiled(
-      *vn::compileForCodeGeneration(*model_, vantor_cli::compileOptionsOf(request))));
+  const py::object compiled = fromJson(
+      vantor_cli::describeCompiled(*vantor_cli::compileForCodeGenerationAsAsked(*model_, request)));
   forwardWarnings();
   return compiled;
 }
@@ -94,13 +95,18 @@ py::object Model::checksumItems(const vantor_cli::CompileRequest& request) const
 
 py::object Model::status() const { return fromJson(vantor_cli::statusOf(*model_)); }
 
+py::object Model::argspecs() const { return fromJson(vantor_cli::stepArgSpecsOf(*mapping_)); }
+
 std::vector<std::string> Model::validate(const std::optional<std::string>& stage, bool final,
+                                         const std::optional<std::string>& fpc,
                                          const vantor_cli::CompileRequest& request) const {
   if (final && stage)
     throw py::value_error(
         "validate takes a stage or final=True, not both: the final "
         "validation has its own stage");
-  vantor_cli::ValidateRequest asked{.compile = request, .final = final};
+  if (fpc && (final || stage || fpc->empty()))
+    throw py::value_error("validate takes fpc, a mode that is not empty, without stage or final");
+  vantor_cli::ValidateRequest asked{.compile = request, .final = final, .fpc = fpc.value_or("")};
   if (stage) asked.stage = *stage;
   std::vector<std::string> problems = vantor_cli::validationProblems(*model_, asked);
   forwardWarnings();
@@ -152,14 +158,20 @@ void defineModel(py::module_& module) {
       .def(
           "validate",
           [](const Model& model, const std::optional<std::string>& stage, bool final,
-             const std::string& target, bool accelerated) {
-            return model.validate(stage, final, {.target = target, .accelerated = accelerated});
+             const std::optional<std::string>& fpc, const std::string& target, bool accelerated) {
+            return model.validate(stage, final, fpc,
+                                  {.target = target, .accelerated = accelerated});
           },
-          py::arg("stage") = py::none(), py::arg("final") = false, py::arg("target") = "none",
-          py::arg("accelerated") = false,
+          py::arg("stage") = py::none(), py::arg("final") = false, py::arg("fpc") = py::none(),
+          py::arg("target") = "none", py::arg("accelerated") = false,
           "The problems of the C++ mapping before code generation, one 'path: message' each; "
           "none when it is ready. The plug-in validates at stage ('codegen'), or with "
-          "final=True compiles for target first and validates as at the end of a build");
+          "final=True compiles for target first and validates as at the end of a build, or "
+          "with fpc validates through the mapping's validateFPC in that mode ('codegen' also "
+          "checks the step function's arguments, raising vantor.Error)")
+      .def("argspecs", &Model::argspecs,
+           "The step function's cached arguments once populateFPCData has run: a list of dicts "
+           "with position, port (type, number), category, qualifier and name");
 }
 
 }  // namespace vantor_python

@@ -41,9 +41,13 @@ class Model {
   pybind11::object status() const;
   // The problems of the mapping, one "path: message" each; none when it is ready. `stage` is
   // for the plug-in's runValidation (default "codegen"); `final` compiles as `request` asks and
-  // runs its FinalValidation instead, and takes no stage.
+  // runs its FinalValidation instead, and takes no stage; `fpc` runs the mapping's validateFPC
+  // in that mode instead, and takes neither.
   std::vector<std::string> validate(const std::optional<std::string>& stage, bool final,
+                                    const std::optional<std::string>& fpc,
                                     const vantor_cli::CompileRequest& request) const;
+  // The step function's cached arguments, as `vantor argspecs --json` prints them.
+  pybind11::object argspecs() const;
 
  private:
   ModelShare model_;

@@ -2,6 +2,7 @@
 
 #include "legacy/LegacyMigration.hpp"
 #include "legacy/LegacyNames.hpp"
+#include "legacy/StepPrototypeUpkeep.hpp"
 
 namespace codemapping_cpp {
 
@@ -32,5 +33,22 @@ void LegacyLayer::migrateAndDeleteFPC(CppModelMapping& mapping) {
 }
 
 void LegacyLayer::deleteFPC(CppModelMapping& mapping) { LegacyMigration::deleteFPC(mapping); }
+
+void LegacyLayer::populateFPCData(CppModelMapping& mapping) {
+  StepPrototypeUpkeep::populateFPCData(mapping);
+}
+
+void LegacyLayer::populateArgSpecData(CppModelMapping& mapping) {
+  StepPrototypeUpkeep::populateArgSpecData(mapping);
+}
+
+void LegacyLayer::updateFPCMapping(CppModelMapping& mapping, VNBlock* port,
+                                   const std::string& action) {
+  StepPrototypeUpkeep::updateFPCMapping(mapping, port, action);
+}
+
+void LegacyLayer::validateFPC(CppModelMapping& mapping, const std::string& mode) {
+  StepPrototypeUpkeep::validateFPC(mapping, mode);
+}
 
 }  // namespace codemapping_cpp

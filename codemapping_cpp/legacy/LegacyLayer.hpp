@@ -17,6 +17,11 @@ class LegacyLayer final : public LegacyHooks {
                                                                 qvArray* result) override;
   void migrateAndDeleteFPC(CppModelMapping& mapping) override;
   void deleteFPC(CppModelMapping& mapping) override;
+  void populateFPCData(CppModelMapping& mapping) override;
+  void populateArgSpecData(CppModelMapping& mapping) override;
+  void updateFPCMapping(CppModelMapping& mapping, VNBlock* port,
+                        const std::string& action) override;
+  void validateFPC(CppModelMapping& mapping, const std::string& mode) override;
 };
 
 }  // namespace codemapping_cpp

@@ -190,6 +190,16 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // C implementation.
   void syncCompile() override;
   void populateCImplementations() override;
+  // The step function's prototype and argument cache, kept by the legacy layer
+  // (legacy/StepPrototypeUpkeep): they follow the code function text, the root ports, and a root
+  // port's edit; validateFPC validates the mapping and, for code generation, the step arguments.
+  void populateFPCData() override;
+  void populateArgSpecData() override;
+  void updateFPCMapping(VNBlock* port, const std::string& action) override;
+  void validateFPC(const std::string& mode) override;
+  std::vector<gxlCPPFcnProtoCtrlArgSpec> getStepArgSpecs() const override {
+    return cachedArgSpecs_.inPositionOrder();
+  }
 
   const std::string& getSoftwareArtifactName() const { return softwareArtifactName_; }
   void setSoftwareArtifactName(const std::string& name) { softwareArtifactName_ = name; }

@@ -40,4 +40,16 @@ void CppModelMapping::syncCompile() {
 
 void CppModelMapping::populateCImplementations() { MappingUtils::populateCImplementations(this); }
 
+void CppModelMapping::populateFPCData() { HigherLayers::legacy().populateFPCData(*this); }
+
+void CppModelMapping::populateArgSpecData() { HigherLayers::legacy().populateArgSpecData(*this); }
+
+void CppModelMapping::updateFPCMapping(VNBlock* port, const std::string& action) {
+  HigherLayers::legacy().updateFPCMapping(*this, port, action);
+}
+
+void CppModelMapping::validateFPC(const std::string& mode) {
+  HigherLayers::legacy().validateFPC(*this, mode);
+}
+
 }  // namespace codemapping_cpp

@@ -6,6 +6,8 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/qvarray.hpp>
 
+class VNBlock;
+
 namespace codemapping_cpp {
 
 class CppModelMapping;
@@ -22,6 +24,11 @@ class LegacyHooks {
                                                                         qvArray* result) = 0;
   virtual void migrateAndDeleteFPC(CppModelMapping& mapping) = 0;
   virtual void deleteFPC(CppModelMapping& mapping) = 0;
+  virtual void populateFPCData(CppModelMapping& mapping) = 0;
+  virtual void populateArgSpecData(CppModelMapping& mapping) = 0;
+  virtual void updateFPCMapping(CppModelMapping& mapping, VNBlock* port,
+                                const std::string& action) = 0;
+  virtual void validateFPC(CppModelMapping& mapping, const std::string& mode) = 0;
 
  protected:
   ~LegacyHooks() = default;

@@ -95,18 +95,18 @@ class CODEMAPPING_API MappingUtils {
   }
 
   // ---- Edits of the step function's arguments (StepFunctionEdits)
-  static void addPortToStepFunctionMapping(const std::string& prototype,
+  static bool addPortToStepFunctionMapping(const std::string& prototype,
                                            const std::string& blockPath, std::u16string& result) {
-    StepFunctionEdits::addPortToStepFunctionMapping(prototype, blockPath, result);
+    return StepFunctionEdits::addPortToStepFunctionMapping(prototype, blockPath, result);
   }
-  static void removePortFromStepFunctionMapping(const std::string& prototype,
+  static bool removePortFromStepFunctionMapping(const std::string& prototype,
                                                 const std::string& blockPath,
                                                 std::u16string& result) {
-    StepFunctionEdits::removePortFromStepFunctionMapping(prototype, blockPath, result);
+    return StepFunctionEdits::removePortFromStepFunctionMapping(prototype, blockPath, result);
   }
-  static void updateStepFunctionMapping(double modelHandle, const std::string& prototype,
+  static bool updateStepFunctionMapping(double modelHandle, const std::string& prototype,
                                         std::u16string& result) {
-    StepFunctionEdits::updateStepFunctionMapping(modelHandle, prototype, result);
+    return StepFunctionEdits::updateStepFunctionMapping(modelHandle, prototype, result);
   }
 
   // ---- Periodic functions by TID (PeriodicFunctionLookup); the output list holds the step

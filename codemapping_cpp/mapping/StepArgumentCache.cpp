@@ -1,5 +1,6 @@
 #include "mapping/StepArgumentCache.hpp"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -120,6 +121,13 @@ gxlCPPFcnProtoCtrlArgSpec* CachedArgSpecs::GetArg(std::size_t i) {
   const ArgSpecKey position = &gxlCPPFcnProtoCtrlArgSpec::position;
   if (auto* found = GetArgSpecHelper(inportSpecs_, position, i + 1)) return found;
   return GetArgSpecHelper(outportSpecs_, position, i + 1);
+}
+
+CachedArgSpecs::ArgSpecs CachedArgSpecs::inPositionOrder() const {
+  ArgSpecs specs = inportSpecs_;
+  specs.insert(specs.end(), outportSpecs_.begin(), outportSpecs_.end());
+  std::ranges::stable_sort(specs, {}, &gxlCPPFcnProtoCtrlArgSpec::position);
+  return specs;
 }
 
 std::string CachedArgSpecs::GetNormalizedPortName(std::size_t i) const {

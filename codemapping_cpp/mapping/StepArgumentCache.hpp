@@ -41,6 +41,8 @@ class CODEMAPPING_API CachedArgSpecs {
   gxlCPPFcnProtoCtrlArgSpec* GetArg(std::size_t i);
   // Inport names first, then outport names; past both raises std::out_of_range.
   std::string GetNormalizedPortName(std::size_t i) const;
+  // Every spec, inports and outports together, by position.
+  ArgSpecs inPositionOrder() const;
   bool isEmpty() const { return inportSpecs_.empty() && outportSpecs_.empty(); }
   // Empties the lists; the model stays.
   void clear();

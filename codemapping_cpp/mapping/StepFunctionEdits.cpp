@@ -11,28 +11,31 @@ namespace {
 const std::string kStepFunctionMapping = "tessal.mapping.internal.StepFunctionMapping.";
 
 // Stores the edit's answer when it is text.
-void edit(const char* function, const std::vector<qvArray>& inputs, std::u16string& result) {
+bool edit(const char* function, const std::vector<qvArray>& inputs, std::u16string& result) {
   const qvArray answer = ScriptCalls::callForOne(kStepFunctionMapping + function, inputs);
-  if (answer.isText()) result = ScriptCalls::wideTextResult(answer);
+  if (!answer.isText()) return false;
+  result = ScriptCalls::wideTextResult(answer);
+  return true;
 }
 
 }  // namespace
 
-void StepFunctionEdits::addPortToStepFunctionMapping(const std::string& prototype,
+bool StepFunctionEdits::addPortToStepFunctionMapping(const std::string& prototype,
                                                      const std::string& blockPath,
                                                      std::u16string& result) {
-  edit("addPortToMapping", {qvArray::text(prototype), qvArray::text(blockPath)}, result);
+  return edit("addPortToMapping", {qvArray::text(prototype), qvArray::text(blockPath)}, result);
 }
 
-void StepFunctionEdits::removePortFromStepFunctionMapping(const std::string& prototype,
+bool StepFunctionEdits::removePortFromStepFunctionMapping(const std::string& prototype,
                                                           const std::string& blockPath,
                                                           std::u16string& result) {
-  edit("removePortFromMapping", {qvArray::text(prototype), qvArray::text(blockPath)}, result);
+  return edit("removePortFromMapping", {qvArray::text(prototype), qvArray::text(blockPath)},
+              result);
 }
 
-void StepFunctionEdits::updateStepFunctionMapping(double modelHandle, const std::string& prototype,
+bool StepFunctionEdits::updateStepFunctionMapping(double modelHandle, const std::string& prototype,
                                                   std::u16string& result) {
-  edit("updateMapping", {qvArray::scalar(modelHandle), qvArray::text(prototype)}, result);
+  return edit("updateMapping", {qvArray::scalar(modelHandle), qvArray::text(prototype)}, result);
 }
 
 }  // namespace codemapping_cpp

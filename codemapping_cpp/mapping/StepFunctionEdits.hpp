@@ -7,19 +7,19 @@
 namespace codemapping_cpp {
 
 // Edits of the step function's argument list, done by the host's step-function scripts. Each
-// writes the script's answer to `result` when it is text, and raises a script error, leaving
-// `result` as it was.
+// writes the script's answer to `result` when it is text and tells whether it was; a script
+// error raises, leaving `result` as it was.
 class CODEMAPPING_API StepFunctionEdits {
  public:
   // The prototype with an argument for the root port at `blockPath` (a full block path).
-  static void addPortToStepFunctionMapping(const std::string& prototype,
+  static bool addPortToStepFunctionMapping(const std::string& prototype,
                                            const std::string& blockPath, std::u16string& result);
   // The prototype without the argument or output that names that port.
-  static void removePortFromStepFunctionMapping(const std::string& prototype,
+  static bool removePortFromStepFunctionMapping(const std::string& prototype,
                                                 const std::string& blockPath,
                                                 std::u16string& result);
   // The prototype without the arguments that no longer name a root port of the model.
-  static void updateStepFunctionMapping(double modelHandle, const std::string& prototype,
+  static bool updateStepFunctionMapping(double modelHandle, const std::string& prototype,
                                         std::u16string& result);
 };
 

@@ -17,6 +17,7 @@ TOP = EXAMPLES / "hierarchy" / "top.model.json"
     (CONTROLLER, lambda model: model.checksum_items(target="simulation"),
      ["checksum", "--json", "--target", "simulation"]),
     (CONTROLLER, lambda model: model.status(), ["status", "--json"]),
+    (CONTROLLER, lambda model: model.argspecs(), ["argspecs", "--json"]),
 ])
 def test_operations_answer_what_the_command_line_prints(cli, example, call, command):
     assert call(vantor.open(str(example))) == json.loads(cli(command[0], example,
@@ -101,10 +102,23 @@ def test_validation_finds_the_problems_the_command_line_prints(tmp_path, cli, op
     assert problems and problems[0].startswith("CppClassReference.ClassName: ")
 
 
+def test_the_step_arguments_follow_an_added_port(model):
+    model.add_block('{"type": "Inport", "name": "Load", "port": 9}')
+    assert [(spec["name"], spec["port"]) for spec in model.argspecs()] == [
+        ("Torque", {"type": "Outport", "number": 1}), ("Speed", {"type": "Inport", "number": 1}),
+        ("Load", {"type": "Inport", "number": 9})]
+    assert model.validate(fpc="simulation") == []
+    # The controller's step function returns its DDS port: code generation refuses it.
+    with pytest.raises(vantor.Error, match="message port controller/Torque") as raised:
+        model.validate(fpc="codegen")
+    assert raised.value.id == "vantor:codegen:MessagePortInStepPrototype"
+
+
 @pytest.mark.parametrize("call, error, match", [
     (lambda model: model.compile(target="gpu"), ValueError, "unknown compile target 'gpu'"),
     (lambda model: model.checksum(target=""), ValueError, "none, simulation or code"),
     (lambda model: model.validate(stage="codegen", final=True), ValueError, "not both"),
+    (lambda model: model.validate(fpc="codegen", final=True), ValueError, "without stage"),
     (lambda model: model.compile(target="code", accelerated=True), vantor.Error,
      "cannot be accelerated"),
 ])

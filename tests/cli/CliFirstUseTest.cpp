@@ -352,8 +352,8 @@ TEST_F(CliFirstUse, EveryCommandsHelpShowsTheGlobalOptions) {
        {"package", "features", "show", "describe", "get", "set", "call", "save", "run"}) {
     const CliRun help = vantor(std::string(command) + " --help");
     EXPECT_EQ(help.exitCode, 0) << command;
-    for (const char* option :
-         {"Global options", "--plugin PATH", "--feature NAME=LEVEL", "--events"})
+    for (const char* option : {"Global options", "--plugin PATH", "--feature NAME=LEVEL",
+                               "--events", "--max-file-size BYTES"})
       EXPECT_NE(help.out.find(option), std::string::npos) << command << ": " << option;
   }
 }

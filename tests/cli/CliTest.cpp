@@ -1,4 +1,6 @@
 // The vantor executable on the example models: package listing, show, save, set, get, call.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -42,6 +44,17 @@ TEST_F(CliTest, PackageJsonListsClassesEnumsAndFunctionsInOrder) {
   ASSERT_EQ(package["functions"].size(), 2u);
   EXPECT_EQ(package["functions"][0]["name"], "checkMappingsToChartixFcns");
   EXPECT_EQ(package["functions"][1]["argument"], "double");
+}
+
+TEST_F(CliTest, AModelFileAboveTheSizeLimitIsReadOnceTheLimitIsRaised) {
+  const std::string& kControllerModel = vantor_cli_test::kControllerModel;
+  const std::string size = std::to_string(std::filesystem::file_size(kControllerModel));
+  const CliRun refused = vantor("--max-file-size 100 show " + kControllerModel);
+  EXPECT_EQ(refused.exitCode, 1) << refused.out;
+  EXPECT_NE(refused.out.find("it holds more than 100 bytes"), std::string::npos) << refused.out;
+  const CliRun read = vantor("show --max-file-size " + size + " " + kControllerModel);
+  EXPECT_EQ(read.exitCode, 0) << read.out;
+  EXPECT_EQ(vantor("--max-file-size 0 show " + kControllerModel).exitCode, 2);
 }
 
 TEST_F(CliTest, PackageListsTheDataDefaultsAndClassReferenceClasses) {
@@ -154,6 +167,29 @@ TEST_F(CliTest, TheExampleMappingWithEveryClassSavesToItsOwnBytes) {
       vantor("get " + example("controller.model.json") + " 'OutputFunctionMappings(1).Prototype'")
           .out,
       "\"Torque = output(Speed)\"\n");
+}
+
+// -o writes through a link and keeps the permissions of the file it replaces; a FIFO is no
+// model file, so it is refused and left as it was.
+TEST_F(CliTest, SaveWritesThroughALinkAndRefusesAFifo) {
+  namespace fs = std::filesystem;
+  const std::string model = example("controller.model.json");
+  const fs::path real = scratch.write("real.json", "old"), link = scratch.file("link.json");
+  fs::permissions(real, fs::perms(0600));
+  fs::create_symlink("real.json", link);
+  const CliRun save = vantor("save " + model + " -o " + link.string());
+  ASSERT_EQ(save.exitCode, 0) << save.out;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readFile(real), readFile(model));
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms(0600));
+
+  const fs::path fifo = scratch.file("fifo.json");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const CliRun refused = vantor("save " + model + " -o " + fifo.string());
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.out.find("it is a FIFO, not a regular file"), std::string::npos) << refused.out;
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 3);
 }
 
 TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {

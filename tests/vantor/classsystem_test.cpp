@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "test_support.hpp"
 #include "vantor/feature.hpp"
+#include "vantor/hostcalls.hpp"
+#include "vantor/script.hpp"
 #include "vantor/typedproperty.hpp"
 
 namespace {
@@ -248,6 +251,59 @@ TEST_F(ClassSystem, AMethodCanBeReplacedForAScope) {
   EXPECT_EQ(raisedId(replace(kDog, "describe")), "vantor:mi:UnknownMethod");
   EXPECT_EQ(raisedId(replace("Test.ClassSystem.Cat", "fetch")), "vantor:mi:UnknownClass");
   EXPECT_EQ(vn::mi::callMethod("describe", {value})[0].toUtf8(), "animal");
+}
+
+// Each distinct call once, in the order first made; an inherited method under the class that
+// declares it, the name a replacement takes.
+TEST_F(ClassSystem, CallsByNameAreRecordedOnceEach) {
+  using vn::HostCallKind;
+  vn::ScopedCallRecorder recorder;
+  for (int i = 0; i < 2; ++i) {
+    vn::mi::callMethod("fetch", {value, qvArray::text("ball")});
+    vn::mi::callMethod("describe", {value});
+    vn::mi::construct(kDog);
+    std::vector<qvArray> outputs;
+    (void)vnsvFEVAL_NoThrow("notify", 0, outputs, {value, qvArray::text("Barked")});
+  }
+  const std::vector<vn::HostCall> expected = {
+      {HostCallKind::Method, kDog, "fetch"},
+      {HostCallKind::Method, kAnimal, "describe"},
+      {HostCallKind::Constructor, kDog, ""},
+      {HostCallKind::ScriptFunction, "", "notify"},
+  };
+  EXPECT_EQ(recorder.calls(), expected);
+  EXPECT_EQ(recorder.calls()[2].text(), "new " + std::string(kDog));
+}
+
+// Any recorded call can be made to fail for a scope, and counts its failures; afterwards it
+// answers as before.
+TEST_F(ClassSystem, AnyCallByNameCanBeMadeToFail) {
+  using vn::HostCallKind;
+  std::vector<qvArray> outputs;
+  const struct {
+    vn::HostCall call;
+    std::function<void()> make;
+  } cases[] = {
+      {{HostCallKind::Method, kAnimal, "describe"},
+       [&] { vn::mi::callMethod("describe", {value}); }},
+      {{HostCallKind::Constructor, kDog, ""}, [] { vn::mi::construct(kDog); }},
+      {{HostCallKind::ScriptFunction, "", "notify"},
+       [&] {
+         vnsvFEVAL("notify", 0, outputs, {value, qvArray::text("Barked")});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call.text());
+    {
+      const vn::ScopedCallFailure failure(c.call);
+      const vn::Diagnostic error = raised(c.make);
+      ASSERT_FALSE(error.empty());
+      EXPECT_EQ(error.front().id(), "vantor:script:InjectedFailure");
+      EXPECT_EQ(error.message(), "The call '" + c.call.text() + "' failed as a test asked.");
+      EXPECT_EQ(failure.failedCalls(), 1);
+    }
+    EXPECT_NO_THROW(c.make());
+  }
 }
 
 TEST_F(ClassSystem, ThePrivateDeleteMethodIsRefused) {

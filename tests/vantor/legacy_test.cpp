@@ -132,4 +132,101 @@ TEST(Legacy, BadObjectsAndMissingOnesAreDiagnosed) {
             "vantor:legacy:NoLegacyObject");
 }
 
+// The argument-list object of a step prototype, read back, and brought in line with the ports.
+class LegacyArguments : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model = vn::loadModelText(R"({"format": "vantor-model", "version": "1.0", "name": "args",
+      "blocks": [{"type": "Outport", "name": "Out 1", "port": 1},
+                 {"type": "Inport", "name": "u2", "port": 2},
+                 {"type": "Inport", "name": "Tick", "port": 3, "outputFunctionCall": true},
+                 {"type": "Inport", "name": "u1", "port": 1}]})",
+                              "args.json");
+  }
+  qvArray handle() const { return qvArray::scalar(model->getHandle()); }
+  qvArray argsObject(const std::string& prototype) const {
+    std::vector<qvArray> out;
+    vnsvFEVAL("tessal.mapping.internal.StepFunctionMapping.getModelCPPArgsClass", 1, out,
+              {qvArray::text(prototype), qvArray::text("boot"), handle()});
+    return out.at(0);
+  }
+  std::string prototypeOf(const qvArray& object) const {
+    std::vector<qvArray> out;
+    vnsvFEVAL("tessal.mapping.internal.StepFunctionMapping.getPrototypeFromGXLFcnClass", 1, out,
+              {object, handle()});
+    return out.at(0).toUtf8();
+  }
+  static void syncPorts(const qvArray& object) {
+    std::vector<qvArray> out;
+    vnsvFEVAL("tessal.mapping.internal.syncPortsForCppMapping", 0, out, {object});
+  }
+
+  std::unique_ptr<VNRootBD> model;
+};
+
+TEST_F(LegacyArguments, APrototypeBecomesAnArgumentListThatReadsBackTheSame) {
+  const qvArray object = argsObject("Out1 = run(const * u1, & u2)");
+  EXPECT_EQ(object.objectClass(), "GXL.ModelCPPArgsClass");
+  const auto& legacy = dynamic_cast<const UDInterface&>(object.objectAt(0));
+  EXPECT_EQ(legacy.getProperty("FunctionName"), "run");
+  EXPECT_EQ(legacy.getProperty("InitFunctionName"), "boot");
+  ASSERT_EQ(legacy.getArguments().size(), 3u);
+  EXPECT_EQ(legacy.getArguments()[0].portName, "Out 1");
+  EXPECT_TRUE(legacy.getArguments()[0].isOutput);
+  EXPECT_EQ(legacy.getArguments()[1].qualifier, "const *");
+  EXPECT_EQ(prototypeOf(object), "Out1 = run(const * u1, & u2)");
+}
+
+// Bad prototypes are refused with a diagnostic that says where; nothing is made.
+TEST_F(LegacyArguments, BadPrototypesAreDiagnosed) {
+  const struct {
+    const char* prototype;
+    const char* id;
+    const char* mentions;
+  } cases[] = {
+      {"run(u1", "tessaldictionary:mapping:PrototypeSyntaxError", "column 7"},
+      {"run(u1, nope)", "tessaldictionary:mapping:ArgumentNotAPort", "nope"},
+      {"u1 = run()", "tessaldictionary:mapping:ReturnedValueNotAnOutport", "column 1"},
+      {"run(u1, Out1)", "tessaldictionary:mapping:OutportPassedByValue", "column 9"},
+  };
+  for (const auto& c : cases) {
+    const vn::Diagnostic error = vantor_test::raised([&] { argsObject(c.prototype); });
+    ASSERT_FALSE(error.empty()) << c.prototype;
+    EXPECT_EQ(error.front().id(), c.id) << c.prototype;
+    EXPECT_NE(error.message().find(c.mentions), std::string::npos) << error.message();
+  }
+}
+
+// Gone ports drop out, new data ports are appended, Inports first, each in port order.
+TEST_F(LegacyArguments, SyncingFollowsTheRootPorts) {
+  const qvArray object = argsObject("run(&u2)");
+  // The argument list may name a port that is removed later.
+  auto& legacy = dynamic_cast<UDInterface&>(object.objectAt(0));
+  legacy.setArguments({legacy.getArguments()[0], {"gone", "gone", "Value", "none", false}});
+  syncPorts(object);
+  EXPECT_EQ(prototypeOf(object), "run(& u2, u1, *Out1)");
+  syncPorts(object);
+  EXPECT_EQ(prototypeOf(object), "run(& u2, u1, *Out1)") << "a second sync changes nothing";
+}
+
+// The diagnostic of an old model file's argument-list object whose initialize name cannot be set
+// takes one text argument, given empty.
+TEST(Legacy, TheArgumentDataDiagnosticReadsWithAnEmptyArgument) {
+  EXPECT_EQ(vn::Diagnostic::create("Vantor:Engine", "GXLCGFcnProtoCtlArgData", {""}).message(),
+            "The argument data of the model's function-prototype control object cannot be set.");
+}
+
+TEST_F(LegacyArguments, SyncingLeavesOtherObjectsAlone) {
+  syncPorts(qvArray());
+  std::vector<qvArray> out;
+  vnsvFEVAL("GXL.ModelCPPDefaultClass", 1, out, {qvArray::text("go"), handle()});
+  syncPorts(out.at(0));
+  EXPECT_EQ(prototypeOf(out.at(0)), "");
+  EXPECT_EQ(vantor_test::raisedId([&] { syncPorts(qvArray::text("x")); }),
+            "vantor:mi:NotScalarObject");
+  const qvArray orphan =
+      vn::mi::Handle::constructInM(UDInterface::create("ModelCPPArgsClass").release());
+  EXPECT_EQ(vantor_test::raisedId([&] { syncPorts(orphan); }), "vantor:legacy:NoModel");
+}
+
 }  // namespace

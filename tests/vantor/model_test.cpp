@@ -88,6 +88,25 @@ TEST_F(ModelTest, DestroyedModelResolvesNothing) {
   EXPECT_EQ(Handle2Block(blockHandle), nullptr);
 }
 
+// Subsystems nested as deep as code makes them: listing, removing and destroying them takes no
+// stack in proportion to the depth.
+TEST(DeepModel, NestingOfAnyDepthIsListedRemovedAndDestroyed) {
+  constexpr int kDepth = 200000;
+  auto model = std::make_unique<VNRootBD>(u"deep");
+  VNBlock* inside = &model->addBlock(spec(VN_BLOCK_SUBSYSTEM, u"S"));
+  const double topHandle = inside->getHandle();
+  for (int depth = 1; depth < kDepth; ++depth)
+    inside = &inside->addChild(spec(VN_BLOCK_SUBSYSTEM, u"S"));
+  inside->addChild(spec(VN_BLOCK_GAIN, u"G"));
+  EXPECT_EQ(model->allBlocks().size(), kDepth + 1u);
+  EXPECT_EQ(inside->getFullPath().size(), 4u + 2u * kDepth);
+  VNBlock& half = *model->findBlockBySID(std::to_string(kDepth / 2));
+  half.getParent()->removeChild(half);
+  EXPECT_EQ(model->blockCount(), kDepth / 2 - 1u);
+  model.reset();
+  EXPECT_EQ(Handle2Block(topHandle), nullptr);
+}
+
 TEST_F(ModelTest, RemoveChildTakesItsContents) {
   const double constantHandle = constant.getHandle();
   sub.removeChild(inner);

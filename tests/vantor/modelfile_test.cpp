@@ -10,6 +10,8 @@
 #include "vantor/feature.hpp"
 #include "vantor/text.hpp"
 
+#include "ScratchDirectory.hpp"
+
 namespace {
 
 const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
@@ -147,6 +149,10 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
       {"syntax: no value", "{\"a\":@}", "vantor:modelfile:SyntaxError"},
       {"syntax: trailing text", "{} @x", "vantor:modelfile:SyntaxError"},
       {"syntax: bad literal", "{\"format\": @tru}", "vantor:modelfile:SyntaxError"},
+      {"syntax: a NUL byte ends no text", std::string("{}@") + '\0' + "{\"a\": 1}",
+       "vantor:modelfile:SyntaxError"},
+      {"syntax: number out of range", "{\"format\": @1e400}", "vantor:modelfile:SyntaxError"},
+      {"syntax: lone surrogate", "{\"format\": @\"\\ud800\"}", "vantor:modelfile:SyntaxError"},
       {"syntax: control character in a text", "{\"format\": @\"a\x01\"}",
        "vantor:modelfile:SyntaxError"},
       {"invalid UTF-8 in a text", modelWith("  {\"type\": \"Gain\", \"name\": @\"G\xC3(\"}"),
@@ -350,6 +356,45 @@ TEST_F(ModelFile, ABlockAloneReadsAsInAFile) {
           << e.diagnostic().front().message;
     }
   }
+}
+
+// Subsystems nested as deep as the nesting limit lets a file have them.
+TEST_F(ModelFile, BlocksNestedToTheLimitLoad) {
+  constexpr int kDepth = 255;  // an object and an array per level, within 512
+  std::string blocks;
+  for (int i = 0; i < kDepth; ++i) blocks += R"({"type": "SubSystem", "name": "S", "blocks": [)";
+  for (int i = 0; i < kDepth; ++i) blocks += "]}";
+  const std::string text =
+      R"({"format": "vantor-model", "version": "1.0", "name": "m", "blocks": [)" + blocks + "]}";
+  const auto model = vn::loadModelText(text, "deep.json");
+  EXPECT_EQ(model->blockCount(), static_cast<std::size_t>(kDepth));
+}
+
+// The limit holds for a text, for a file before it is read and for a file a model references.
+TEST_F(ModelFile, TextsAndFilesAboveTheSizeLimitAreRefused) {
+  const testutil::ScratchDirectory scratch;
+  std::string small = modelWith("");
+  small.replace(small.find(R"("m")"), 3, R"("r")");
+  const std::string top =
+      modelWith(R"({"type": "ModelReference", "name": "R", "modelFile": "r.json"})");
+  const auto topFile = scratch.write("top.json", top);
+  scratch.write("r.json", std::string(top.size() + 1, ' ') + small);
+  const std::uintmax_t kept = vn::maxModelFileSize();
+  vn::setMaxModelFileSize(top.size());
+  const auto refusal = [](auto load) {
+    try {
+      load();
+    } catch (const vn::IException& e) {
+      return e.diagnostic().front().id();
+    }
+    return std::string("loaded");
+  };
+  EXPECT_EQ(refusal([&] { vn::loadModelText(top + " ", "model.json"); }),
+            "vantor:modelfile:TooLarge");
+  EXPECT_EQ(refusal([&] { vn::loadModelText(small, "model.json"); }), "loaded");
+  EXPECT_EQ(refusal([&] { vn::loadModelFile(topFile); }), "vantor:modelfile:MissingModelFile");
+  vn::setMaxModelFileSize(kept);
+  EXPECT_EQ(refusal([&] { vn::loadModelFile(topFile); }), "loaded");
 }
 
 TEST_F(ModelFile, MissingFileIsNamed) {

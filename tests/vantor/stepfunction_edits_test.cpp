@@ -66,6 +66,16 @@ TEST_F(StepFunctionEdits, AddingAPortAppendsItsArgumentOnce) {
 }
 
 // The argument or output that names the port goes; a prototype without it stays as it is.
+// A model file opened twice gives two models of one name: a port that only the newer one has is
+// still found.
+TEST_F(StepFunctionEdits, APortOfTheNewerOfTwoModelsOfOneNameIsFound) {
+  const auto newer = vn::loadModelText(R"({"format": "vantor-model", "version": "1.0",
+    "name": "edits", "blocks": [{"type": "Outport", "name": "Extra", "port": 1}]})",
+                                       "newer.json");
+  EXPECT_EQ(add("step()", "edits/Extra"), "step(*Extra)");
+  EXPECT_EQ(raisedId([] { add("step()", "edits/Nowhere"); }), "vantor:edit:NoBlockAtPath");
+}
+
 TEST_F(StepFunctionEdits, RemovingAPortDropsItsArgumentOrOutput) {
   const struct {
     std::string prototype, after;

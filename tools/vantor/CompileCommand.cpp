@@ -166,6 +166,11 @@ std::shared_ptr<const VNCompBD> compileAsAsked(VNRootBD& model, const CompileReq
   return vn::compile(model, compileOptionsOf(request));
 }
 
+std::shared_ptr<const VNCompBD> compileForCodeGenerationAsAsked(VNRootBD& model,
+                                                                const CompileRequest& request) {
+  return vn::compileForCodeGeneration(model, compileOptionsOf(request));
+}
+
 void printCompiled(const VNCompBD& compiled, bool json, std::ostream& out) {
   const ordered_json described = describeCompiled(compiled);
   if (json)
@@ -244,8 +249,8 @@ Command compileCommand() {
             return [arguments](Session& session) {
               // The legacy prototype flag that sync sets is not saved: it holds in this process.
               if (arguments->sync) session.mapping().sync();
-              const std::shared_ptr<const VNCompBD> compiled = vn::compileForCodeGeneration(
-                  session.model(), compileOptionsOf(arguments->request));
+              const std::shared_ptr<const VNCompBD> compiled =
+                  compileForCodeGenerationAsAsked(session.model(), arguments->request);
               printCompiled(*compiled, arguments->json, std::cout);
               writeIfAsked(session, arguments->output, false);
             };

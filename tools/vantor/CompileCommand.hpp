@@ -29,6 +29,10 @@ Command compileCommand();
 vn::CompileOptions compileOptionsOf(const CompileRequest& request);
 // Compiles the model as asked; a target of another name raises std::invalid_argument.
 std::shared_ptr<const VNCompBD> compileAsAsked(VNRootBD& model, const CompileRequest& request);
+// The same for code generation: the model's mappings then follow the compiled form
+// (vn::compileForCodeGeneration).
+std::shared_ptr<const VNCompBD> compileForCodeGenerationAsAsked(VNRootBD& model,
+                                                                const CompileRequest& request);
 // Prints a compiled form: as text, or as JSON.
 void printCompiled(const VNCompBD& compiled, bool json, std::ostream& out);
 

@@ -1,6 +1,7 @@
 #include "MappingPrinter.hpp"
 
 #include <charconv>
+#include <map>
 #include <set>
 #include <string>
 
@@ -73,14 +74,21 @@ class TreePrinter {
       return;
     }
     out_ << className << "\n";
-    const qvArray value = object->toM();
-    for (const vn::mi::PropInfo* property : object->getClass().offeredProperties()) {
-      if (!property->getter) continue;
+    for (const vn::mi::PropInfo* property : readable(object->getClass())) {
       indent(depth + 1);
       out_ << property->name << ": ";
-      printValue(vn::mi::getProperty(value, property->name), property->holdsList, depth + 1,
-                 object);
+      printValue(property->getter(*object), property->holdsList, depth + 1, object);
     }
+  }
+
+  // The offered properties with a getter, in class order; switches stay as they are while a
+  // tree is printed, so each class's list is worked out once.
+  const std::vector<const vn::mi::PropInfo*>& readable(vn::mi::HandleClass& cls) {
+    const auto [entry, added] = readableByClass_.try_emplace(&cls);
+    if (added)
+      for (const vn::mi::PropInfo* property : cls.offeredProperties())
+        if (property->getter) entry->second.push_back(property);
+    return entry->second;
   }
 
   void printObjects(const qvArray& value, bool isList, int depth, const vn::mi::Handle* holder) {
@@ -134,6 +142,7 @@ class TreePrinter {
   std::ostream& out_;
   const vn::SavedObjects& saved_;
   std::set<const vn::mi::Handle*> shown_;
+  std::map<const vn::mi::HandleClass*, std::vector<const vn::mi::PropInfo*>> readableByClass_;
 };
 
 }  // namespace

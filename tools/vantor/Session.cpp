@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
@@ -31,6 +32,8 @@ constexpr GlobalOption kFeature = {
     "--feature", "NAME=LEVEL", "Set a feature switch once the model file is loaded (repeatable)"};
 constexpr GlobalOption kEvents = {"--events", "",
                                   "Print every event fired, with its object and source text"};
+constexpr GlobalOption kMaxFileSize = {"--max-file-size", "BYTES",
+                                       "Read model files of up to BYTES bytes (default 256 MiB)"};
 
 // "NAME=LEVEL" for --feature; a malformed one is a usage error.
 std::pair<std::string, int> parseFeature(const std::string& text) {
@@ -76,13 +79,16 @@ void addGlobalOptions(CLI::App& parser, GlobalOptions& options) {
       ->type_name(kFeature.value)
       ->allow_extra_args(false);
   parser.add_flag(kEvents.name, options.events, kEvents.help);
+  parser.add_option(kMaxFileSize.name, options.maxFileSize, kMaxFileSize.help)
+      ->type_name(kMaxFileSize.value)
+      ->check(CLI::Range(std::uintmax_t{1}, std::numeric_limits<std::uintmax_t>::max()));
 }
 
 std::string globalOptionsHelp() {
   std::string help = "Global options (before or after the command):\n";
-  for (const GlobalOption& option : {kPlugin, kFeature, kEvents}) {
+  for (const GlobalOption& option : {kPlugin, kFeature, kEvents, kMaxFileSize}) {
     std::string shown = std::string(option.name) + (*option.value ? " " : "") + option.value;
-    shown.resize(std::max<std::size_t>(shown.size() + 2, 22), ' ');
+    shown.resize(std::max<std::size_t>(shown.size() + 2, 24), ' ');
     help += "  " + shown + option.help + "\n";
   }
   return help;
@@ -91,6 +97,7 @@ std::string globalOptionsHelp() {
 Session::Session(GlobalOptions options) : options_(std::move(options)) {
   for (const std::string& feature : options_.features) parseFeature(feature);
   loadPlugin(options_.plugin);
+  vn::setMaxModelFileSize(options_.maxFileSize);
   applyFeatureLevels();
   listenToEvents(options_.events);
 }

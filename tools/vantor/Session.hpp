@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <vantor/mappingmanager.hpp>
 #include <vantor/model.hpp>
+#include <vantor/modelfile.hpp>
 #include <vantor/qvarray.hpp>
 
 namespace CLI {
@@ -19,6 +21,7 @@ struct GlobalOptions {
   std::string plugin;
   std::vector<std::string> features;  // NAME=LEVEL
   bool events = false;
+  std::uintmax_t maxFileSize = vn::kDefaultMaxModelFileSize;
 };
 
 // Declares the global options on `parser`.

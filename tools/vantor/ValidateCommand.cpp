@@ -8,6 +8,8 @@
 #include <CLI/CLI.hpp>
 
 #include <vantor/diagnostic.hpp>
+#include <vantor/mappingmanager.hpp>
+#include <vantor/model.hpp>
 #include <vantor/pluginapi.hpp>
 
 #include "PluginLoader.hpp"
@@ -17,9 +19,19 @@ namespace vantor_cli {
 
 namespace {
 
+constexpr const char* kMappingKey = "CppModelMapping";
+
+void validateFPC(const VNRootBD& model, const std::string& mode) {
+  vn::ModelMapping* mapping = model.getMappingManager().getActiveModelMapping(kMappingKey);
+  if (!mapping) throw Failure(kExitDiagnostic, "The model has no C++ code mapping to validate.");
+  mapping->validateFPC(mode);
+}
+
 void validate(VNRootBD& model, const ValidateRequest& request) {
   const vn::PluginOperations& table = pluginOperations();
-  if (request.final) {
+  if (!request.fpc.empty()) {
+    validateFPC(model, request.fpc);
+  } else if (request.final) {
     const auto compiled = compileAsAsked(model, request.compile);
     requireOperation(table.FinalValidation,
                      "FinalValidation")(const_cast<VNCompBD*>(compiled.get()));
@@ -66,10 +78,19 @@ Command validateCommand() {
             auto request = std::make_shared<ValidateRequest>();
             auto* stage = parser.add_option("--stage", request->stage,
                                             "The point in the build to validate at (codegen)");
+            auto* final =
+                parser
+                    .add_flag("--final", request->final,
+                              "Compile, then validate as at the end of a build (finalvalidation)")
+                    ->excludes(stage);
             parser
-                .add_flag("--final", request->final,
-                          "Compile, then validate as at the end of a build (finalvalidation)")
-                ->excludes(stage);
+                .add_option("--fpc", request->fpc,
+                            "Validate through the mapping's validateFPC in this mode; codegen "
+                            "also checks the step function's arguments")
+                ->check([](const std::string& mode) {
+                  return mode.empty() ? std::string("the mode is empty") : std::string();
+                })
+                ->excludes(stage, final);
             addCompileOptions(parser, request->compile);
             return [request](Session& session) {
               const std::vector<std::string> problems =

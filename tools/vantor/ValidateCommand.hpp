@@ -8,17 +8,20 @@
 
 namespace vantor_cli {
 
-// "validate MODEL [--stage TEXT | --final] [--target none|simulation|code] [--accelerated]":
-// validates the model's C++ mapping through the plug-in, as the host does before code
-// generation, and prints each problem as "file: error: path: message".
+// "validate MODEL [--stage TEXT | --final | --fpc MODE] [--target none|simulation|code]
+// [--accelerated]": validates the model's C++ mapping through the plug-in, as the host does
+// before code generation, and prints each problem as "file: error: path: message". With --fpc
+// the mapping's validateFPC validates it and, for "codegen", the step function's arguments.
 Command validateCommand();
 
 // What a validation asks of the plug-in: its runValidation at `stage`, or, when `final`, its
-// FinalValidation of the model compiled as `compile` asks.
+// FinalValidation of the model compiled as `compile` asks, or, when `fpc` is not empty, the
+// model mapping's validateFPC in that mode.
 struct ValidateRequest {
   CompileRequest compile;
   std::string stage = "codegen";
   bool final = false;
+  std::string fpc;
 };
 
 // The problems the validation finds, one "path: message" each; none when the mapping passes.

@@ -1,4 +1,5 @@
 // vantor: a command-line host for the C++ code mapping plug-in.
+#include "ArgSpecsCommand.hpp"
 #include "CheckCommand.hpp"
 #include "ChecksumCommand.hpp"
 #include "CommandLine.hpp"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::syncCommand());
   commands.add(vantor_cli::compileCommand());
   commands.add(vantor_cli::checksumCommand());
+  commands.add(vantor_cli::argSpecsCommand());
   commands.add(vantor_cli::validateCommand());
   commands.add(vantor_cli::checkCommand());
   commands.add(vantor_cli::statusCommand());

@@ -158,7 +158,8 @@ class VANTOR_API HandleClass {
   // True for this class or any class it derives from, directly or not.
   bool derivesFrom(std::string_view className);
   // Gives the class's own method of that name another implementation and answers the one it
-  // had; a class without such a method raises "vantor:mi:UnknownMethod". For tests, through
+  // had; a class without such a method raises "vantor:mi:UnknownMethod". An empty name stands
+  // for the constructor ("vantor:mi:NoConstructor" when there is none). For tests, through
   // ScopedMethodReplacement.
   MethodImpl replaceMethodImpl(std::string_view method, MethodImpl impl);
 
@@ -188,6 +189,9 @@ VANTOR_API void unregisterClass(std::string_view qualifiedName);
 // method is unknown, not offered, read-only, or the object is deleted or locked.
 VANTOR_API qvArray getProperty(const qvArray& object, std::string_view property);
 VANTOR_API void setProperty(const qvArray& object, std::string_view property, const qvArray& value);
+// As setProperty, for a property the caller has found among the offered properties of the
+// object's class: without a lookup by name.
+VANTOR_API void setOfferedProperty(Handle& object, const PropInfo& property, const qvArray& value);
 // Calls a method of the class of inputs[0]'s object, or a constructor when `method` names a
 // class (then `inputs` are the constructor's).
 VANTOR_API std::vector<qvArray> callMethod(std::string_view method,
@@ -212,8 +216,8 @@ class VANTOR_API RestoringSavedState {
 
 // Replaces the implementation of a method of a registered class for a scope, then restores it
 // (tests: a method of a host class that fails, as ScopedScriptFunction does for script
-// functions). An unknown class or method raises "vantor:mi:UnknownClass" or
-// "vantor:mi:UnknownMethod" and replaces nothing.
+// functions). An empty method name replaces the class's constructor. An unknown class or method
+// raises "vantor:mi:UnknownClass" or "vantor:mi:UnknownMethod" and replaces nothing.
 class VANTOR_API ScopedMethodReplacement {
  public:
   ScopedMethodReplacement(std::string_view qualifiedClassName, std::string method,

@@ -56,6 +56,10 @@ class VANTOR_API UDInterface : public vn::mi::Handle {
 
   // The model this object is attached to, if any; the model owns an attached object.
   VNRootBD* getAttachedModel() const { return attachedTo_; }
+  // The model whose ports the arguments name: the attached one, else the one the object was
+  // made for (by handle, so a destroyed model reads as none), else null.
+  VNRootBD* getModel() const;
+  void setModelHandle(double handle) { modelHandle_ = handle; }
 
   // The step prototype this object describes: "[out = ]name(args)" for an argument list,
   // "name()" for a step function without arguments, "" for the default step function.
@@ -73,6 +77,7 @@ class VANTOR_API UDInterface : public vn::mi::Handle {
   std::vector<std::string> values_;  // one per property name, in that order
   std::vector<LegacyArgument> arguments_;
   VNRootBD* attachedTo_ = nullptr;
+  double modelHandle_ = 0;
 };
 
 namespace DAUtils {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vantor/export.hpp"
+#include "vantor/fcnprotoctrlargument.hpp"
 #include "vantor/handle.hpp"
 
 class VNRootBD;
@@ -72,6 +73,9 @@ class VANTOR_API ModelMapping : public mi::Handle {
   // A root port was added ("add"), is about to go ("remove"), or was renamed ("rename") or
   // renumbered ("renumber").
   virtual void updateFPCMapping(VNBlock* /*port*/, const std::string& /*action*/) {}
+  // The step function's arguments as the mapping caches them, in position order; none for a
+  // mapping that keeps no such cache.
+  virtual std::vector<gxlCPPFcnProtoCtrlArgSpec> getStepArgSpecs() const { return {}; }
   // Adds the mapping's texts to the model's structural checksum, and answers the texts it
   // offers the host without adding them (none: null): vn::computeStructuralChecksum adds those
   // right after. The answer reads the mapping as it is visited: use it before the mapping

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -179,6 +180,8 @@ class VANTOR_API VNBlock {
 
  private:
   friend class VNRootBD;
+  // Destroys the blocks of a graph and everything inside them.
+  static void destroyGraph(VNGraph& graph);
   VNRootBD& root_;
   VNBlock* parent_;
   VNBlockSpec spec_;
@@ -232,6 +235,9 @@ class VANTOR_API VNRootBD {
   void checkRedescription(const VNBlock& block, const VNBlockSpec& spec) const;
   // Every block of the model, depth first in graphical order.
   std::vector<VNBlock*> allBlocks() const;
+  // Makes room in the indexes of blocks for `count` more, as a reader that knows how many it
+  // will add does: the indexes then grow once instead of step by step.
+  void reserveBlocks(std::size_t count);
   // The blocks that define or call the function of this name, in the order they were added.
   std::vector<VNBlock*> blocksWithFunction(std::u16string_view name) const;
   // Whether any block of the model defines or calls a function: the records of function blocks
@@ -358,18 +364,25 @@ class VANTOR_API VNRootBD {
 
   double handle_;
   std::u16string name_, displayName_;
-  // Blocks by graph (the subsystem, null for the root graph) and name, found from a view of
-  // the name; and SIDs in use.
+  // Blocks by graph (the subsystem, null for the root graph) and a view of the name the block
+  // holds, which leaves the index before the name changes and comes back after; and SIDs in
+  // use. Hashed: nothing asks for them in order.
   using GraphName = std::pair<const VNBlock*, std::u16string_view>;
-  struct GraphNameOrder {
+  struct GraphNameHash {
     using is_transparent = void;
-    bool operator()(const GraphName& a, const GraphName& b) const {
-      if (a.first != b.first) return std::less<const VNBlock*>()(a.first, b.first);
-      return a.second < b.second;
+    std::size_t operator()(const GraphName& key) const {
+      return std::hash<std::u16string_view>()(key.second) * 31 +
+             std::hash<const VNBlock*>()(key.first);
     }
   };
-  std::map<std::pair<const VNBlock*, std::u16string>, VNBlock*, GraphNameOrder> graphNames_;
-  std::map<std::string, VNBlock*, std::less<>> sids_;
+  struct GraphNameEqual {
+    using is_transparent = void;
+    bool operator()(const GraphName& a, const GraphName& b) const { return a == b; }
+  };
+  std::unordered_map<GraphName, VNBlock*, GraphNameHash, GraphNameEqual> graphNames_;
+  // By the number a SID spells: a SID is a positive number without leading zeros, so number and
+  // text stand for each other.
+  std::unordered_map<int, VNBlock*> sids_;
   VNGraph blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
   std::string fileVersion_;
@@ -390,7 +403,13 @@ class VANTOR_API VNRootBD {
     std::map<double, VNBlock*> functionBlocks;
     std::map<double, VNBlock*> callers;
   };
-  std::map<std::u16string, FunctionUsers, std::less<>> functionUsers_;
+  struct WideTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const {
+      return std::hash<std::u16string_view>()(text);
+    }
+  };
+  std::unordered_map<std::u16string, FunctionUsers, WideTextHash, std::equal_to<>> functionUsers_;
   // The model-reference blocks, by handle, so that reference cycles are found without a walk.
   std::map<double, VNBlock*> modelReferences_;
   std::vector<VNPartition> partitions_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,13 @@ VANTOR_API std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& 
 VANTOR_API std::unique_ptr<VNRootBD> loadModelText(std::string_view text,
                                                    const std::string& sourceName);
 
+// The most bytes a model file (or a text read as one) may hold; a larger one raises
+// "vantor:modelfile:TooLarge" before it is read. Process-wide; kDefaultMaxModelFileSize unless
+// set.
+inline constexpr std::uintmax_t kDefaultMaxModelFileSize = std::uintmax_t{256} << 20;
+VANTOR_API std::uintmax_t maxModelFileSize();
+VANTOR_API void setMaxModelFileSize(std::uintmax_t bytes);
+
 // One block as a model file describes it, from text, with the same positioned errors; a block
 // given alone holds no blocks. The model checks the rest when the block is added.
 VANTOR_API VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName);
@@ -29,6 +37,9 @@ struct SaveOptions {
   // the file held; a save refuses to lose them ("vantor:modelfile:WouldDropValues", naming the
   // switch and both levels) unless this asks to leave them out.
   bool dropUnofferedValues = false;
+  // Called by saveModelFile once the temporary file holds the whole text, before it replaces
+  // the target: tests raise a signal there to see that the temporary file goes with the process.
+  void (*afterTemporaryWritten)() = nullptr;
 };
 
 // The model file text of a model: what loading it gives back, with its mappings in their
@@ -36,8 +47,12 @@ struct SaveOptions {
 VANTOR_API std::string modelToText(const VNRootBD& model, const SaveOptions& options = {});
 // The saved form of one mapping, as it stands in a model file.
 VANTOR_API std::string mappingToText(const ModelMapping& mapping);
-// Writes modelToText to `path` through a temporary file beside it and a rename, so a failed
-// save leaves whatever was there. Errors raise "vantor:modelfile:CannotWrite".
+// Writes modelToText to `path` through a temporary file of an unpredictable name beside it,
+// synced, and a rename, so a failed or interrupted save (SIGHUP, SIGINT, SIGTERM) leaves
+// whatever was there and no temporary file. A symbolic link is written through; an existing
+// file keeps its permissions. A target that is no regular file raises
+// "vantor:modelfile:NotARegularFile" and is left alone; other errors raise
+// "vantor:modelfile:CannotWrite".
 VANTOR_API void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
                               const SaveOptions& options = {});
 

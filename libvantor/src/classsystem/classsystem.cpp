@@ -12,6 +12,7 @@
 #include "script/scripting_internal.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/feature.hpp"
+#include "vantor/hostcalls.hpp"
 #include "vantor/package.hpp"
 
 namespace vn::mi {
@@ -122,7 +123,28 @@ std::vector<qvArray> callConstructor(HandleClass& handleClass, const std::vector
   if (handleClass.isAbstract()) raise("AbstractClass", {handleClass.name()});
   const std::optional<MethodInfo>& constructor = handleClass.constructor();
   if (!constructor) raise("NoConstructor", {handleClass.name()});
+  noteHostCall(HostCallKind::Constructor, handleClass.name(), {});
   return invoke(*constructor, handleClass, inputs);
+}
+
+// The class that declares the method itself, the one a replacement of it names.
+HandleClass* declaringClass(HandleClass& handleClass, const MethodInfo& method, Visited& visited) {
+  if (!visited.insert(&handleClass).second) return nullptr;
+  for (const MethodInfo& own : handleClass.methods())
+    if (&own == &method) return &handleClass;
+  for (const SuperclassInfo& superclass : handleClass.superclasses()) {
+    HandleClass* parent = findClass(superclass.name);
+    if (HandleClass* found = parent ? declaringClass(*parent, method, visited) : nullptr)
+      return found;
+  }
+  return nullptr;
+}
+
+void recordMethodCall(HandleClass& handleClass, const MethodInfo& method) {
+  Visited visited;
+  HandleClass* declaring = declaringClass(handleClass, method, visited);
+  detail::activeCallRecorder->record(
+      {HostCallKind::Method, (declaring ? declaring : &handleClass)->name(), method.name});
 }
 
 const PropInfo& offeredProperty(HandleClass& handleClass, std::string_view name) {
@@ -265,6 +287,11 @@ bool HandleClass::derivesFrom(std::string_view className) {
 
 MethodImpl HandleClass::replaceMethodImpl(std::string_view method, MethodImpl impl) {
   ensureDefined();
+  if (method.empty()) {
+    if (!constructor_) raise("NoConstructor", {name_});
+    std::swap(constructor_->impl, impl);
+    return impl;
+  }
   const auto found =
       std::ranges::find(methods_, method, [](const MethodInfo& info) { return info.name; });
   if (found == methods_.end()) raise("UnknownMethod", {std::string(method), name_});
@@ -299,10 +326,12 @@ qvArray getProperty(const qvArray& object, std::string_view property) {
 
 void setProperty(const qvArray& object, std::string_view property, const qvArray& value) {
   Handle& handle = detail::scalarObject(object);
-  HandleClass& handleClass = handle.getClass();
-  const PropInfo& info = offeredProperty(handleClass, property);
-  if (!info.setter) raise("ReadOnlyProperty", {info.name, handleClass.name()});
-  if (handle.isLocked()) raise("LockedObject", {info.name, handleClass.name()});
+  setOfferedProperty(handle, offeredProperty(handle.getClass(), property), value);
+}
+
+void setOfferedProperty(Handle& handle, const PropInfo& info, const qvArray& value) {
+  if (!info.setter) raise("ReadOnlyProperty", {info.name, handle.getClass().name()});
+  if (handle.isLocked()) raise("LockedObject", {info.name, handle.getClass().name()});
   handle.preSetPropFcn(info.name);
   info.setter(handle, value);
   handle.postSetPropFcn(info.name);
@@ -318,6 +347,8 @@ std::vector<qvArray> callMethod(std::string_view method, const std::vector<qvArr
   const MethodInfo* info = handleClass.findMethod(method);
   if (!info) raise("UnknownMethod", {std::string(method), handleClass.name()});
   if (info->isPrivateDelete) raise("PrivateMethod", {info->name, handleClass.name()});
+  if (detail::activeCallRecorder) [[unlikely]]
+    recordMethodCall(handleClass, *info);
   return invoke(*info, handleClass, inputs);
 }
 

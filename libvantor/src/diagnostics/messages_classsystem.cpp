@@ -43,6 +43,7 @@ constexpr CatalogEntry kClassSystemMessages[] = {
     {"vantor:mi:ListenerError", "A listener of the event '{0}' failed; the other listeners ran."},
     // Script functions.
     {"vantor:script:UndefinedFunction", "Undefined function '{0}'."},
+    {"vantor:script:InjectedFailure", "The call '{0}' failed as a test asked."},
     {"vantor:script:TooManyOutputs",
      "Too many output arguments: {1} requested from '{0}', which gave {2}."},
     {"vantor:script:NotAFunctionBlock",

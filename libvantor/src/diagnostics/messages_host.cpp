@@ -109,6 +109,9 @@ constexpr CatalogEntry kHostMessages[] = {
 
     // Model files; every message starts with file:line:column
     {"vantor:modelfile:CannotRead", "Cannot read the model file {0}: {1}."},
+    {"vantor:modelfile:TooLarge",
+     "Cannot read the model file {0}: it holds more than {1} bytes, the most a model file may "
+     "hold."},
     {"vantor:modelfile:SyntaxError", "{0}:{1}:{2}: {3}"},
     {"vantor:modelfile:TooDeep", "{0}:{1}:{2}: objects and arrays nest deeper than {3} levels"},
     {"vantor:modelfile:DuplicateKey", "{0}:{1}:{2}: the key \"{3}\" appears twice in one object"},
@@ -137,7 +140,13 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:legacy:UnknownProperty", "The class {1} has no property '{0}'."},
     {"vantor:legacy:Locked", "The property '{0}' of the locked {1} object cannot be set."},
     {"vantor:legacy:NoLegacyObject", "The model '{0}' has no function-prototype control object."},
+    {"vantor:legacy:NotALegacyObject",
+     "{0}: expected a function-prototype control object, but got a value of class '{1}'."},
+    {"vantor:legacy:NoModel",
+     "The {0} object belongs to no loaded model, so its arguments cannot follow the root ports."},
     {"vantor:modelfile:CannotWrite", "Cannot write the model file {0}: {1}."},
+    {"vantor:modelfile:NotARegularFile",
+     "Cannot write the model file {0}: it is {1}, not a regular file; nothing was written."},
     {"vantor:modelfile:CannotSaveValue",
      "The property \"{0}\" holds a value of class {1}, which a model file cannot hold."},
     {"vantor:modelfile:NonFiniteValue",

@@ -42,6 +42,8 @@ constexpr CatalogEntry kMappingMessages[] = {
      "The class memory type of the data category \"{0}\" cannot be configured."},
 
     // Validation before code generation
+    {"Vantor:Engine:GXLCGFcnProtoCtlArgData",
+     "The argument data of the model's function-prototype control object cannot be set{0}."},
     {"Vantor:Engine:GXLCGCPPClassGenValidateError",
      "The C++ code mapping of model '{0}' is not valid for code generation:\n{1}"},
     {"tessaldictionary:mapping:FunctionMappingForChartixFunctionCaller",
@@ -101,6 +103,12 @@ constexpr CatalogEntry kMappingMessages[] = {
     {"tessaldictionary:mapping:ArgumentNotAPort",
      "The argument \"{0}\" of the prototype \"{1}\" names no root Inport or Outport of the "
      "model \"{2}\"."},
+    {"tessaldictionary:mapping:ReturnedValueNotAnOutport",
+     "Invalid prototype \"{0}\": the returned value \"{1}\" at column {3} names the root Inport "
+     "\"{2}\"; only a root Outport can be returned."},
+    {"tessaldictionary:mapping:OutportPassedByValue",
+     "Invalid prototype \"{0}\": the argument \"{1}\" at column {3} passes the root Outport "
+     "\"{2}\" by value; an Outport is returned, or passed through a pointer or a reference."},
     {"tessaldictionary:mapping:ArgumentNotAFunctionArgument",
      "The argument \"{0}\" of the prototype \"{1}\" names no input or output argument of the "
      "function \"{2}\"."},

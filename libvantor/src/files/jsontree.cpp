@@ -1,10 +1,15 @@
 #include "files/jsontree.hpp"
 
-#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
 #include <climits>
-#include <unordered_set>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 
-#include <nlohmann/json.hpp>
+#include <utf8.h>
 
 namespace vn::detail {
 
@@ -14,211 +19,435 @@ const char* kindOf(const JsonValue& value) {
   return kKinds[value.data.index()];
 }
 
+// ---- Storage
+
+template <typename T>
+JsonStorage::Chunks<T>& JsonStorage::chunksOf() {
+  if constexpr (std::is_same_v<T, JsonValue>) return values_;
+  if constexpr (std::is_same_v<T, Member>) return members_;
+  if constexpr (std::is_same_v<T, char>) return characters_;
+}
+
+// Items are copied into chunks that never move, each chunk at least as large as the last
+// container, so that a container's items stay side by side.
+template <typename T>
+JsonItems<T> JsonStorage::keep(std::span<const T> items) {
+  if (items.empty()) return {};
+  constexpr std::size_t kChunkItems = 4096;
+  Chunks<T>& chunks = chunksOf<T>();
+  if (chunks.capacity - chunks.used < items.size()) {
+    chunks.capacity = std::max(kChunkItems, items.size());
+    chunks.chunks.push_back(std::make_unique_for_overwrite<T[]>(chunks.capacity));
+    chunks.used = 0;
+  }
+  T* first = chunks.chunks.back().get() + chunks.used;
+  std::ranges::copy(items, first);
+  chunks.used += items.size();
+  return {first, items.size()};
+}
+
+std::string_view JsonStorage::keepText(std::string_view text) {
+  const JsonItems<char> kept = keep(std::span<const char>(text));
+  return {kept.begin(), kept.size()};
+}
+
+// A file repeats a few keys throughout: each is kept once.
+std::string_view JsonStorage::keepKey(std::string_view key) {
+  if (const auto found = keys_.find(key); found != keys_.end()) return *found;
+  return *keys_.insert(keepText(key)).first;
+}
+
 namespace {
 
-// The first position from `from` on whose character `skipped` does not accept; the end if none.
-// A plain loop: a search for any of a set of characters costs a search of the set per character.
-template <typename Skipped>
-std::size_t skip(std::string_view text, std::size_t from, Skipped skipped) {
-  while (from < text.size() && skipped(text[from])) ++from;
-  return std::min(from, text.size());
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-bool isBlankOrSeparator(char c) { return isBlank(c) || c == ',' || c == ':'; }
-bool isNumberChar(char c) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-}
-bool isLowercase(char c) { return c >= 'a' && c <= 'z'; }
-
-// Deeper nesting is refused, so that building, reading and destroying the tree, which recurse
-// into it, stay within the stack whatever the file holds.
+// Deeper nesting is refused: a file that deep is no model a person wrote.
 constexpr std::size_t kMaxNesting = 512;
 
-// Objects with more members than this look their keys up in a hash set; smaller ones compare.
+// Objects with fewer members compare each new key with those before it; larger ones are
+// checked once, when they close, by sorting their keys.
 constexpr std::size_t kLinearKeyCheck = 16;
 
-// Builds the tree from the parser's events. Events come in text order for well-formed text, so
-// a token starts at the first character after the previous token that is no blank or
-// separator, and ends where its own characters do.
-class TreeBuilder {
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What a character in a text asks of the scanner: nothing, an end, an escape, an error or a
+// check of the UTF-8 it starts.
+enum class TextChar : std::uint8_t { Plain, Quote, Escape, Control, NonAscii };
+
+constexpr std::array<TextChar, 256> kTextChars = [] {
+  std::array<TextChar, 256> table{};
+  for (std::size_t c = 0; c < 0x20; ++c) table[c] = TextChar::Control;
+  for (std::size_t c = 0x80; c < 0x100; ++c) table[c] = TextChar::NonAscii;
+  table['"'] = TextChar::Quote;
+  table['\\'] = TextChar::Escape;
+  return table;
+}();
+
+// An open array or object: where it starts and where its items begin on the parser's stacks.
+struct Open {
+  bool isObject;
+  TextPosition position;
+  std::size_t firstItem;
+};
+
+// A recursive-descent parser without recursion: open containers are kept on a stack, and
+// their items on two more until they close, when they move into the document's storage.
+class Parser {
  public:
-  using json = nlohmann::json;
+  Parser(const SourceText& source, JsonStorage& storage)
+      : source_(source), text_(source.text()), storage_(storage) {}
 
-  explicit TreeBuilder(const SourceText& source) : source_(source) {}
-
-  JsonValue takeRoot() { return std::move(root_); }
-
-  bool null() { return addScalar(nullptr, Token::Literal); }
-  bool boolean(bool value) { return addScalar(value, Token::Literal); }
-  bool number_integer(json::number_integer_t value) { return addNumber(std::int64_t{value}); }
-  bool number_unsigned(json::number_unsigned_t value) {
-    if (value <= static_cast<json::number_unsigned_t>(INT64_MAX)) {
-      return addNumber(static_cast<std::int64_t>(value));
+  JsonValue parse() {
+    JsonValue value;
+    while (true) {
+      if (!readValue(value)) continue;  // a container opened: read its first item
+      if (deliver(value)) break;
     }
-    return addNumber(static_cast<double>(value));
-  }
-  bool number_float(json::number_float_t value, const json::string_t&) { return addNumber(value); }
-  bool string(json::string_t& value) { return addScalar(std::move(value), Token::Text); }
-  bool binary(json::binary_t&) { return true; }  // JSON text has no binary values
-
-  bool start_object(std::size_t) { return open(JsonValue::Object{}); }
-  bool start_array(std::size_t) { return open(JsonValue::Array{}); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool key(json::string_t& name) {
-    const std::size_t start = beginEvent(Event::Key, Token::Text);
-    Open& object = open_.back();
-    if (!isNewKey(object, name)) source_.fail(start, "DuplicateKey", {name});
-    object.pendingKey = std::move(name);
-    object.pendingKeyOffset = start;
-    return true;
-  }
-
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-    const std::string_view what = e.what();
-    const auto reason = what.find(": ");
-    source_.fail(offendingTokenStart(), "SyntaxError",
-                 {std::string(reason == what.npos ? what : what.substr(reason + 2))});
+    skipBlanks();
+    if (at_ != text_.size()) fail(at_, "unexpected " + describeAt(at_) + "; expected end of input");
+    return value;
   }
 
  private:
-  enum class Event { Open, Key, Value };
-  // How far a token reaches: one bracket, a quoted text, a number or a literal word.
-  enum class Token { Bracket, Text, Number, Literal };
-
-  struct Open {
-    JsonValue value;
-    // The keys met so far, once the object has outgrown comparing them one by one.
-    std::unordered_set<std::string> keys;
-    std::string pendingKey;
-    std::size_t pendingKeyOffset = 0;
-  };
-
-  static bool isNewKey(Open& open, const std::string& name) {
-    const auto& members = std::get<JsonValue::Object>(open.value.data);
-    if (members.size() < kLinearKeyCheck)
-      return std::ranges::none_of(members, [&](const Member& m) { return m.key == name; });
-    if (open.keys.empty())
-      for (const Member& member : members) open.keys.insert(member.key);
-    return open.keys.insert(name).second;
-  }
-
-  std::size_t skipBlanks(std::size_t from) const { return skip(source_.text(), from, isBlank); }
-
-  // Events come only for well-formed text, so any separators before the token are the right ones.
-  std::size_t beginEvent(Event event, Token token) {
-    const std::size_t start = skip(source_.text(), mark_, isBlankOrSeparator);
-    mark_ = tokenEnd(start, token);
-    last_ = event;
-    return start;
-  }
-
-  std::size_t tokenEnd(std::size_t start, Token token) const {
-    const std::string_view text = source_.text();
-    switch (token) {
-      case Token::Bracket:
-        return start + 1;
-      case Token::Text:
-        return textEnd(start);
-      case Token::Number:
-        return skip(text, start, isNumberChar);
-      case Token::Literal:
-        return skip(text, start, isLowercase);
+  // Reads a scalar or an empty container into `value` (true), or opens a container whose first
+  // item comes next (false).
+  bool readValue(JsonValue& value) {
+    skipBlanks();
+    const std::size_t start = at_;
+    if (at_ == text_.size()) fail(at_, "unexpected end of input; expected a value");
+    switch (text_[at_]) {
+      case '{':
+      case '[':
+        return open(value);
+      case '"':
+        value = {here(start), storage_.keepText(readText())};
+        return true;
+      case 't':
+        return readLiteral(value, "true", true);
+      case 'f':
+        return readLiteral(value, "false", false);
+      case 'n':
+        return readLiteral(value, "null", nullptr);
+      default:
+        if (text_[at_] == '-' || isDigit(text_[at_])) {
+          value = readNumber();
+          return true;
+        }
+        fail(at_, "unexpected " + describeAt(at_) + "; expected a value");
     }
-    return start;
   }
 
-  // One past the quote that closes the text opening at `start`; an escaped quote does not close.
-  std::size_t textEnd(std::size_t start) const {
-    const std::string_view text = source_.text();
-    std::size_t at = start + 1;
-    while ((at = text.find_first_of("\"\\", at)) != text.npos && text[at] == '\\') at += 2;
-    return at == text.npos ? text.size() : at + 1;
+  bool open(JsonValue& value) {
+    const bool isObject = text_[at_] == '{';
+    if (open_.size() == kMaxNesting)
+      source_.fail(source_.positionAt(at_), "TooDeep", {std::to_string(kMaxNesting)});
+    open_.push_back({isObject, here(at_), isObject ? members_.size() : values_.size()});
+    ++at_;
+    skipBlanks();
+    if (at_ < text_.size() && text_[at_] == (isObject ? '}' : ']')) {
+      ++at_;
+      value = close();
+      return true;
+    }
+    if (isObject) readKey();
+    return false;
   }
 
-  // The token the parser could not read: after the previous token and the one separator that
-  // may follow it (':' after a key, ',' after a value inside a container).
-  std::size_t offendingTokenStart() const {
-    const std::string_view text = source_.text();
-    std::size_t at = skipBlanks(mark_);
-    const bool separatorDue = last_ == Event::Key || (last_ == Event::Value && !open_.empty());
-    const char separator = last_ == Event::Key ? ':' : ',';
-    if (separatorDue && at < text.size() && text[at] == separator) at = skipBlanks(at + 1);
-    return at;
-  }
-
-  template <typename T>
-  bool addScalar(T value, Token token) {
-    const std::size_t start = beginEvent(Event::Value, token);
-    add(JsonValue{start, std::move(value)});
+  // Puts a finished value into the container that is open, and closes every container that
+  // ends after it; true once the root is done.
+  bool deliver(JsonValue& value) {
+    while (!open_.empty()) {
+      Open& top = open_.back();
+      if (top.isObject)
+        members_.back().value = value;
+      else
+        values_.push_back(value);
+      skipBlanks();
+      const char closing = top.isObject ? '}' : ']';
+      if (at_ < text_.size() && text_[at_] == ',') {
+        ++at_;
+        if (top.isObject) readKey();
+        return false;
+      }
+      if (at_ == text_.size() || text_[at_] != closing)
+        fail(at_,
+             std::string("unexpected ") + describeAt(at_) + "; expected ',' or '" + closing + "'");
+      ++at_;
+      value = close();
+    }
     return true;
   }
 
-  template <typename T>
-  bool addNumber(T value) {
-    return addScalar(value, Token::Number);
-  }
-
-  template <typename Container>
-  bool open(Container container) {
-    const std::size_t start = beginEvent(Event::Open, Token::Bracket);
-    if (open_.size() == kMaxNesting) source_.fail(start, "TooDeep", {std::to_string(kMaxNesting)});
-    open_.push_back({JsonValue{start, std::move(container)}, {}, {}, 0});
-    return true;
-  }
-
-  bool close() {
-    beginEvent(Event::Value, Token::Bracket);
-    JsonValue done = std::move(open_.back().value);
+  JsonValue close() {
+    const Open done = open_.back();
     open_.pop_back();
-    add(std::move(done));
+    if (!done.isObject) {
+      const std::span<const JsonValue> items(values_.begin() + done.firstItem, values_.end());
+      JsonValue array{done.position, storage_.keep(items)};
+      values_.resize(done.firstItem);
+      return array;
+    }
+    const std::span<const Member> items(members_.begin() + done.firstItem, members_.end());
+    if (items.size() > kLinearKeyCheck) checkKeysOnce(items);
+    JsonValue object{done.position, storage_.keep(items)};
+    members_.resize(done.firstItem);
+    return object;
+  }
+
+  void readKey() {
+    skipBlanks();
+    if (at_ == text_.size() || text_[at_] != '"')
+      fail(at_, "unexpected " + describeAt(at_) + "; expected a key");
+    const TextPosition start = here(at_);
+    const std::string_view key = storage_.keepKey(readText());
+    const std::size_t first = open_.back().firstItem;
+    if (members_.size() - first < kLinearKeyCheck)
+      for (std::size_t i = first; i < members_.size(); ++i)
+        if (members_[i].key == key) source_.fail(start, "DuplicateKey", {std::string(key)});
+    members_.push_back({key, start, {}});
+    skipBlanks();
+    if (at_ == text_.size() || text_[at_] != ':')
+      fail(at_, "unexpected " + describeAt(at_) + "; expected ':'");
+    ++at_;
+  }
+
+  // The first key that repeats one before it, found by sorting the keys of a large object.
+  void checkKeysOnce(std::span<const Member> members) {
+    sortedKeys_.assign(members.begin(), members.end());
+    std::ranges::sort(sortedKeys_, [](const Member& a, const Member& b) {
+      return a.key != b.key ? a.key < b.key : a.keyPosition < b.keyPosition;
+    });
+    const Member* repeated = nullptr;
+    for (std::size_t i = 1; i < sortedKeys_.size(); ++i)
+      if (sortedKeys_[i].key == sortedKeys_[i - 1].key &&
+          (!repeated || sortedKeys_[i].keyPosition < repeated->keyPosition))
+        repeated = &sortedKeys_[i];
+    if (repeated) source_.fail(repeated->keyPosition, "DuplicateKey", {std::string(repeated->key)});
+  }
+
+  template <typename T>
+  bool readLiteral(JsonValue& value, std::string_view word, T literal) {
+    if (text_.substr(at_, word.size()) != word) fail(at_, "invalid literal");
+    value = {here(at_), literal};
+    at_ += word.size();
     return true;
   }
 
-  void add(JsonValue value) {
-    if (open_.empty()) {
-      root_ = std::move(value);
-    } else if (auto* array = std::get_if<JsonValue::Array>(&open_.back().value.data)) {
-      array->push_back(std::move(value));
-    } else {
-      Open& object = open_.back();
-      std::get<JsonValue::Object>(object.value.data)
-          .push_back({std::move(object.pendingKey), object.pendingKeyOffset, std::move(value)});
+  // A number as JSON writes it; an integer that fits 64 bits stays one.
+  JsonValue readNumber() {
+    const std::size_t start = at_;
+    const auto digits = [&] {
+      const std::size_t from = at_;
+      while (at_ < text_.size() && isDigit(text_[at_])) ++at_;
+      return at_ - from;
+    };
+    if (text_[at_] == '-') ++at_;
+    const std::size_t whole = at_;
+    if (digits() == 0 || (text_[whole] == '0' && at_ - whole > 1)) fail(start, "invalid number");
+    bool integer = true;
+    if (at_ < text_.size() && text_[at_] == '.') {
+      ++at_;
+      if (digits() == 0) fail(start, "invalid number");
+      integer = false;
     }
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+      if (digits() == 0) fail(start, "invalid number");
+      integer = false;
+    }
+    const char* first = text_.data() + start;
+    const char* last = text_.data() + at_;
+    std::int64_t whole64 = 0;
+    if (integer && std::from_chars(first, last, whole64).ec == std::errc{})
+      return {here(start), whole64};
+    return {here(start), toDouble(start, first, last)};
+  }
+
+  double toDouble(std::size_t start, const char* first, const char* last) const {
+    double number = 0.0;
+    if (std::from_chars(first, last, number).ec == std::errc{}) return number;
+    // Out of range: strtod rounds a tiny number to zero and a huge one to infinity.
+    const std::string digits(first, last);
+    number = std::strtod(digits.c_str(), nullptr);
+    if (!std::isfinite(number)) fail(start, "number overflow parsing '" + digits + "'");
+    return number;
+  }
+
+  // A quoted text from `at_`, decoded: a view of the source, or of the escapes decoded, until
+  // the next text is read.
+  std::string_view readText() {
+    const std::size_t start = at_++;
+    bool nonAscii = false;
+    while (true) {
+      if (at_ == text_.size()) fail(start, "invalid string: missing closing quote");
+      switch (kTextChars[static_cast<unsigned char>(text_[at_])]) {
+        case TextChar::Plain:
+          ++at_;
+          continue;
+        case TextChar::NonAscii:
+          nonAscii = true;
+          ++at_;
+          continue;
+        case TextChar::Control:
+          fail(start, "invalid string: control character must be escaped");
+        case TextChar::Escape:
+          return readEscapedText(start, nonAscii);
+        case TextChar::Quote:
+          break;
+      }
+      break;
+    }
+    const std::string_view text = text_.substr(start + 1, at_ - start - 1);
+    ++at_;
+    if (nonAscii) checkCharacters(start, text);
+    return text;
+  }
+
+  // A text with characters beyond ASCII must be UTF-8; columns count characters, so the bytes
+  // after the first of each of them shift what follows on the line.
+  void checkCharacters(std::size_t start, std::string_view text) {
+    checkUtf8(start, text);
+    for (std::size_t at = start; at < at_; ++at)
+      continuations_ += (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80;
+  }
+
+  TextPosition here(std::size_t at) const {
+    return {line_, static_cast<std::uint32_t>(at - lineStart_ - continuations_ + 1)};
+  }
+
+  std::string_view readEscapedText(std::size_t start, bool nonAscii) {
+    std::string& decoded = escaped_;
+    decoded.assign(text_.substr(start + 1, at_ - start - 1));
+    while (true) {
+      if (at_ == text_.size()) fail(start, "invalid string: missing closing quote");
+      const char c = text_[at_];
+      const TextChar kind = kTextChars[static_cast<unsigned char>(c)];
+      if (kind == TextChar::Quote) break;
+      if (kind == TextChar::Control)
+        fail(start, "invalid string: control character must be escaped");
+      nonAscii = nonAscii || kind == TextChar::NonAscii;
+      if (kind == TextChar::Escape) {
+        readEscape(start, decoded);
+      } else {
+        decoded += c;
+        ++at_;
+      }
+    }
+    ++at_;
+    if (nonAscii) checkCharacters(start, decoded);
+    return decoded;
+  }
+
+  void readEscape(std::size_t start, std::string& decoded) {
+    if (at_ + 1 >= text_.size()) fail(start, "invalid string: missing closing quote");
+    const char escape = text_[at_ + 1];
+    at_ += 2;
+    constexpr std::pair<char, char> kEscapes[] = {{'"', '"'},  {'\\', '\\'}, {'/', '/'},
+                                                  {'b', '\b'}, {'f', '\f'},  {'n', '\n'},
+                                                  {'r', '\r'}, {'t', '\t'}};
+    for (const auto& [letter, meant] : kEscapes) {
+      if (escape != letter) continue;
+      decoded += meant;
+      return;
+    }
+    if (escape != 'u') fail(start, "invalid string: forbidden character after backslash");
+    std::uint32_t code = readHex4(start);
+    if (code >= 0xDC00 && code <= 0xDFFF)
+      fail(start, "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF");
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      if (text_.substr(at_, 2) != "\\u")
+        fail(start, "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF");
+      at_ += 2;
+      const std::uint32_t low = readHex4(start);
+      if (low < 0xDC00 || low > 0xDFFF)
+        fail(start, "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF");
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+    utf8::append(code, std::back_inserter(decoded));
+  }
+
+  std::uint32_t readHex4(std::size_t start) {
+    std::uint32_t code = 0;
+    const char* first = text_.data() + at_;
+    const char* last = first + std::min<std::size_t>(4, text_.size() - at_);
+    const auto [stop, error] = std::from_chars(first, last, code, 16);
+    if (error != std::errc{} || stop != first + 4 || *first == '+' || *first == '-')
+      fail(start, "invalid string: '\\u' must be followed by 4 hex digits");
+    at_ += 4;
+    return code;
+  }
+
+  void checkUtf8(std::size_t start, std::string_view text) const {
+    if (utf8::find_invalid(text.begin(), text.end()) != text.end())
+      fail(start, "invalid string: ill-formed UTF-8 byte");
+  }
+
+  void skipBlanks() {
+    for (; at_ < text_.size() && isBlank(text_[at_]); ++at_) {
+      if (text_[at_] != '\n') continue;
+      ++line_;
+      lineStart_ = at_ + 1;
+      continuations_ = 0;
+    }
+  }
+
+  // The token or character at `at`, as a message names it.
+  std::string describeAt(std::size_t at) const {
+    if (at == text_.size()) return "end of input";
+    const char c = text_[at];
+    if (c == '"') return "string literal";
+    if (c == '-' || isDigit(c)) return "number literal";
+    if (c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':')
+      return std::string("'") + c + "'";
+    if (c > 0x20 && c < 0x7F) return std::string("character '") + c + "'";
+    char code[16];
+    std::snprintf(code, sizeof code, "byte 0x%02X", static_cast<unsigned char>(c));
+    return code;
+  }
+
+  [[noreturn]] void fail(std::size_t at, const std::string& reason) const {
+    source_.fail(source_.positionAt(at), "SyntaxError", {"syntax error: " + reason});
   }
 
   const SourceText& source_;
-  std::size_t mark_ = 0;  // where the previous token ended
-  Event last_ = Event::Open;
+  const std::string_view text_;
+  JsonStorage& storage_;
+  std::size_t at_ = 0;
+  // The line `at_` is on, where it starts, and the bytes on it so far that begin no character.
+  std::uint32_t line_ = 1;
+  std::size_t lineStart_ = 0;
+  std::size_t continuations_ = 0;
   std::vector<Open> open_;
-  JsonValue root_;
+  std::vector<JsonValue> values_;  // the items of the open arrays, outermost first
+  std::vector<Member> members_;    // the members of the open objects, outermost first
+  std::vector<Member> sortedKeys_;
+  std::string escaped_;
 };
 
 }  // namespace
 
-JsonValue parseJson(const SourceText& source) {
-  const std::string_view text = source.text();
-  TreeBuilder builder(source);
-  nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder);
-  return builder.takeRoot();
+JsonDocument parseJson(const SourceText& source) {
+  JsonDocument document;
+  document.root_ = Parser(source, *document.storage_).parse();
+  document.storage_->forgetKeyIndex();
+  return document;
 }
 
 std::string keyText(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
-const std::string& textOf(const SourceText& source, const Member& member) {
-  return expect<std::string>(source, member.value, keyText(member.key), "a text");
+std::string_view textOf(const SourceText& source, const Member& member) {
+  return memberAs<std::string_view>(source, member, "a text");
 }
 
 bool logicalOf(const SourceText& source, const Member& member) {
-  return expect<bool>(source, member.value, keyText(member.key), "a logical value");
+  return memberAs<bool>(source, member, "a logical value");
 }
 
 int integerOf(const SourceText& source, const Member& member) {
-  const auto value = expect<std::int64_t>(source, member.value, keyText(member.key), "an integer");
+  const auto value = memberAs<std::int64_t>(source, member, "an integer");
   if (value < INT_MIN || value > INT_MAX) {
-    source.fail(member.value.offset, "BadValue", {member.key, "the number is out of range"});
+    source.fail(member.value.position, "BadValue",
+                {std::string(member.key), "the number is out of range"});
   }
   return static_cast<int>(value);
 }

@@ -36,6 +36,7 @@ using detail::Member;
 using detail::numberOf;
 using detail::SourceText;
 using detail::textOf;
+using detail::TextPosition;
 
 constexpr const char* kFormatName = "vantor-model";
 constexpr const char* kFormatVersion = "1.0";
@@ -43,10 +44,10 @@ constexpr const char* kFormatVersion = "1.0";
 // ---- Blocks
 
 std::int32_t blockTypeOf(const SourceText& source, const Member& member) {
-  const std::string& name = textOf(source, member);
+  const std::string_view name = textOf(source, member);
   const auto type = blockTypeFromName(name);
   if (!type) {
-    source.fail(member.value.offset, "UnknownBlockType", {name, blockTypeNames()});
+    source.fail(member.value.position, "UnknownBlockType", {std::string(name), blockTypeNames()});
   }
   return *type;
 }
@@ -61,18 +62,19 @@ constexpr std::pair<const char*, VNSampleTime (*)()> kNamedSampleTimes[] = {
 
 VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
   const std::string what = keyText(member.key);
-  if (const auto* name = std::get_if<std::string>(&member.value.data)) {
+  if (const auto* name = std::get_if<std::string_view>(&member.value.data)) {
     for (const auto& [text, make] : kNamedSampleTimes)
       if (*name == text) return make();
-    source.fail(member.value.offset, "BadValue",
-                {member.key,
+    source.fail(member.value.position, "BadValue",
+                {std::string(member.key),
                  "expected a period, [period, offset], \"inherited\", "
                  "\"continuous\", \"constant\" or \"triggered\""});
   }
   const auto* pair = std::get_if<JsonValue::Array>(&member.value.data);
   if (!pair) return {numberOf(source, member.value, what), 0.0};
   if (pair->size() != 2) {
-    source.fail(member.value.offset, "BadValue", {member.key, "expected [period, offset]"});
+    source.fail(member.value.position, "BadValue",
+                {std::string(member.key), "expected [period, offset]"});
   }
   return {numberOf(source, (*pair)[0], what), numberOf(source, (*pair)[1], what)};
 }
@@ -84,11 +86,11 @@ constexpr std::pair<const char*, VNFunctionVisibility> kVisibilities[] = {
 };
 
 VNFunctionVisibility visibilityOf(const SourceText& source, const Member& member) {
-  const std::string& text = textOf(source, member);
+  const std::string_view text = textOf(source, member);
   for (const auto& [name, visibility] : kVisibilities)
     if (text == name) return visibility;
-  source.fail(member.value.offset, "BadValue",
-              {member.key, "expected \"scoped\", \"global\" or \"exported\""});
+  source.fail(member.value.position, "BadValue",
+              {std::string(member.key), "expected \"scoped\", \"global\" or \"exported\""});
 }
 
 bool isIdentifier(std::string_view name) {
@@ -102,11 +104,12 @@ std::vector<std::string> argumentNamesOf(const SourceText& source, const Member&
   std::vector<std::string> names;
   for (const JsonValue& value :
        expect<JsonValue::Array>(source, member.value, keyText(member.key), "an array")) {
-    const std::string& name =
-        expect<std::string>(source, value, "an argument of " + keyText(member.key), "a text");
+    const std::string_view name =
+        expect<std::string_view>(source, value, "an argument of " + keyText(member.key), "a text");
     if (!isIdentifier(name) || std::ranges::find(names, name) != names.end())
-      source.fail(value.offset, "BadValue", {member.key, "arguments are distinct identifiers"});
-    names.push_back(name);
+      source.fail(value.position, "BadValue",
+                  {std::string(member.key), "arguments are distinct identifiers"});
+    names.emplace_back(name);
   }
   return names;
 }
@@ -191,8 +194,8 @@ constexpr BlockKey kBlockKeys[] = {
     {"blocks", false, nullptr},
 };
 
-const Member* memberNamed(std::span<const BlockKey> rules,
-                          const std::vector<const Member*>& matched, std::string_view name) {
+const Member* memberNamed(std::span<const BlockKey> rules, const detail::MatchedKeys& matched,
+                          std::string_view name) {
   const auto rule =
       std::ranges::find(rules, name, [](const BlockKey& r) { return std::string_view(r.name); });
   return rule == rules.end() ? nullptr : matched[static_cast<std::size_t>(rule - rules.begin())];
@@ -223,7 +226,7 @@ std::string_view keyOfRefusal(const DiagnosticItem& item) {
 // A block's own keys read into its description; "blocks" is the caller's.
 struct BlockRead {
   VNBlockSpec spec;
-  std::vector<const Member*> matched;  // by kBlockKeys
+  detail::MatchedKeys matched;  // by kBlockKeys
 };
 
 BlockRead readBlockKeys(const SourceText& source, const JsonValue& value) {
@@ -235,9 +238,9 @@ BlockRead readBlockKeys(const SourceText& source, const JsonValue& value) {
   return read;
 }
 
-[[noreturn]] void failRefused(const SourceText& source, std::size_t offset, const IException& e) {
+[[noreturn]] void failRefused(const SourceText& source, TextPosition at, const IException& e) {
   const DiagnosticItem& item = e.diagnostic().front();
-  source.fail(offset, "InvalidContent", {e.diagnostic().message(), item.id()});
+  source.fail(at, "InvalidContent", {e.diagnostic().message(), item.id()});
 }
 
 // ---- The model file
@@ -247,15 +250,35 @@ BlockRead readBlockKeys(const SourceText& source, const JsonValue& value) {
       Diagnostic::create("vantor:modelfile", "CannotRead", {path.string(), reason}));
 }
 
+std::uintmax_t maxFileSize = kDefaultMaxModelFileSize;
+
+[[noreturn]] void failTooLarge(const std::string& name) {
+  vnsvThrowIExceptionFromDiagnostic(Diagnostic::create("vantor:modelfile", "TooLarge",
+                                                       {name, std::to_string(maxModelFileSize())}));
+}
+
+// The file's bytes, read in pieces into one text: a device or a pipe may tell no size, or have
+// no end, so the limit holds for what is read, not for what the file says it holds.
 std::string readFile(const std::filesystem::path& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) failToRead(path, "it is a directory");
+  std::error_code noSize;
+  if (std::filesystem::is_directory(path, noSize)) failToRead(path, "it is a directory");
   std::ifstream in(path, std::ios::binary);
   if (!in) failToRead(path, std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::uintmax_t size = std::filesystem::file_size(path, noSize);
+  if (!noSize && size > maxModelFileSize()) failTooLarge(path.string());
+  constexpr std::size_t kPiece = 1 << 16;
+  std::string text;
+  if (!noSize) text.reserve(size + kPiece);  // room for the read that finds the end
+  std::size_t read = 0;
+  do {
+    text.resize(read + kPiece);
+    in.read(text.data() + read, kPiece);
+    read += static_cast<std::size_t>(in.gcount());
+    if (read > maxModelFileSize()) failTooLarge(path.string());
+  } while (in);
   if (in.bad()) failToRead(path, std::strerror(errno));
-  return std::move(text).str();
+  text.resize(read);
+  return text;
 }
 
 // One load of a model file and of the files its model-reference blocks name, each once.
@@ -274,8 +297,10 @@ std::filesystem::path normalPath(const std::filesystem::path& path) {
   return normal.empty() ? absolute.lexically_normal() : normal;
 }
 
-std::unique_ptr<VNRootBD> readModel(std::string_view text, const std::string& sourceName,
+std::unique_ptr<VNRootBD> readModel(const detail::JsonDocument& document,
+                                    const std::string& sourceName,
                                     const std::filesystem::path& path, HierarchyLoad& load);
+detail::JsonDocument parseModel(std::string_view text, const std::string& sourceName);
 
 class ModelReader {
  public:
@@ -310,10 +335,16 @@ class ModelReader {
   void loadMappings();
   void loadReferencedModel(VNBlock& block, const Member& modelFile);
   std::shared_ptr<VNRootBD> referencedModel(const Member& modelFile);
-  void readBlockList(const JsonValue& list, VNBlock* parent);
-  void readBlock(const JsonValue& value, VNBlock* parent);
-  VNBlock& addBlock(const JsonValue& value, const std::vector<const Member*>& matched,
-                    VNBlock* parent, VNBlockSpec spec);
+  // A graph of the file being read: the blocks still to read and the subsystem they go into.
+  struct GraphToRead {
+    const JsonValue* next;
+    const JsonValue* end;
+    VNBlock* parent;
+  };
+  GraphToRead graphToRead(const JsonValue& list, VNBlock* parent);
+  void readBlock(const JsonValue& value, VNBlock* parent, std::vector<GraphToRead>& pending);
+  VNBlock& addBlock(const JsonValue& value, const detail::MatchedKeys& matched, VNBlock* parent,
+                    VNBlockSpec spec);
 
   const SourceText& source_;
   const std::filesystem::path& path_;
@@ -384,13 +415,14 @@ LegacyArgument legacyArgumentOf(const SourceText& source, const JsonValue& value
                                         {"qualifier", false},
                                         {"output", false}};
   const auto matched = matchKeys(source, value, std::span<const LegacyKey>(kKeys), "an argument");
-  LegacyArgument argument{textOf(source, *matched[0]), textOf(source, *matched[1]),
-                          textOf(source, *matched[2]),
-                          matched[3] ? textOf(source, *matched[3]) : std::string("none"),
+  LegacyArgument argument{std::string(textOf(source, *matched[0])),
+                          std::string(textOf(source, *matched[1])),
+                          std::string(textOf(source, *matched[2])),
+                          std::string(matched[3] ? textOf(source, *matched[3]) : "none"),
                           matched[4] && logicalOf(source, *matched[4])};
   constexpr std::string_view kCategories[] = {"Value", "Pointer", "Reference"};
   if (std::ranges::find(kCategories, argument.category) == std::end(kCategories))
-    source.fail(matched[2]->value.offset, "BadValue",
+    source.fail(matched[2]->value.position, "BadValue",
                 {"category", "\"Value\", \"Pointer\" or \"Reference\""});
   return argument;
 }
@@ -406,12 +438,13 @@ void ModelReader::readLegacyFunctionControl(const Member& member) {
   try {
     object = UDInterface::create(textOf(source_, *matched[0]));
   } catch (const IException& e) {
-    failRefused(source_, matched[0]->value.offset, e);
+    failRefused(source_, matched[0]->value.position, e);
   }
   constexpr const char* kProperties[] = {"FunctionName", "ClassName", "Namespace",
                                          "InitFunctionName"};
   for (std::size_t i = 0; i < std::size(kProperties); ++i)
-    if (matched[i + 1]) object->setProperty(kProperties[i], textOf(source_, *matched[i + 1]));
+    if (matched[i + 1])
+      object->setProperty(kProperties[i], std::string(textOf(source_, *matched[i + 1])));
   if (matched[6]) {
     std::vector<LegacyArgument> arguments;
     for (const JsonValue& argument :
@@ -433,7 +466,7 @@ void ModelReader::handOverLegacyObject(const Member& member, std::unique_ptr<UDI
   }
   const auto refusal = plugin->loadGXLCPPFcnClass(model_.get(), object.release());
   if (refusal && !refusal->empty())
-    source_.fail(member.value.offset, "InvalidContent",
+    source_.fail(member.value.position, "InvalidContent",
                  {refusal->message(), refusal->front().id()});
 }
 
@@ -449,36 +482,41 @@ void ModelReader::loadMappings() {
 }
 
 void ModelReader::readFormat(const Member& member) {
-  const std::string& format = textOf(source_, member);
-  if (format != kFormatName) source_.fail(member.value.offset, "NotAModelFile", {format});
+  const std::string_view format = textOf(source_, member);
+  if (format != kFormatName)
+    source_.fail(member.value.position, "NotAModelFile", {std::string(format)});
 }
 
 void ModelReader::readVersion(const Member& member) {
-  const std::string& version = textOf(source_, member);
+  const std::string_view version = textOf(source_, member);
   if (version != kFormatVersion) {
-    source_.fail(member.value.offset, "UnsupportedVersion", {version, kFormatVersion});
+    source_.fail(member.value.position, "UnsupportedVersion",
+                 {std::string(version), kFormatVersion});
   }
 }
 
 void ModelReader::readName(const Member& member) {
-  const std::string& name = textOf(source_, member);
+  const std::string_view name = textOf(source_, member);
   if (!isIdentifier(name)) {
-    source_.fail(member.value.offset, "BadValue",
-                 {member.key, "a model name is a letter followed by letters, digits and '_'"});
+    source_.fail(
+        member.value.position, "BadValue",
+        {std::string(member.key), "a model name is a letter followed by letters, digits and '_'"});
   }
   model_ = std::make_unique<VNRootBD>(utf8ToUtf16(name));
   model_->setLoading(true);
   // The models of a hierarchy are told apart by name.
   const auto [file, added] = load_.files.emplace(model_->getName(), path_);
   if (!added && file->second != path_)
-    source_.fail(member.value.offset, "DuplicateModelName", {name, file->second.string()});
+    source_.fail(member.value.position, "DuplicateModelName",
+                 {std::string(name), file->second.string()});
 }
 
 void ModelReader::readExternalModelTranslation(const Member& member) {
-  const std::string& translatedFrom = textOf(source_, member);
+  const std::string_view translatedFrom = textOf(source_, member);
   if (translatedFrom.empty())
-    source_.fail(member.value.offset, "BadValue", {member.key, "name the model translated"});
-  model_->setGXLExternMdlXlate(VNExternMdlXlate{translatedFrom});
+    source_.fail(member.value.position, "BadValue",
+                 {std::string(member.key), "name the model translated"});
+  model_->setGXLExternMdlXlate(VNExternMdlXlate{std::string(translatedFrom)});
 }
 
 void ModelReader::readPartitions(const Member& member) {
@@ -497,7 +535,7 @@ void ModelReader::readPartitions(const Member& member) {
       model_->addPartition(std::move(partition));
     } catch (const IException& e) {
       const bool duplicate = e.diagnostic().has("vantor:model:DuplicatePartition");
-      failRefused(source_, duplicate ? matched[0]->value.offset : value.offset, e);
+      failRefused(source_, duplicate ? matched[0]->value.position : value.position, e);
     }
   }
 }
@@ -505,11 +543,12 @@ void ModelReader::readPartitions(const Member& member) {
 void ModelReader::readResetEvents(const Member& member) {
   for (const JsonValue& value :
        expect<JsonValue::Array>(source_, member.value, keyText(member.key), "an array")) {
-    const std::string& identifier = expect<std::string>(source_, value, "a reset event", "a text");
+    const std::string_view identifier =
+        expect<std::string_view>(source_, value, "a reset event", "a text");
     try {
       model_->addResetEvent(utf8ToUtf16(identifier));
     } catch (const IException& e) {
-      failRefused(source_, value.offset, e);
+      failRefused(source_, value.position, e);
     }
   }
 }
@@ -518,21 +557,21 @@ void ModelReader::readTaskIdentifiers(const Member& member) {
   for (const Member& entry :
        expect<JsonValue::Object>(source_, member.value, keyText(member.key), "an object")) {
     if (!detail::isTaskIdentifierKey(entry.key))
-      source_.fail(entry.keyOffset, "BadValue",
-                   {entry.key,
+      source_.fail(entry.keyPosition, "BadValue",
+                   {std::string(entry.key),
                     "a key names a rate: \"continuous\", \"triggered\", \"periodic "
                     "0.01\", \"periodic 0.1 0.05\", \"partition NAME\" or \"event NAME\""});
     const int identifier = integerOf(source_, entry);
     try {
-      model_->addTaskIdentifier(entry.key, identifier);
+      model_->addTaskIdentifier(std::string(entry.key), identifier);
     } catch (const IException& e) {
-      failRefused(source_, entry.value.offset, e);
+      failRefused(source_, entry.value.position, e);
     }
   }
 }
 
 void ModelReader::readHostVersion(const Member& member) {
-  const std::string& version = textOf(source_, member);
+  const std::string version(textOf(source_, member));
   std::istringstream parts(version);
   std::string part;
   bool wellFormed = !version.empty() && version.back() != '.';
@@ -540,8 +579,8 @@ void ModelReader::readHostVersion(const Member& member) {
     wellFormed = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
   }
   if (!wellFormed) {
-    source_.fail(member.value.offset, "BadValue",
-                 {member.key, "a version is numbers joined by dots, such as \"7.1\""});
+    source_.fail(member.value.position, "BadValue",
+                 {std::string(member.key), "a version is numbers joined by dots, such as \"7.1\""});
   }
   model_->setFileVersion(version);
 }
@@ -549,12 +588,12 @@ void ModelReader::readHostVersion(const Member& member) {
 VNSettingValue settingValueOf(const SourceText& source, const Member& member) {
   const JsonValue& value = member.value;
   if (const auto* logical = std::get_if<bool>(&value.data)) return *logical;
-  if (const auto* text = std::get_if<std::string>(&value.data)) return *text;
+  if (const auto* text = std::get_if<std::string_view>(&value.data)) return std::string(*text);
   if (std::holds_alternative<std::int64_t>(value.data) ||
       std::holds_alternative<double>(value.data)) {
     return numberOf(source, value, keyText(member.key));
   }
-  source.fail(value.offset, "WrongType",
+  source.fail(value.position, "WrongType",
               {keyText(member.key), "a logical value, a number or a text", kindOf(value)});
 }
 
@@ -567,7 +606,7 @@ void ModelReader::readSettings(const Member& member) {
     } catch (const IException& e) {
       if (e.diagnostic().front().catalog != "vantor:model") throw;
       const bool unknown = e.diagnostic().has("vantor:model:UnknownSetting");
-      failRefused(source_, unknown ? setting.keyOffset : setting.value.offset, e);
+      failRefused(source_, unknown ? setting.keyPosition : setting.value.position, e);
     }
   }
 }
@@ -577,31 +616,62 @@ void ModelReader::readFeatures(const Member& member) {
       expect<JsonValue::Object>(source_, member.value, keyText(member.key), "an object");
   for (const Member& entry : features) {
     VnFeature* feature = VnFeature::find(entry.key);
-    if (!feature) source_.fail(entry.keyOffset, "UnknownFeature", {entry.key});
+    if (!feature) source_.fail(entry.keyPosition, "UnknownFeature", {std::string(entry.key)});
     const int level = integerOf(source_, entry);
     if (level < 0)
-      source_.fail(entry.value.offset, "BadValue", {entry.key, "a level is 0 or more"});
+      source_.fail(entry.value.position, "BadValue",
+                   {std::string(entry.key), "a level is 0 or more"});
     featureLevels_.emplace_back(feature, level);
   }
 }
 
-void ModelReader::readBlocks(const Member& member) { readBlockList(member.value, nullptr); }
+// How many blocks a list holds at every depth; what is no list of blocks counts none here and
+// is refused when it is read.
+std::size_t countBlocks(const JsonValue& list) {
+  std::size_t count = 0;
+  std::vector<const JsonValue*> pending = {&list};
+  while (!pending.empty()) {
+    const auto* blocks = std::get_if<JsonValue::Array>(&pending.back()->data);
+    pending.pop_back();
+    if (!blocks) continue;
+    count += blocks->size();
+    for (const JsonValue& block : *blocks)
+      if (const auto* keys = std::get_if<JsonValue::Object>(&block.data))
+        for (const Member& member : *keys)
+          if (member.key == "blocks") pending.push_back(&member.value);
+  }
+  return count;
+}
 
-void ModelReader::readBlockList(const JsonValue& list, VNBlock* parent) {
-  for (const JsonValue& block :
-       expect<JsonValue::Array>(source_, list, keyText("blocks"), "an array")) {
-    readBlock(block, parent);
+void ModelReader::readBlocks(const Member& member) {
+  model_->reserveBlocks(countBlocks(member.value));
+  // Depth first in file order, without recursion: blocks nest as deep as the file has them.
+  std::vector<GraphToRead> pending = {graphToRead(member.value, nullptr)};
+  while (!pending.empty()) {
+    GraphToRead& graph = pending.back();
+    if (graph.next == graph.end) {
+      pending.pop_back();
+      continue;
+    }
+    const JsonValue& block = *graph.next++;
+    readBlock(block, graph.parent, pending);
   }
 }
 
-void ModelReader::readBlock(const JsonValue& value, VNBlock* parent) {
+ModelReader::GraphToRead ModelReader::graphToRead(const JsonValue& list, VNBlock* parent) {
+  const auto& blocks = expect<JsonValue::Array>(source_, list, keyText("blocks"), "an array");
+  return {blocks.begin(), blocks.end(), parent};
+}
+
+// Adds the block; the blocks inside it are read next.
+void ModelReader::readBlock(const JsonValue& value, VNBlock* parent,
+                            std::vector<GraphToRead>& pending) {
   BlockRead read = readBlockKeys(source_, value);
   VNBlock& block = addBlock(value, read.matched, parent, std::move(read.spec));
   if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))
     loadReferencedModel(block, *modelFile);
-  if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks")) {
-    readBlockList(children->value, &block);
-  }
+  if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks"))
+    pending.push_back(graphToRead(children->value, &block));
 }
 
 void ModelReader::loadReferencedModel(VNBlock& block, const Member& modelFile) {
@@ -609,7 +679,7 @@ void ModelReader::loadReferencedModel(VNBlock& block, const Member& modelFile) {
     block.setReferencedModel(referencedModel(modelFile));
   } catch (const IException& e) {
     if (e.diagnostic().front().catalog != "vantor:model") throw;
-    failRefused(source_, modelFile.value.offset, e);
+    failRefused(source_, modelFile.value.position, e);
   }
 }
 
@@ -621,26 +691,28 @@ std::shared_ptr<VNRootBD> ModelReader::referencedModel(const Member& modelFile) 
     std::string cycle;
     for (auto file = std::ranges::find(load_.open, path); file != load_.open.end(); ++file)
       cycle += file->filename().string() + " -> ";
-    source_.fail(modelFile.value.offset, "ModelReferenceCycle",
+    source_.fail(modelFile.value.position, "ModelReferenceCycle",
                  {path.string(), cycle + path.filename().string()});
   }
   // A device or a pipe could be read without end: a referenced model is a file.
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error))
-    source_.fail(modelFile.value.offset, "MissingModelFile",
+    source_.fail(modelFile.value.position, "MissingModelFile",
                  {path.string(), error ? error.message() : "it is no regular file"});
   std::string text;
   try {
     text = readFile(path);
   } catch (const IException& e) {
-    source_.fail(modelFile.value.offset, "MissingModelFile", {path.string(), e.what()});
+    source_.fail(modelFile.value.position, "MissingModelFile", {path.string(), e.what()});
   }
-  std::shared_ptr<VNRootBD> model = readModel(text, path.string(), path, load_);
+  const detail::JsonDocument document = parseModel(text, path.string());
+  text = std::string();  // the tree holds all it needs
+  std::shared_ptr<VNRootBD> model = readModel(document, path.string(), path, load_);
   load_.loaded.emplace(path, model);
   return model;
 }
 
-VNBlock& ModelReader::addBlock(const JsonValue& value, const std::vector<const Member*>& matched,
+VNBlock& ModelReader::addBlock(const JsonValue& value, const detail::MatchedKeys& matched,
                                VNBlock* parent, VNBlockSpec spec) {
   try {
     return parent ? parent->addChild(std::move(spec)) : model_->addBlock(std::move(spec));
@@ -649,48 +721,65 @@ VNBlock& ModelReader::addBlock(const JsonValue& value, const std::vector<const M
     if (item.catalog != "vantor:model") throw;
     const std::string_view key = keyOfRefusal(item);
     const Member* about = key.empty() ? nullptr : memberNamed(kBlockKeys, matched, key);
-    failRefused(source_, about ? about->value.offset : value.offset, e);
+    failRefused(source_, about ? about->value.position : value.position, e);
   }
 }
 
-std::unique_ptr<VNRootBD> readModel(std::string_view text, const std::string& sourceName,
+// The tree of a model file's text; the text may go once it stands.
+detail::JsonDocument parseModel(std::string_view text, const std::string& sourceName) {
+  if (text.size() > maxModelFileSize()) failTooLarge(sourceName);
+  return detail::parseJson(SourceText(text, sourceName));
+}
+
+std::unique_ptr<VNRootBD> readModel(const detail::JsonDocument& document,
+                                    const std::string& sourceName,
                                     const std::filesystem::path& path, HierarchyLoad& load) {
   load.open.push_back(path);
-  const SourceText source(text, sourceName);
-  const JsonValue root = detail::parseJson(source);
-  std::unique_ptr<VNRootBD> model = ModelReader(source, path, load).read(root);
+  const SourceText source({}, sourceName);  // every position is in the tree
+  std::unique_ptr<VNRootBD> model = ModelReader(source, path, load).read(document.root());
   load.open.pop_back();
   return model;
 }
 
-}  // namespace
-
-std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName) {
+// A model file that cannot be loaded changes nothing, not even the process's feature levels.
+std::unique_ptr<VNRootBD> loadHierarchy(const detail::JsonDocument& document,
+                                        const std::string& sourceName) {
   HierarchyLoad load;
   try {
-    return readModel(text, sourceName, normalPath(sourceName), load);
+    return readModel(document, sourceName, normalPath(sourceName), load);
   } catch (...) {
-    // A file that cannot be loaded changes nothing, not even the process's feature levels.
     for (auto level = load.previousLevels.rbegin(); level != load.previousLevels.rend(); ++level)
       level->first->setLevel(level->second);
     throw;
   }
 }
 
+}  // namespace
+
+std::uintmax_t maxModelFileSize() { return maxFileSize; }
+
+void setMaxModelFileSize(std::uintmax_t bytes) { maxFileSize = bytes; }
+
+std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName) {
+  return loadHierarchy(parseModel(text, sourceName), sourceName);
+}
+
 VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) {
   const SourceText source(text, sourceName);
-  const JsonValue root = detail::parseJson(source);
-  BlockRead read = readBlockKeys(source, root);
+  const detail::JsonDocument document = detail::parseJson(source);
+  BlockRead read = readBlockKeys(source, document.root());
   if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks"))
-    source.fail(children->keyOffset, "BadValue", {"blocks", "a block given alone holds none"});
+    source.fail(children->keyPosition, "BadValue", {"blocks", "a block given alone holds none"});
   if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))
-    source.fail(modelFile->keyOffset, "BadValue",
+    source.fail(modelFile->keyPosition, "BadValue",
                 {"modelFile", "a block given alone references no model file"});
   return std::move(read.spec);
 }
 
 std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path) {
-  return loadModelText(readFile(path), path.string());
+  // The text goes before the model is read: the tree holds all the reading needs.
+  const detail::JsonDocument document = parseModel(readFile(path), path.string());
+  return loadHierarchy(document, path.string());
 }
 
 }  // namespace vn

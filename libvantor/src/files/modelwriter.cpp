@@ -1,12 +1,8 @@
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <map>
+#include <ostream>
 #include <string_view>
 
+#include "files/filereplacement.hpp"
 #include "files/graphwriter.hpp"
 #include "files/jsonwriter.hpp"
 #include "vantor/diagnostic.hpp"
@@ -199,29 +195,6 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, JsonWriter& o
   out.endLine();
 }
 
-[[noreturn]] void cannotWrite(const std::filesystem::path& path, const std::string& reason) {
-  vnsvThrowIExceptionFromDiagnostic(
-      Diagnostic::create("vantor:modelfile", "CannotWrite", {path.string(), reason}));
-}
-
-// Streams the model into the temporary file; whatever fails, the file goes again.
-void writeTemporary(const VNRootBD& model, const SaveOptions& options,
-                    const std::filesystem::path& temporary, const std::filesystem::path& path) {
-  std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-  if (!stream) cannotWrite(path, std::strerror(errno));
-  try {
-    JsonWriter out(stream);
-    writeModel(model, options, out);
-    stream.flush();
-    if (!stream) cannotWrite(path, std::strerror(errno));
-  } catch (...) {
-    stream.close();
-    std::error_code ignored;  // the save's own error is the one to report
-    std::filesystem::remove(temporary, ignored);
-    throw;
-  }
-}
-
 }  // namespace
 
 std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
@@ -239,15 +212,13 @@ std::string mappingToText(const ModelMapping& mapping) {
 
 void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
                    const SaveOptions& options) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp" + std::to_string(::getpid());
-  writeTemporary(model, options, temporary, path);
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary);
-    cannotWrite(path, error.message());
-  }
+  detail::replaceFile(
+      path,
+      [&](std::ostream& stream) {
+        JsonWriter out(stream);
+        writeModel(model, options, out);
+      },
+      options.afterTemporaryWritten);
 }
 
 }  // namespace vn

@@ -57,7 +57,7 @@ std::string SavedObjects::valueText(const qvArray& value, const std::string& wha
 qvArray newObjectFromSavedForm(std::string_view className, std::string_view properties,
                                const std::string& sourceName) {
   const detail::SourceText source(properties, sourceName);
-  return detail::newObject(source, detail::parseJson(source), className);
+  return detail::newObject(source, detail::parseJson(source).root(), className);
 }
 
 }  // namespace vn

@@ -24,9 +24,30 @@ struct Rule {
 
 struct SavedObject {
   const JsonValue* properties;
-  qvArray value;
-  VNBlock* block;  // the block a block mapping is attached to, or nullptr
+  mi::ObjectRef object;  // a share of the object, which keeps it while the restore runs
+  VNBlock* block;        // the block a block mapping is attached to, or nullptr
 };
+
+// The live object of a reference; one deleted meanwhile raises what a script's use would.
+mi::Handle& liveObject(const mi::ObjectRef& ref) {
+  if (mi::Handle* object = ref.get()) return *object;
+  qvArray deleted = qvArray::objects("", 1, 1);
+  deleted.setObject(0, ref);
+  return deleted.objectAt(0);
+}
+
+using SettableByClass = std::map<const mi::HandleClass*, std::vector<const mi::PropInfo*>>;
+
+// The offered properties a restore can set, in class order, the order a save writes them in.
+// Switches stay as they are while a mapping is restored, so each class's list is worked out once.
+const std::vector<const mi::PropInfo*>& settableProperties(SettableByClass& lists,
+                                                           mi::HandleClass& cls) {
+  const auto [entry, added] = lists.try_emplace(&cls);
+  if (added)
+    for (const mi::PropInfo* property : cls.offeredProperties())
+      if (property->setter) entry->second.push_back(property);
+  return entry->second;
+}
 
 // Reads saved objects and values; objects are numbered as the saved form numbers them.
 class ValueReader {
@@ -35,46 +56,61 @@ class ValueReader {
 
   // A new object of the class, its saved properties set in order.
   qvArray newObject(const JsonValue& properties, std::string_view className) {
-    SavedObject object{&properties, construct(properties, std::string(className)), nullptr};
+    qvArray value = construct(properties, className);
     const mi::RestoringSavedState restoring;
-    setProperties(object);
-    return object.value;
+    setProperties({&properties, value.objectRef(0), nullptr});
+    return value;
   }
 
  protected:
-  qvArray construct(const JsonValue& at, const std::string& className) {
+  qvArray construct(const JsonValue& at, std::string_view className) {
     try {
       return mi::construct(className);
     } catch (...) {
-      refuse(at.offset, Diagnostic::fromCurrentException());
+      refuse(at.position, Diagnostic::fromCurrentException());
     }
   }
 
+  // A save writes the properties in class order: each key is looked for from the property
+  // after the last one set, and by name only when it is not there.
   void setProperties(const SavedObject& object) {
     const auto& properties =
         expect<JsonValue::Object>(source_, *object.properties, keyText("properties"), "an object");
+    mi::Handle& handle = liveObject(object.object);
+    const std::vector<const mi::PropInfo*>& inOrder =
+        settableProperties(settableByClass_, handle.getClass());
+    auto next = inOrder.begin();
     for (const Member& property : properties) {
       const qvArray value = valueOf(property.value);
+      const auto found = std::find_if(next, inOrder.end(), [&](const mi::PropInfo* saved) {
+        return saved->name == property.key;
+      });
       try {
-        mi::setProperty(object.value, property.key, value);
+        if (found == inOrder.end()) {
+          mi::setProperty(handle.toM(), property.key, value);
+        } else {
+          mi::setOfferedProperty(handle, **found, value);
+          next = found + 1;
+        }
       } catch (...) {
-        refuse(property.keyOffset, Diagnostic::fromCurrentException());
+        refuse(property.keyPosition, Diagnostic::fromCurrentException());
       }
     }
   }
 
-  [[noreturn]] void refuse(std::size_t offset, const Diagnostic& error) {
-    source_.fail(offset, "InvalidContent", {error.message(), error.front().id()});
+  [[noreturn]] void refuse(TextPosition at, const Diagnostic& error) {
+    source_.fail(at, "InvalidContent", {error.message(), error.front().id()});
   }
 
   const SourceText& source_;
-  std::map<int, SavedObject> objects_;
+  std::vector<SavedObject> objects_;  // object n at n - 1
 
  private:
+  SettableByClass settableByClass_;
+
   qvArray valueOf(const JsonValue& saved) {
     if (std::holds_alternative<std::nullptr_t>(saved.data)) return {};
-    if (const auto* text = std::get_if<std::string>(&saved.data))
-      return qvArray::text(std::string_view(*text));
+    if (const auto* text = std::get_if<std::string_view>(&saved.data)) return qvArray::text(*text);
     if (const auto* logical = std::get_if<bool>(&saved.data)) return qvArray::logical(*logical);
     if (const auto* object = std::get_if<JsonValue::Object>(&saved.data))
       return compoundOf(saved, *object);
@@ -95,7 +131,8 @@ class ValueReader {
     const std::int64_t low = isUnsigned ? 0 : INT32_MIN;
     const std::int64_t high = isUnsigned ? static_cast<std::int64_t>(UINT32_MAX) : INT32_MAX;
     if (!value || *value < low || *value > high)
-      source_.fail(member.value.offset, "BadValue", {member.key, "a whole number in its range"});
+      source_.fail(member.value.position, "BadValue",
+                   {std::string(member.key), "a whole number in its range"});
     return isUnsigned ? qvArray::uint32(static_cast<std::uint32_t>(*value))
                       : qvArray::int32(static_cast<std::int32_t>(*value));
   }
@@ -104,9 +141,9 @@ class ValueReader {
     const auto& list = expect<JsonValue::Array>(source_, texts.value, keyText("texts"), "an array");
     std::vector<std::u16string> values;
     for (const JsonValue& text : list)
-      values.push_back(qvArray::text(std::string_view(expect<std::string>(
-                                         source_, text, "a text of \"texts\"", "a text")))
-                           .toUtf16());
+      values.push_back(
+          qvArray::text(expect<std::string_view>(source_, text, "a text of \"texts\"", "a text"))
+              .toUtf16());
     return qvArray::textVector(values);
   }
 
@@ -117,8 +154,8 @@ class ValueReader {
         matchKeys(source_, saved, std::span<const Rule>(kArrayKeys), "a saved object array");
     const auto& refs =
         expect<JsonValue::Array>(source_, matched[1]->value, keyText("refs"), "an array");
-    qvArray array =
-        qvArray::objects(textOf(source_, *matched[0]), refs.empty() ? 0 : 1, refs.size());
+    qvArray array = qvArray::objects(std::string(textOf(source_, *matched[0])),
+                                     refs.empty() ? 0 : 1, refs.size());
     if (matched[2]) array.setHeterogeneous(logicalOf(source_, *matched[2]));
     for (std::size_t i = 0; i < refs.size(); ++i) {
       if (std::holds_alternative<std::nullptr_t>(refs[i].data)) continue;
@@ -129,11 +166,10 @@ class ValueReader {
 
   mi::ObjectRef objectRef(const JsonValue& ref) {
     const auto* id = std::get_if<std::int64_t>(&ref.data);
-    const auto found = id ? objects_.find(static_cast<int>(*id)) : objects_.end();
-    if (found == objects_.end())
-      source_.fail(ref.offset, "BadValue",
+    if (!id || *id < 1 || static_cast<std::uint64_t>(*id) > objects_.size())
+      source_.fail(ref.position, "BadValue",
                    {"refs", "each entry is the id of a saved object or null"});
-    return found->second.value.objectRef(0);
+    return objects_[static_cast<std::size_t>(*id) - 1].object;
   }
 };
 
@@ -148,10 +184,11 @@ class GraphReader : public ValueReader {
     const auto& objects =
         expect<JsonValue::Array>(source_, matched[1]->value, keyText("objects"), "an array");
     if (objects.empty())
-      source_.fail(matched[1]->value.offset, "BadValue",
+      source_.fail(matched[1]->value.position, "BadValue",
                    {"objects", "the mapping itself is object 1"});
-    const std::string& keyName = textOf(source_, key);
+    const std::string keyName(textOf(source_, key));
     ModelMapping& mapping = createMapping(key);
+    objects_.reserve(objects.size());
     try {
       for (std::size_t i = 0; i < objects.size(); ++i)
         createObject(objects[i], i == 0 ? &mapping : nullptr);
@@ -159,9 +196,9 @@ class GraphReader : public ValueReader {
         const mi::RestoringSavedState restoring;
         // Objects stand before what holds them (they were written after it), so a holder that
         // keeps a copy of an object copies it complete.
-        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) setProperties(it->second);
+        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) setProperties(*it);
       }
-      for (const auto& [id, object] : objects_) attachToBlock(object);
+      for (const SavedObject& object : objects_) attachToBlock(object);
       mapping.postLoadFromMDLFile();
     } catch (...) {
       objects_.clear();
@@ -177,9 +214,9 @@ class GraphReader : public ValueReader {
 
   ModelMapping& createMapping(const Member& key) {
     try {
-      return model_.getMappingManager().createModelMapping(textOf(source_, key));
+      return model_.getMappingManager().createModelMapping(std::string(textOf(source_, key)));
     } catch (const IException& error) {
-      refuse(key.value.offset, error.diagnostic());
+      refuse(key.value.position, error.diagnostic());
     }
   }
 
@@ -187,28 +224,28 @@ class GraphReader : public ValueReader {
     const auto matched =
         matchKeys(source_, saved, std::span<const Rule>(kObjectKeys), "a saved object");
     const int id = integerOf(source_, *matched[0]);
-    const std::string& className = textOf(source_, *matched[1]);
+    const std::string_view className = textOf(source_, *matched[1]);
     if (id != static_cast<int>(objects_.size()) + 1)
-      source_.fail(matched[0]->value.offset, "BadValue",
+      source_.fail(matched[0]->value.position, "BadValue",
                    {"id", "objects are numbered 1, 2, ... in order"});
-    qvArray value = mapping ? mapping->toM() : construct(matched[1]->value, className);
+    const qvArray value = mapping ? mapping->toM() : construct(matched[1]->value, className);
     if (value.objectAt(0).getFullyQualifiedObexTypeName() != className)
-      source_.fail(matched[1]->value.offset, "BadValue",
+      source_.fail(matched[1]->value.position, "BadValue",
                    {"class", "the mapping of this key is of another class"});
-    objects_.emplace(id, SavedObject{&matched[3]->value, std::move(value), blockOf(matched[2])});
+    objects_.push_back({&matched[3]->value, value.objectRef(0), blockOf(matched[2])});
   }
 
   VNBlock* blockOf(const Member* sid) {
     if (!sid) return nullptr;
     VNBlock* block = SIDServiceVN::getBlockFromCompactSID(model_, textOf(source_, *sid));
     if (!block)
-      source_.fail(sid->value.offset, "BadValue", {"block", "the sid of a block of the model"});
+      source_.fail(sid->value.position, "BadValue", {"block", "the sid of a block of the model"});
     return block;
   }
 
   // Block mappings are attached to their blocks and registered once their properties stand.
   void attachToBlock(const SavedObject& object) {
-    auto* mapping = dynamic_cast<mds::BlockMapping*>(&object.value.objectAt(0));
+    auto* mapping = dynamic_cast<mds::BlockMapping*>(&liveObject(object.object));
     if (!mapping || !object.block) return;
     mapping->postLoadFromMDLFile(object.block);
     BlockToTargetMapInfo::addMapping(object.block, mapping);

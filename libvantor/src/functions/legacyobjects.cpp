@@ -31,7 +31,7 @@ ScriptFunction constructor(const char* shortName) {
     checkArgumentCount(function, args, {0, 2});
     std::unique_ptr<UDInterface> object = UDInterface::create(shortName);
     if (!args.empty()) {
-      modelArgument(function, args[1]);
+      object->setModelHandle(modelArgument(function, args[1]).getHandle());
       if (const std::string name = args[0].toUtf8(); !name.empty())
         object->setProperty("FunctionName", name);
     }

@@ -2,6 +2,7 @@
 // ".updateMapping" and ".syncPrototypeForCppCodeGen": edits of the step function's arguments
 // (docs/prototype-functions.md).
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,14 +38,26 @@ bool isPort(const VNBlock& block) {
          (block.getType() == VN_BLOCK_INPORT || block.getType() == VN_BLOCK_OUTPORT);
 }
 
-// The root port of a loaded model at a full block path ("model/In1").
+// The root port of a loaded model at a full block path ("model/In1"). Models opened twice share
+// their name: the port is that of the oldest of them with a root port at the path, and a path
+// that none of them has a block at raises the oldest one's diagnostic.
 const VNBlock& rootPortAt(const std::string& path) {
   const std::u16string wide = utf8ToUtf16(path);
-  const VNRootBD* model = findLoadedRootBD(std::u16string_view(wide).substr(0, wide.find(u'/')));
-  if (!model) raise("NotARootPort", {path});
-  const VNBlock& block = edit::blockAtPath(*model, wide);
-  if (!isPort(block)) raise("NotARootPort", {path});
-  return block;
+  const std::u16string_view name = std::u16string_view(wide).substr(0, wide.find(u'/'));
+  std::optional<Diagnostic> noBlock;
+  bool blockThere = false;
+  for (const VNRootBD* model : loadedRootBDs()) {
+    if (model->getName() != name) continue;
+    try {
+      const VNBlock& block = edit::blockAtPath(*model, wide);
+      if (isPort(block)) return block;
+      blockThere = true;
+    } catch (const IException& error) {
+      if (!noBlock) noBlock = error.diagnostic();
+    }
+  }
+  if (noBlock && !blockThere) vnsvThrowIExceptionFromDiagnostic(*noBlock);
+  raise("NotARootPort", {path});
 }
 
 // The name an argument gives a port: its block name reduced to identifier characters.

@@ -56,6 +56,10 @@ UDInterface::~UDInterface() {
   if (attachedTo_ && attachedTo_->legacyObject_ == this) attachedTo_->legacyObject_ = nullptr;
 }
 
+VNRootBD* UDInterface::getModel() const {
+  return attachedTo_ ? attachedTo_ : Handle2RootBD(modelHandle_);
+}
+
 std::string UDInterface::getFullyQualifiedObexTypeName() const {
   return std::string(kPackage) + "." + className_;
 }

@@ -55,8 +55,17 @@ const BlockTypeInfo* findType(std::int32_t code) {
 // in a process; models of one name are kept oldest first.
 struct HandleRegistry {
   double lastHandle = 0.0;
-  std::unordered_map<double, VNBlock*> blocks;
-  std::unordered_map<double, VNRootBD*> models;
+  // Handles are whole numbers counting up: hashed as they are, neighbours stay neighbours. A
+  // number asked for that no handle can be is hashed as any double.
+  struct HandleHash {
+    std::size_t operator()(double handle) const {
+      constexpr double kBeyond = 9007199254740992.0;  // 2^53: doubles count whole numbers to here
+      return handle >= 0 && handle < kBeyond ? static_cast<std::size_t>(handle)
+                                             : std::hash<double>()(handle);
+    }
+  };
+  std::unordered_map<double, VNBlock*, HandleHash> blocks;
+  std::unordered_map<double, VNRootBD*, HandleHash> models;
   std::multimap<std::u16string, VNRootBD*, std::less<>> modelsByName;
 };
 
@@ -141,14 +150,21 @@ std::optional<int> parseSID(std::string_view sid) {
   return value;
 }
 
+void checkNameGiven(const std::u16string& name, std::int32_t type) {
+  if (name.empty()) raise("EmptyBlockName", {blockTypeName(type)});
+}
+
+[[noreturn]] void raiseNameTaken(const VNRootBD& root, const VNBlock* parent,
+                                 const std::u16string& name) {
+  const std::u16string graph = parent ? parent->getFullPath() : root.getName();
+  raise("DuplicateBlockName", {vn::utf16ToUtf8(name), vn::utf16ToUtf8(graph)});
+}
+
 // A block's name must be given and free in its graph (the subsystem `parent`, or the root).
 void checkNameFree(const VNRootBD& root, const VNBlock* parent, const std::u16string& name,
                    std::int32_t type) {
-  if (name.empty()) raise("EmptyBlockName", {blockTypeName(type)});
-  if (root.findBlock(parent, name)) {
-    const std::u16string graph = parent ? parent->getFullPath() : root.getName();
-    raise("DuplicateBlockName", {vn::utf16ToUtf8(name), vn::utf16ToUtf8(graph)});
-  }
+  checkNameGiven(name, type);
+  if (root.findBlock(parent, name)) raiseNameTaken(root, parent, name);
 }
 
 std::u16string escapedName(const std::u16string& name) {
@@ -160,10 +176,20 @@ std::u16string escapedName(const std::u16string& name) {
   return escaped;
 }
 
+// Depth first in graphical order, without recursion: nesting is as deep as the model makes it.
 void collectDepthFirst(const VNGraph& graph, std::vector<VNBlock*>& out) {
-  for (const auto& block : graph) {
-    out.push_back(block.get());
-    collectDepthFirst(block->children(), out);
+  std::vector<std::pair<VNGraph::const_iterator, VNGraph::const_iterator>> pending = {
+      {graph.begin(), graph.end()}};
+  while (!pending.empty()) {
+    auto& [next, end] = pending.back();
+    if (next == end) {
+      pending.pop_back();
+      continue;
+    }
+    const VNBlock& block = **next++;
+    out.push_back(const_cast<VNBlock*>(&block));
+    if (!block.children().empty())
+      pending.emplace_back(block.children().begin(), block.children().end());
   }
 }
 
@@ -213,17 +239,35 @@ std::string blockTypeNames() {
 VNBlock::VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec spec, double handle)
     : root_(root), parent_(parent), spec_(std::move(spec)), handle_(handle) {
   auto& registry = handles();
-  if (registry.blocks.contains(handle) || registry.models.contains(handle)) {
+  if (registry.models.contains(handle))
+    gxlcg_assertion_failed("libvantor/model", __LINE__, "Block handle already in use");
+  root_.admitBlock(*this);
+  if (!registry.blocks.try_emplace(handle_, this).second) {
+    root_.forgetBlock(*this);
     gxlcg_assertion_failed("libvantor/model", __LINE__, "Block handle already in use");
   }
-  root_.admitBlock(*this);
-  registry.blocks.emplace(handle_, this);
 }
 
 VNBlock::~VNBlock() {
-  children_.clear();
+  destroyGraph(children_);
   handles().blocks.erase(handle_);
   root_.forgetBlock(*this);
+}
+
+// Deepest first and in graphical order, as destroying each graph in turn would, but without
+// recursion: nesting is as deep as the model makes it. A block goes once its graph is empty.
+void VNBlock::destroyGraph(VNGraph& graph) {
+  std::vector<VNGraph*> pending = {&graph};
+  while (!pending.empty()) {
+    VNGraph& top = *pending.back();
+    if (top.empty()) {
+      pending.pop_back();
+    } else if (VNGraph& inside = top.front()->children_; !inside.empty()) {
+      pending.push_back(&inside);
+    } else {
+      top.pop_front();
+    }
+  }
 }
 
 void VNBlock::setName(std::u16string name) {
@@ -232,14 +276,15 @@ void VNBlock::setName(std::u16string name) {
   auto& names = root_.graphNames_;
   checkNameFree(root_, parent_, name, spec_.type);
   names.erase(names.find(VNRootBD::GraphName{parent_, spec_.name}));
-  names.emplace(std::pair{parent_, name}, this);
   spec_.name = std::move(name);
+  names.emplace(VNRootBD::GraphName{parent_, spec_.name}, this);
   ++root_.structureRevision_;
   root_.setDirty();
 }
 
 VNBlock* VNRootBD::findBlockBySID(std::string_view sid) const {
-  const auto found = sids_.find(sid);
+  const auto number = parseSID(sid);
+  const auto found = number ? sids_.find(*number) : sids_.end();
   return found == sids_.end() ? nullptr : found->second;
 }
 
@@ -297,9 +342,14 @@ std::string VNBlock::getDDSProfile() const {
   return spec_.ddsProfile.empty() ? "(default)" : spec_.ddsProfile;
 }
 
+// Built from the root down, without recursion: blocks nest as deep as the model makes them.
 std::u16string VNBlock::getFullPath() const {
-  const std::u16string own = escapedName(spec_.name);
-  return (parent_ ? parent_->getFullPath() : escapedName(root_.getName())) + u'/' + own;
+  std::vector<const VNBlock*> lineage;
+  for (const VNBlock* block = this; block; block = block->parent_) lineage.push_back(block);
+  std::u16string path = escapedName(root_.getName());
+  for (auto block = lineage.rbegin(); block != lineage.rend(); ++block)
+    path += u'/' + escapedName((*block)->spec_.name);
+  return path;
 }
 
 std::u16string VNBlock::getFormattedPath() const {
@@ -342,7 +392,13 @@ VNRootBD::~VNRootBD() {
   mappingManager_.reset();
   cImplementations_.reset();
   delete legacyObject_;
-  blocks_.clear();
+  // The indexes go with the model: blocks need not leave them one by one.
+  compiled_.reset();
+  graphNames_.clear();
+  sids_.clear();
+  functionUsers_.clear();
+  modelReferences_.clear();
+  VNBlock::destroyGraph(blocks_);
   auto& registry = handles();
   registry.models.erase(handle_);
   const auto [first, last] = registry.modelsByName.equal_range(name_);
@@ -388,6 +444,12 @@ void VNRootBD::removeBlock(VNBlock& block) {
   setDirty();
 }
 
+void VNRootBD::reserveBlocks(std::size_t count) {
+  graphNames_.reserve(graphNames_.size() + count);
+  sids_.reserve(sids_.size() + count);
+  handles().blocks.reserve(handles().blocks.size() + count);
+}
+
 std::vector<VNBlock*> VNRootBD::allBlocks() const {
   std::vector<VNBlock*> all;
   collectDepthFirst(blocks_, all);
@@ -421,21 +483,30 @@ void VNRootBD::admitBlock(VNBlock& block) {
   auto& spec = block.spec_;
   const std::string name = vn::utf16ToUtf8(spec.name);
   checkBlockSpec(spec, name);
-  checkNameFree(*this, block.parent_, spec.name, spec.type);
-  if (spec.sid.empty()) spec.sid = nextSID();
-  const auto sid = parseSID(spec.sid);
-  if (!sid) raise("BadSID", {name, spec.sid});
-  if (sids_.contains(spec.sid)) raise("DuplicateSID", {name, spec.sid});
-  graphNames_.emplace(std::pair{block.parent_, spec.name}, &block);
-  sids_.emplace(spec.sid, &block);
+  checkNameGiven(spec.name, spec.type);
+  // The name and the SID are claimed with one lookup each; a name claimed for a block whose
+  // SID is refused is given back.
+  const auto [named, nameFree] =
+      graphNames_.try_emplace(GraphName{block.parent_, spec.name}, &block);
+  if (!nameFree) raiseNameTaken(*this, block.parent_, spec.name);
+  try {
+    if (spec.sid.empty()) spec.sid = nextSID();
+    const auto sid = parseSID(spec.sid);
+    if (!sid) raise("BadSID", {name, spec.sid});
+    if (!sids_.try_emplace(*sid, &block).second) raise("DuplicateSID", {name, spec.sid});
+    lastSID_ = std::max(lastSID_, *sid);
+  } catch (...) {
+    graphNames_.erase(named);
+    throw;
+  }
   indexFunction(block);
-  lastSID_ = std::max(lastSID_, *sid);
   changeStructure();
 }
 
 void VNRootBD::forgetBlock(VNBlock& block) {
+  if (destroyStage_ == 2) return;  // the model goes, with its indexes and compiled form
   graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
-  sids_.erase(block.spec_.sid);
+  sids_.erase(*parseSID(block.spec_.sid));
   unindexFunction(block);
   changeStructure();
   compiled_.reset();  // it names the block
@@ -485,7 +556,7 @@ void VNRootBD::redescribeBlock(VNBlock& block, VNBlockSpec spec) {
   graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
   unindexFunction(block);
   block.spec_ = std::move(spec);
-  graphNames_.emplace(std::pair{block.parent_, block.spec_.name}, &block);
+  graphNames_.emplace(GraphName{block.parent_, block.spec_.name}, &block);
   indexFunction(block);
   changeStructure();
 }
@@ -515,6 +586,7 @@ std::vector<std::u16string> VNRootBD::definedFunctionNames() const {
   std::vector<std::u16string> names;
   for (const auto& [name, users] : functionUsers_)
     if (!users.functionBlocks.empty()) names.push_back(name);
+  std::ranges::sort(names);
   return names;
 }
 
@@ -522,6 +594,7 @@ std::vector<std::u16string> VNRootBD::calledFunctionNames() const {
   std::vector<std::u16string> names;
   for (const auto& [name, users] : functionUsers_)
     if (!users.callers.empty()) names.push_back(name);
+  std::ranges::sort(names);
   return names;
 }
 

@@ -1,6 +1,7 @@
 #include "vantor/script.hpp"
 
 #include "script/scripting_internal.hpp"
+#include "vantor/hostcalls.hpp"
 
 namespace vn {
 
@@ -11,6 +12,7 @@ detail::ScriptFunctionTable& scriptFunctions() {
     detail::ScriptFunctionTable builtIn;
     detail::registerNotifyFunctions(builtIn);
     detail::registerLegacyFunctions(builtIn);
+    detail::registerLegacyArgumentFunctions(builtIn);
     detail::registerFunctionBlockFunctions(builtIn);
     detail::registerDDSFunctions(builtIn);
     detail::registerParserFunctions(builtIn);
@@ -74,6 +76,7 @@ ScopedScriptFunction::~ScopedScriptFunction() {
 
 void vnsvFEVAL(std::string_view name, int nlhs, std::vector<qvArray>& plhs,
                const std::vector<qvArray>& prhs) {
+  vn::noteHostCall(vn::HostCallKind::ScriptFunction, {}, name);
   const vn::ScriptFunction* found = vn::findScriptFunction(name);
   if (!found) vn::raise("UndefinedFunction", {std::string(name)});
   // A copy: the function may replace itself in the registry while it runs.

@@ -20,6 +20,7 @@ using ScriptFunctionTable = std::map<std::string, ScriptFunction, std::less<>>;
 // Each family of host script functions adds its functions to the registry's initial table.
 void registerNotifyFunctions(ScriptFunctionTable& table);
 void registerLegacyFunctions(ScriptFunctionTable& table);
+void registerLegacyArgumentFunctions(ScriptFunctionTable& table);
 void registerFunctionBlockFunctions(ScriptFunctionTable& table);
 void registerDDSFunctions(ScriptFunctionTable& table);
 void registerParserFunctions(ScriptFunctionTable& table);

@@ -2,6 +2,7 @@
 
 #include <utf8.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -24,9 +25,16 @@ std::string hex(unsigned value, int digits) {
       Diagnostic::create("vantor:text", "InvalidUTF8", {std::to_string(offset), hex(byte, 2)}));
 }
 
+// Most texts of a model are ASCII, which both encodings spell unit for unit.
+template <typename Unit>
+bool isAscii(std::basic_string_view<Unit> text) {
+  return std::ranges::all_of(text, [](Unit unit) { return static_cast<unsigned>(unit) < 0x80; });
+}
+
 }  // namespace
 
 std::u16string utf8ToUtf16(std::string_view text) {
+  if (isAscii(text)) return std::u16string(text.begin(), text.end());
   try {
     return utf8::utf8to16(text);
   } catch (const utf8::exception&) {
@@ -35,6 +43,7 @@ std::u16string utf8ToUtf16(std::string_view text) {
 }
 
 std::string utf16ToUtf8(std::u16string_view text) {
+  if (isAscii(text)) return std::string(text.begin(), text.end());
   std::string converted;
   try {
     utf8::utf16to8(text.begin(), text.end(), std::back_inserter(converted));
