@@ -13,6 +13,7 @@
 #include "CheckCommand.hpp"
 #include "ChecksumCommand.hpp"
 #include "CompileCommand.hpp"
+#include "LegacyCommand.hpp"
 #include "Session.hpp"
 #include "StatusCommand.hpp"
 #include "ValidateCommand.hpp"
@@ -97,6 +98,28 @@ py::object Model::status() const { return fromJson(vantor_cli::statusOf(*model_)
 
 py::object Model::argspecs() const { return fromJson(vantor_cli::stepArgSpecsOf(*mapping_)); }
 
+py::object Model::legacyGet() const {
+  const std::optional<std::string> text = vantor_cli::readLegacyParameter(*model_);
+  forwardWarnings();
+  return text ? py::module_::import("json").attr("loads")(*text) : py::none();
+}
+
+void Model::legacySet(const py::object& object) const {
+  const auto text = py::module_::import("json").attr("dumps")(object).cast<std::string>();
+  vantor_cli::writeLegacyParameter(*model_, text, "legacy_set");
+  forwardWarnings();
+}
+
+void Model::legacyClear() const {
+  vantor_cli::clearLegacyParameter(*model_);
+  forwardWarnings();
+}
+
+void Model::legacyDelete() const {
+  vantor_cli::deleteLegacyObject(*mapping_);
+  forwardWarnings();
+}
+
 std::vector<std::string> Model::validate(const std::optional<std::string>& stage, bool final,
                                          const std::optional<std::string>& fpc,
                                          const vantor_cli::CompileRequest& request) const {
@@ -155,6 +178,18 @@ void defineModel(py::module_& module) {
       .def("status", &Model::status,
            "Whether the model uses the C++ mapping (as edited and as compiled last), whether "
            "it is usable, whether a legacy object is attached; a dict of bools")
+      .def("legacy_get", &Model::legacyGet,
+           "What a read of the function-prototype control parameter gives: the attached "
+           "object, else one built from the C++ mapping, as a dict in the model file's form; "
+           "None when there is neither")
+      .def("legacy_set", &Model::legacySet, py::arg("object"),
+           "Writes an object, a dict in the model file's form, to the parameter as the host "
+           "does: applied to a usable C++ mapping, else stored on the model")
+      .def("legacy_clear", &Model::legacyClear,
+           "Clears the parameter as the host does: the stored object goes, and a usable "
+           "mapping's init and single step names are emptied")
+      .def("legacy_delete", &Model::legacyDelete,
+           "Deletes the stored object without taking it over into the mapping")
       .def(
           "validate",
           [](const Model& model, const std::optional<std::string>& stage, bool final,

@@ -39,6 +39,12 @@ class Model {
   pybind11::object checksumItems(const vantor_cli::CompileRequest& request) const;
   // What the plug-in answers about the model, as `vantor status --json` prints it.
   pybind11::object status() const;
+  // The function-prototype control parameter as `vantor legacy` reads and writes it: a dict in
+  // the form of a model file's "legacyFunctionControl" (None for no object).
+  pybind11::object legacyGet() const;
+  void legacySet(const pybind11::object& object) const;
+  void legacyClear() const;
+  void legacyDelete() const;
   // The problems of the mapping, one "path: message" each; none when it is ready. `stage` is
   // for the plug-in's runValidation (default "codegen"); `final` compiles as `request` asks and
   // runs its FinalValidation instead, and takes no stage; `fpc` runs the mapping's validateFPC

@@ -5,6 +5,7 @@
 
 #include "frame/COSPkgInfo.hpp"
 #include "legacy/LegacyLayer.hpp"
+#include "legacy/LegacyView.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/HigherLayers.hpp"
 #include "mapping/MappingUtils.hpp"
@@ -80,7 +81,6 @@ extern "C" void QNTerminate_codemapping_cpp() {
 }
 
 extern "C" const vn::PluginOperations* QNHostOperations_codemapping_cpp() {
-  // An entry stays null until the layer that does its work is built.
   static const vn::PluginOperations operations = [] {
     using codemapping_cpp::CppValidation;
     vn::PluginOperations table;
@@ -91,6 +91,9 @@ extern "C" const vn::PluginOperations* QNHostOperations_codemapping_cpp() {
     };
     table.runValidation = &CppValidation::runValidation;
     table.FinalValidation = [](VNCompBD* compiled) { CppValidation::FinalValidation(compiled); };
+    table.gbd_GXLCPPFcnClass = &codemapping_cpp::LegacyView::gbd_GXLCPPFcnClass;
+    table.setGXLCPPFcnClass = &codemapping_cpp::LegacyView::setGXLCPPFcnClass;
+    table.loadGXLCPPFcnClass = &codemapping_cpp::LegacyView::loadGXLCPPFcnClass;
     return table;
   }();
   return &operations;

@@ -154,3 +154,18 @@ def test_the_package_checks_pass_where_the_command_line_passes(cli, kind):
 def test_an_unknown_check_is_refused():
     with pytest.raises(ValueError, match="unknown check 'spelling'"):
         vantor.open(str(TOP)).check("spelling")
+
+
+def test_the_legacy_parameter_answers_as_the_command_line(tmp_path, cli):
+    model = vantor.open(str(CONTROLLER))
+    assert model.legacy_get() == json.loads(cli("legacy", "get", CONTROLLER, "--json").stdout)
+    model.legacy_set({"class": "ModelCPPVoidClass", "functionName": "tick", "className": "Ctl"})
+    stored = json.loads(model.text())["legacyFunctionControl"]
+    assert (stored["class"], stored["functionName"]) == ("ModelCPPDefaultClass", "tick")
+    assert model.mapping.CppClassReference.ClassName == "Ctl"
+    model.legacy_delete()
+    assert model.status()["legacyObject"] is False
+    model.legacy_clear()
+    assert model.mapping.OneShotFunctionMappings[0].Prototype == ""
+    with pytest.raises(vantor.Error, match='unknown key "colour"'):
+        model.legacy_set({"class": "ModelCPPArgsClass", "colour": 1})

@@ -284,6 +284,28 @@ State terminatePassOnly(const Operation& operation, const State&) {
   return stateOf(model, operation);
 }
 
+// An edit tells the mappings hook by hook, and what the hooks before a failing one did stands
+// with the edit: the rule holds for the hook that raises, which must leave the mapping as the
+// hook found it. While it lives, `before` follows the mapping up to the last hook called.
+class HookSnapshots {
+ public:
+  HookSnapshots(const Operation& operation, const std::unique_ptr<VNRootBD>& model, State& before)
+      : active_(operation.editsModel) {
+    if (!active_) return;
+    vn::edit::setNoticeListener([&model, &before, &operation](const vn::edit::Notice&) {
+      before = stateOf(model, operation);
+    });
+  }
+  ~HookSnapshots() {
+    if (active_) vn::edit::setNoticeListener({});
+  }
+  HookSnapshots(const HookSnapshots&) = delete;
+  HookSnapshots& operator=(const HookSnapshots&) = delete;
+
+ private:
+  bool active_;
+};
+
 struct PartialEffect {
   const char* operation;
   const char* call;
@@ -361,10 +383,11 @@ class FaultInjection : public ::testing::Test {
   // Runs the operation with one call failing and checks what it leaves.
   static void expectSoundFailure(const Operation& operation, const HostCall& call) {
     std::unique_ptr<VNRootBD> model = prepare(operation);
-    const State before = stateOf(model, operation);
+    State before = stateOf(model, operation);
     bool raised = false;
     {
       const vn::ScopedCallFailure failure(call);
+      const HookSnapshots snapshots(operation, model, before);
       try {
         operation.run(model);
       } catch (const vn::IException&) {

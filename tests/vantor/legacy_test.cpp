@@ -99,10 +99,44 @@ TEST(Legacy, TheModelOwnsWhatIsAttached) {
   model.setGXLCPPFcnClass(UDInterface::create("ModelCPPVoidClass").release());
   EXPECT_TRUE(kept.objectRef(0).isDeleted()) << "a replaced object is deleted";
 
+  // An object that another owner holds is refused before the attached one goes.
+  UDInterface* attached = model.getGXLCPPFcnClass();
+  std::unique_ptr<UDInterface> held = UDInterface::create("ModelCPPArgsClass");
+  held->takeOverFromM();
+  EXPECT_EQ(vantor_test::raisedId([&] { model.setGXLCPPFcnClass(held.get()); }),
+            "vantor:internal:AssertionFailed");
+  EXPECT_EQ(model.getGXLCPPFcnClass(), attached);
+
   // Destroying an attached object detaches it; detaching afterwards is harmless.
   delete model.getGXLCPPFcnClass();
   EXPECT_EQ(model.getGXLCPPFcnClass(), nullptr);
   model.setGXLCPPFcnClass(nullptr);
+}
+
+// The host reads and writes the properties of a locked object, which scripts may not set.
+TEST(Legacy, TheHostSetsWhatTheLockGuardsFromScripts) {
+  std::unique_ptr<UDInterface> object = UDInterface::create("ModelCPPArgsClass");
+  object->setLocked(true);
+  object->setE("InitFunctionName", "ctl_initialize");
+  EXPECT_EQ(object->getE("InitFunctionName"), "ctl_initialize");
+  EXPECT_EQ(vantor_test::raisedId([&] { object->setProperty("InitFunctionName", "x"); }),
+            "vantor:legacy:Locked");
+  EXPECT_EQ(vantor_test::raisedId([&] { object->setE("Colour", "x"); }),
+            "vantor:legacy:UnknownProperty");
+}
+
+// An object alone, in the form a model file holds it, reads back as it was written.
+TEST(Legacy, AnObjectAloneReadsAsItIsWritten) {
+  const std::unique_ptr<UDInterface> object = vn::readLegacyObject(kArgsObject, "object.json");
+  EXPECT_EQ(object->getAttachedModel(), nullptr);
+  EXPECT_EQ(object->prototypeText(), "y = run(const *u)");
+  const std::string text = vn::legacyObjectToText(*object);
+  EXPECT_EQ(vn::legacyObjectToText(*vn::readLegacyObject(text, "again.json")), text);
+  const vn::Diagnostic error = vantor_test::raised([] {
+    vn::readLegacyObject("{\"class\": \"ModelCPPArgsClass\",\n \"colour\": 1}", "o.json");
+  });
+  EXPECT_EQ(error.message(),
+            "o.json:2:2: unknown key \"colour\" in the function-prototype control object");
 }
 
 TEST(Legacy, BadObjectsAndMissingOnesAreDiagnosed) {

@@ -296,6 +296,17 @@ TEST_F(ModelTest, EditsMarkTheModelDirty) {
   EXPECT_TRUE(model->isDirty());
 }
 
+TEST(ModelLifetime, MarkingAsChangedNeedsALiveModel) {
+  VNRootBD model(u"m");
+  EXPECT_EQ(sbd_dirtyNotUpdatingBlockMTimes(&model, true), std::nullopt);
+  EXPECT_TRUE(model.isDirty());
+  EXPECT_EQ(sbd_dirtyNotUpdatingBlockMTimes(&model, false), std::nullopt);
+  EXPECT_FALSE(model.isDirty());
+  const auto missing = sbd_dirtyNotUpdatingBlockMTimes(nullptr, true);
+  ASSERT_TRUE(missing);
+  EXPECT_TRUE(missing->has("vantor:model:NoModelToMark"));
+}
+
 TEST(ModelSettings, EveryKnownSettingStartsAtItsDefault) {
   const VNRootBD model(u"m");
   for (const auto& setting : knownSettings()) {

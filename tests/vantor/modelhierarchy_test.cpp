@@ -46,6 +46,7 @@ TEST_F(ModelHierarchy, CompileContentSurvivesSaveLoadSave) {
   "format": "vantor-model",
   "version": "1.0",
   "name": "m",
+  "hostVersion": "8.2",
   "settings": {
     "FixedStep": "0.005",
     "Multitasking": true

@@ -41,6 +41,9 @@ class UsageError : public Failure {
 // Where a command is declared: on the command line, or for a line of `vantor run`.
 struct CommandContext {
   bool inScript = false;
+  // Where MODEL goes, for a command that declares it itself after its subcommand's name; else
+  // null.
+  std::string* model = nullptr;
 };
 
 using Action = std::function<void(Session&)>;
@@ -58,6 +61,9 @@ struct Command {
   Use use = Use::Alone;
   // Declares the command's options and arguments on `parser`; the action uses what they hold.
   std::function<Action(CLI::App& parser, const CommandContext& context)> declare;
+  // On the command line, MODEL follows the subcommand ("legacy get MODEL"), and the command
+  // declares it there, given CommandContext::model.
+  bool modelAfterSubcommand = false;
 
   bool onCommandLine() const { return use != Use::ScriptOnly; }
   bool inScripts() const { return use != Use::Alone; }

@@ -67,9 +67,11 @@ int run(const CommandRegistry& commands, int argc, char** argv) {
     Declared& entry = declared.emplace_back(
         Declared{&command, app.add_subcommand(command.name, command.description), {}, {}});
     entry.parser->footer(globalOptionsHelp());
-    if (command.takesModelArgument())
+    if (command.takesModelArgument() && !command.modelAfterSubcommand)
       entry.parser->add_option("MODEL", entry.model, "Model file")->required();
-    entry.action = command.declare(*entry.parser, {.inScript = false});
+    entry.action = command.declare(
+        *entry.parser,
+        {.inScript = false, .model = command.modelAfterSubcommand ? &entry.model : nullptr});
   }
   // Set last, so that only the top level collects what no command takes.
   app.allow_extras();

@@ -6,6 +6,7 @@
 #include "CompileCommand.hpp"
 #include "EditCommand.hpp"
 #include "InfoCommands.hpp"
+#include "LegacyCommand.hpp"
 #include "ModelCommands.hpp"
 #include "OperationsCommand.hpp"
 #include "ScriptCommand.hpp"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::validateCommand());
   commands.add(vantor_cli::checkCommand());
   commands.add(vantor_cli::statusCommand());
+  commands.add(vantor_cli::legacyCommand());
   commands.add(vantor_cli::operationsCommand());
   commands.add(vantor_cli::loadCommand());
   commands.add(vantor_cli::runCommand(commands));

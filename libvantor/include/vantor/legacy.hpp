@@ -47,6 +47,10 @@ class VANTOR_API UDInterface : public vn::mi::Handle {
   static const std::vector<std::string>& propertyNames();
   const std::string& getProperty(std::string_view name) const;
   void setProperty(std::string_view name, std::string value);
+  // The host's own access to the same properties: the lock, which guards them against
+  // scripts, does not refuse it. An unknown name raises as above.
+  const std::string& getE(std::string_view name) const { return getProperty(name); }
+  void setE(std::string_view name, std::string value) { property(name) = std::move(value); }
 
   const std::vector<LegacyArgument>& getArguments() const { return arguments_; }
   void setArguments(std::vector<LegacyArgument> arguments) { arguments_ = std::move(arguments); }

@@ -15,7 +15,9 @@
 #include <variant>
 #include <vector>
 
+#include "vantor/diagnostic.hpp"
 #include "vantor/export.hpp"
+#include "vantor/vantorversion.hpp"
 
 namespace vn {
 class MappingManager;
@@ -260,9 +262,11 @@ class VANTOR_API VNRootBD {
   double getDoubleSetting(std::string_view name) const;
   void setSetting(std::string_view name, VNSettingValue value);
 
-  // Version of the product that wrote the model file ("" for a model built in code).
+  // Version of the host that wrote the model file ("" for a model built in code).
   const std::string& getFileVersion() const { return fileVersion_; }
   void setFileVersion(std::string version) { fileVersion_ = std::move(version); }
+  // The same as a version, which is not valid when the file recorded none or a malformed one.
+  vnu::VantorVersion getFileVantorVersion() const;
 
   // The feature levels the model file sets, in file order; saving writes them back.
   using FeatureLevels = std::vector<std::pair<std::string, int>>;
@@ -430,6 +434,11 @@ VANTOR_API VNRootBD* Handle2RootBD(double handle);
 VANTOR_API VNRootBD* findLoadedRootBD(std::u16string_view name);
 // Every model alive in the process, oldest first.
 VANTOR_API std::vector<VNRootBD*> loadedRootBDs();
+
+// Marks the model changed (or not), as an edit of its parameters does. A missing model, or one
+// whose destruction has begun, answers a diagnostic and nothing is marked.
+VANTOR_API std::optional<vn::Diagnostic> sbd_dirtyNotUpdatingBlockMTimes(VNRootBD* model,
+                                                                         bool dirty);
 
 // Known model settings: name, default value and a description, in documentation order.
 struct VNSettingInfo {

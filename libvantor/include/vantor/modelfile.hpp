@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "vantor/export.hpp"
+#include "vantor/legacy.hpp"
 #include "vantor/model.hpp"
 
 namespace vn {
@@ -32,6 +33,11 @@ VANTOR_API void setMaxModelFileSize(std::uintmax_t bytes);
 // given alone holds no blocks. The model checks the rest when the block is added.
 VANTOR_API VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName);
 
+// A function-prototype control object as a model file's "legacyFunctionControl" describes it,
+// from text, with the same positioned errors. The caller holds the new object.
+VANTOR_API std::unique_ptr<UDInterface> readLegacyObject(std::string_view text,
+                                                         const std::string& sourceName);
+
 struct SaveOptions {
   // A switch turned lower than it was when the model was loaded hides properties whose values
   // the file held; a save refuses to lose them ("vantor:modelfile:WouldDropValues", naming the
@@ -47,6 +53,8 @@ struct SaveOptions {
 VANTOR_API std::string modelToText(const VNRootBD& model, const SaveOptions& options = {});
 // The saved form of one mapping, as it stands in a model file.
 VANTOR_API std::string mappingToText(const ModelMapping& mapping);
+// A function-prototype control object in the form readLegacyObject reads.
+VANTOR_API std::string legacyObjectToText(const UDInterface& object);
 // Writes modelToText to `path` through a temporary file of an unpredictable name beside it,
 // synced, and a rename, so a failed or interrupted save (SIGHUP, SIGINT, SIGTERM) leaves
 // whatever was there and no temporary file. A symbolic link is written through; an existing

@@ -70,6 +70,9 @@ constexpr CatalogEntry kHostMessages[] = {
      "Block \"{0}\" has the SID \"{1}\", which another block of the model already has."},
     {"vantor:model:BlocksInsideNeedASubsystem",
      "{0} cannot become a {1} block: it holds blocks, and only SubSystem blocks hold blocks."},
+    {"vantor:model:NoModelToMark", "There is no model to mark as changed."},
+    {"vantor:model:ModelBeingDestroyed",
+     "The model '{0}' is being destroyed and cannot be marked as changed."},
     {"vantor:model:UnknownSetting", "\"{0}\" is not a model setting."},
     {"vantor:model:BadSettingValue", "The setting \"{0}\" takes a {1} value, not a {2} value."},
 

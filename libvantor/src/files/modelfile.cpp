@@ -10,7 +10,6 @@
 #include <map>
 #include <set>
 #include <span>
-#include <sstream>
 #include <variant>
 
 #include "compile/ratekeys.hpp"
@@ -21,6 +20,7 @@
 #include "vantor/legacy.hpp"
 #include "vantor/pluginapi.hpp"
 #include "vantor/text.hpp"
+#include "vantor/vantorversion.hpp"
 
 namespace vn {
 namespace {
@@ -427,33 +427,39 @@ LegacyArgument legacyArgumentOf(const SourceText& source, const JsonValue& value
   return argument;
 }
 
-void ModelReader::readLegacyFunctionControl(const Member& member) {
+// A function-prototype control object as a model file describes it; `what` names the value in
+// messages.
+std::unique_ptr<UDInterface> legacyObjectOf(const SourceText& source, const JsonValue& value,
+                                            const std::string& what) {
   static constexpr LegacyKey kKeys[] = {
       {"class", true},      {"functionName", false},     {"className", false},
       {"namespace", false}, {"initFunctionName", false}, {"locked", false},
       {"arguments", false}};
-  const auto matched =
-      matchKeys(source_, member.value, std::span<const LegacyKey>(kKeys), keyText(member.key));
+  const auto matched = matchKeys(source, value, std::span<const LegacyKey>(kKeys), what);
   std::unique_ptr<UDInterface> object;
   try {
-    object = UDInterface::create(textOf(source_, *matched[0]));
+    object = UDInterface::create(textOf(source, *matched[0]));
   } catch (const IException& e) {
-    failRefused(source_, matched[0]->value.position, e);
+    failRefused(source, matched[0]->value.position, e);
   }
   constexpr const char* kProperties[] = {"FunctionName", "ClassName", "Namespace",
                                          "InitFunctionName"};
   for (std::size_t i = 0; i < std::size(kProperties); ++i)
     if (matched[i + 1])
-      object->setProperty(kProperties[i], std::string(textOf(source_, *matched[i + 1])));
+      object->setProperty(kProperties[i], std::string(textOf(source, *matched[i + 1])));
   if (matched[6]) {
     std::vector<LegacyArgument> arguments;
     for (const JsonValue& argument :
-         expect<JsonValue::Array>(source_, matched[6]->value, keyText("arguments"), "an array"))
-      arguments.push_back(legacyArgumentOf(source_, argument));
+         expect<JsonValue::Array>(source, matched[6]->value, keyText("arguments"), "an array"))
+      arguments.push_back(legacyArgumentOf(source, argument));
     object->setArguments(std::move(arguments));
   }
-  object->setLocked(matched[5] && logicalOf(source_, *matched[5]));
-  handOverLegacyObject(member, std::move(object));
+  object->setLocked(matched[5] && logicalOf(source, *matched[5]));
+  return object;
+}
+
+void ModelReader::readLegacyFunctionControl(const Member& member) {
+  handOverLegacyObject(member, legacyObjectOf(source_, member.value, keyText(member.key)));
 }
 
 // The loaded plug-in decides what becomes of the object when it offers to; else the model keeps
@@ -572,13 +578,7 @@ void ModelReader::readTaskIdentifiers(const Member& member) {
 
 void ModelReader::readHostVersion(const Member& member) {
   const std::string version(textOf(source_, member));
-  std::istringstream parts(version);
-  std::string part;
-  bool wellFormed = !version.empty() && version.back() != '.';
-  while (wellFormed && std::getline(parts, part, '.')) {
-    wellFormed = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
-  }
-  if (!wellFormed) {
+  if (!vnu::VantorVersion::parse(version)) {
     source_.fail(member.value.position, "BadValue",
                  {std::string(member.key), "a version is numbers joined by dots, such as \"7.1\""});
   }
@@ -774,6 +774,13 @@ VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) 
     source.fail(modelFile->keyPosition, "BadValue",
                 {"modelFile", "a block given alone references no model file"});
   return std::move(read.spec);
+}
+
+std::unique_ptr<UDInterface> readLegacyObject(std::string_view text,
+                                              const std::string& sourceName) {
+  const SourceText source(text, sourceName);
+  const detail::JsonDocument document = detail::parseJson(source);
+  return legacyObjectOf(source, document.root(), "the function-prototype control object");
 }
 
 std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path) {

@@ -10,6 +10,7 @@
 #include "vantor/mappingmanager.hpp"
 #include "vantor/modelfile.hpp"
 #include "vantor/text.hpp"
+#include "vantor/version.hpp"
 
 namespace vn {
 
@@ -163,7 +164,8 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, JsonWriter& o
   out.key("format").text("vantor-model");
   out.key("version").text("1.0");
   out.key("name").text(utf16ToUtf8(model.getName()));
-  writeUnlessEmpty("hostVersion", model.getFileVersion(), out);
+  // The file is this host's from now on, whichever host wrote the one it was loaded from.
+  out.key("hostVersion").text(kHostVersion);
   writeChangedSettings(model, out);
   if (!model.getFeatureLevels().empty())
     writeNamedNumbers(model.getFeatureLevels(), out.key("features"));
@@ -206,6 +208,13 @@ std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
 std::string mappingToText(const ModelMapping& mapping) {
   JsonWriter out;
   detail::writeMapping(mapping, out);
+  out.endLine();
+  return out.take();
+}
+
+std::string legacyObjectToText(const UDInterface& object) {
+  JsonWriter out;
+  writeLegacy(object, out);
   out.endLine();
   return out.take();
 }

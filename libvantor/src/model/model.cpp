@@ -406,12 +406,18 @@ VNRootBD::~VNRootBD() {
       std::find_if(first, last, [this](const auto& named) { return named.second == this; }));
 }
 
+vnu::VantorVersion VNRootBD::getFileVantorVersion() const {
+  return vnu::VantorVersion::parse(fileVersion_).value_or(vnu::VantorVersion());
+}
+
 void VNRootBD::setGXLCPPFcnClass(UDInterface* object) {
   if (object == legacyObject_) return;
   if (object && object->attachedTo_ && object->attachedTo_ != this) {
     gxlcg_assertion_failed("libvantor/model", __LINE__,
                            "The function-prototype control object belongs to another model");
   }
+  // Before the former object goes: an object that another owner holds leaves the model as it was.
+  if (object) object->checkCanBeTakenOver();
   delete legacyObject_;
   legacyObject_ = object;
   if (object) {
@@ -722,6 +728,15 @@ VNRootBD* findLoadedRootBD(std::u16string_view name) {
   const auto& models = handles().modelsByName;
   const auto oldest = models.lower_bound(name);
   return oldest == models.end() || oldest->first != name ? nullptr : oldest->second;
+}
+
+std::optional<vn::Diagnostic> sbd_dirtyNotUpdatingBlockMTimes(VNRootBD* model, bool dirty) {
+  if (!model) return vn::Diagnostic::create("vantor:model", "NoModelToMark");
+  if (model->getDestroyStage() != 0)
+    return vn::Diagnostic::create("vantor:model", "ModelBeingDestroyed",
+                                  {vn::utf16ToUtf8(model->getName())});
+  model->setDirty(dirty);
+  return std::nullopt;
 }
 
 std::vector<VNRootBD*> loadedRootBDs() {
