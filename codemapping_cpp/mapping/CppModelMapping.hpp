@@ -10,6 +10,7 @@
 #include <vantor/mappingmanager.hpp>
 
 #include "host/Export.hpp"
+#include "mapping/KeptOfferedTexts.hpp"
 #include "mapping/MappingList.hpp"
 #include "mapping/StepArgumentCache.hpp"
 
@@ -171,9 +172,9 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   void unmapStepFunction() {}
   // Adds the class reference, the one-shot, output, update and reset entries front to back,
   // the Vantor functions, the function-call inports and the DDS data model, in that order;
-  // answers the checksum text of each root port's message customisation, inports first.
-  std::vector<std::string> AddToMdlStructuralChecksum(const VNCompBD& compiled,
-                                                      vnChecksumInfoRec& record) const override;
+  // answers the kept checksum text of each root port's message customisation, inports first.
+  std::unique_ptr<const vn::OfferedChecksumTexts> AddToMdlStructuralChecksum(
+      const VNCompBD& compiled, vnChecksumInfoRec& record) const override;
   // Validates the mapping's model at `stage` (the validation layer's runValidation); nothing
   // while the mapping has no model.
   void validateDefault(const std::string& stage) override;
@@ -269,6 +270,9 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
 
   BlockMappingList inports_{this, ListOwnership::RefersTo};
   BlockMappingList outports_{this, ListOwnership::RefersTo};
+  // The root ports' checksum texts as the last structural checksum offered them; a copy of the
+  // mapping starts without.
+  mutable KeptOfferedTexts offeredTexts_;
   BlockMappingList fcnCallInports_{this, ListOwnership::RefersTo};
   BlockMappingList rtbMappings_{this, ListOwnership::RefersTo};
   EntryPointList oneShotFcns_{this, ListOwnership::Owns};

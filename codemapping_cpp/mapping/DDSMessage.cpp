@@ -48,6 +48,7 @@ std::string DDSMessage::getChecksumStr() const {
 
 void DDSMessage::setMode(DDSConfigurationMode mode) {
   if (mode != mode_) {
+    dropKeptChecksumStr();
     if (mode == DDSConfigurationMode_TopicAndQoS) {
       readerWriterPath_.clear();
     } else if (mode == DDSConfigurationMode_XMLTag && readerWriterPath_.empty()) {
@@ -67,18 +68,6 @@ DDSConfigurationMode DDSMessage::getModeFromString(const std::string& text) {
   const auto found = std::ranges::find(kModeTable, std::string_view(text),
                                        [](const ModeText& m) { return std::string_view(m.text); });
   return found == std::end(kModeTable) ? DDSConfigurationMode_TopicAndQoS : found->mode;
-}
-
-void DDSMessage::setReaderWriterPath(std::string path) {
-  if (path != readerWriterPath_) readerWriterPath_ = checkedText(std::move(path));
-}
-
-void DDSMessage::setTopic(std::string topic) {
-  if (topic != topic_) topic_ = checkedText(std::move(topic));
-}
-
-void DDSMessage::setReaderWriterQOS(std::string profile) {
-  if (profile != readerWriterQOS_) readerWriterQOS_ = checkedText(std::move(profile));
 }
 
 // ---- The scripting class "Vantor.CppModelMapping.DDSMessage"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "host/Export.hpp"
 #include "mapping/MappingEnums.hpp"
@@ -33,11 +34,15 @@ class CODEMAPPING_API DDSMessage : public MessageCustomization {
   static DDSConfigurationMode getModeFromString(const std::string& text);
 
   std::string getReaderWriterPath() const { return readerWriterPath_; }
-  void setReaderWriterPath(std::string path);
+  void setReaderWriterPath(std::string path) {
+    changeTextField(readerWriterPath_, std::move(path));
+  }
   std::string getTopic() const { return topic_; }
-  void setTopic(std::string topic);
+  void setTopic(std::string topic) { changeTextField(topic_, std::move(topic)); }
   std::string getReaderWriterQOS() const { return readerWriterQOS_; }
-  void setReaderWriterQOS(std::string profile);
+  void setReaderWriterQOS(std::string profile) {
+    changeTextField(readerWriterQOS_, std::move(profile));
+  }
 
  private:
   static constexpr const char* kDefaultProfile = "(default)";

@@ -14,6 +14,7 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/handle.hpp>
 
+#include "mapping/OfferedTextsRevision.hpp"
 #include "mapping/SlotIndex.hpp"
 #include "mapping/SlotList.hpp"
 
@@ -219,7 +220,10 @@ class MappingList {
     return true;
   }
 
+  // Every change of the entries goes through emptySlot, fillSlot or resetSlots: each tells the
+  // mappings that kept their offered texts.
   void emptySlot(const vn::mi::Handle* entry, std::size_t slot) {
+    advanceOfferedTextsRevision();
     slotOf_.erase(entry);
     slots_[slot] = nullptr;
     addCount(slot + 1, -1);
@@ -254,6 +258,7 @@ class MappingList {
   }
   // The next slot, whose place slotOf_ holds already.
   void fillSlot(T* entry) {
+    advanceOfferedTextsRevision();
     if constexpr (NamedEntry<T>)
       byName_[entry->getVantorEntryPointFunctionName()].insert(slots_.size());  // the last
     slots_.push_back(entry);
@@ -269,6 +274,7 @@ class MappingList {
   }
 
   void resetSlots() {
+    advanceOfferedTextsRevision();
     slots_.clear();
     counts_.clear();
     slotOf_.clear();

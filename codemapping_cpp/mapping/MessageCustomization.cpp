@@ -10,9 +10,13 @@ std::string MessageCustomization::getFullyQualifiedObexTypeName() const {
   return scriptClassName<MessageCustomization>;
 }
 
-std::string MessageCustomization::checkedText(std::string text) {
+void MessageCustomization::keepChecksumStr() const { keptChecksumStr_ = getChecksumStr(); }
+
+void MessageCustomization::changeTextField(std::string& field, std::string text) {
+  if (text == field) return;
   (void)vn::utf8ToUtf16(text);
-  return text;
+  field = std::move(text);
+  dropKeptChecksumStr();
 }
 
 // The scripting class is abstract: no constructor and no members of its own.

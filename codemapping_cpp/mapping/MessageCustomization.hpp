@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include <vantor/classsystem.hpp>
 #include <vantor/handle.hpp>
 
 #include "host/Export.hpp"
+#include "mapping/OfferedTextsRevision.hpp"
 
 namespace codemapping_cpp {
 
@@ -25,12 +27,39 @@ class CODEMAPPING_API MessageCustomization : public vn::mi::Handle {
 
   // A new object of the same class with the same fields; the caller owns it.
   virtual MessageCustomization* Copy() const = 0;
-  // The text by which the customisation enters the model's structural checksum.
+  // The text by which the customisation enters the model's structural checksum, built anew.
   virtual std::string getChecksumStr() const = 0;
+  // The same text, built when first asked and kept until a field changes: every structural
+  // checksum asks each port for it. The reference is valid until the next change of a field.
+  // Not safe from several threads at once, as no operation of a customisation is.
+  const std::string& keptChecksumStr() const {
+    if (keptChecksumStr_.empty()) keepChecksumStr();
+    return keptChecksumStr_;
+  }
 
  protected:
-  // Fields hold UTF-8: other bytes raise "vantor:text:InvalidUTF8" before anything changes.
-  static std::string checkedText(std::string text);
+  // Every change of a field drops the kept text; a copy keeps the source's, as it has the same
+  // fields.
+  void dropKeptChecksumStr() {
+    keptChecksumStr_.clear();
+    advanceOfferedTextsRevision();
+  }
+  // Stores a value other than the field's; an equal one changes nothing.
+  template <class T>
+  void changeField(T& field, T value) {
+    if (value == field) return;
+    field = std::move(value);
+    dropKeptChecksumStr();
+  }
+  // As changeField, for a text field, which holds UTF-8: other bytes raise
+  // "vantor:text:InvalidUTF8" before anything changes.
+  void changeTextField(std::string& field, std::string text);
+
+ private:
+  void keepChecksumStr() const;
+
+  // Empty until built: no checksum text is empty, as each has its separators.
+  mutable std::string keptChecksumStr_;
 };
 
 }  // namespace codemapping_cpp

@@ -12,6 +12,7 @@
 #include "host/Features.hpp"
 #include "mapping/DDSMessage.hpp"
 #include "mapping/ModelChange.hpp"
+#include "mapping/OfferedTextsRevision.hpp"
 #include "mapping/PosixMessage.hpp"
 
 namespace codemapping_cpp {
@@ -152,7 +153,9 @@ void MessagePortMapping<P>::setMessageCustomization(const qvArray& value) {
   const auto* given = dynamic_cast<const MessageCustomization*>(
       vn::mi::Handle::fromM(value, scriptClassName<MessageCustomization>));
   // The copy is made before the held object goes, which may be the given one.
-  if (given) customization_ = vn::mi::adoptCppOwned(given->Copy());
+  if (!given) return;
+  customization_ = vn::mi::adoptCppOwned(given->Copy());
+  advanceOfferedTextsRevision();
 }
 
 template <class P>
@@ -176,6 +179,7 @@ template <class P>
 void MessagePortMapping<P>::resetCustomization(MessageCustomizationKind kind) {
   kind_ = kind;
   customization_ = defaultCustomization(kind);
+  advanceOfferedTextsRevision();
 }
 
 template class MessagePortMapping<Inport>;

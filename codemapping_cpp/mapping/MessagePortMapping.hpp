@@ -31,7 +31,7 @@ struct MessagePortTraits<Outport> {
 // The mapping of a root Inport (that emits no function calls) or a root Outport: whether its
 // messages are customised as a POSIX queue or a DDS reader or writer, and the customisation.
 template <class P>
-class CODEMAPPING_API MessagePortMapping : public BlockMapping {
+class CODEMAPPING_API MessagePortMapping final : public BlockMapping {
  public:
   MessagePortMapping() = default;
   // The copy has a customisation of its own, equal to the source's.

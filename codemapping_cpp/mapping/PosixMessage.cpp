@@ -39,11 +39,6 @@ std::string PosixMessage::getChecksumStr() const {
   return text;
 }
 
-void PosixMessage::setQueueName(std::string name) {
-  if (name == queueName_) return;
-  queueName_ = checkedText(std::move(name));
-}
-
 // ---- The scripting class "Vantor.CppModelMapping.PosixMessage"
 
 namespace {

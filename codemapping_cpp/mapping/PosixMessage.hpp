@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "host/Export.hpp"
 #include "mapping/MessageCustomization.hpp"
@@ -22,11 +23,11 @@ class CODEMAPPING_API PosixMessage : public MessageCustomization {
   std::string getChecksumStr() const override;
 
   std::string getQueueName() const { return queueName_; }
-  void setQueueName(std::string name);
+  void setQueueName(std::string name) { changeTextField(queueName_, std::move(name)); }
   std::uint32_t getMaxMsgNum() const { return maxMsgNum_; }
-  void setMaxMsgNum(std::uint32_t count) { maxMsgNum_ = count; }
+  void setMaxMsgNum(std::uint32_t count) { changeField(maxMsgNum_, count); }
   std::uint32_t getPriority() const { return priority_; }
-  void setPriority(std::uint32_t priority) { priority_ = priority; }
+  void setPriority(std::uint32_t priority) { changeField(priority_, priority); }
 
  private:
   std::string queueName_ = "auto";

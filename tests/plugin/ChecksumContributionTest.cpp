@@ -1,11 +1,17 @@
 // The items each mapping object adds to the model's structural checksum, and the model
 // mapping's hook that visits them.
+#include <functional>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <vantor/checksum.hpp>
+#include <vantor/classsystem.hpp>
 #include <vantor/compiledmodel.hpp>
 #include <vantor/diagnostic.hpp>
 #include <vantor/feature.hpp>
@@ -19,6 +25,7 @@
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/DDSUtils.hpp"
 #include "mapping/EntryPointMapping.hpp"
+#include "mapping/MessagePortMapping.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
 
 namespace codemapping_cpp::testing {
@@ -118,10 +125,15 @@ TEST_F(ChecksumContribution, AFailingDataModelCallLeavesTheItemOut) {
 TEST_F(ChecksumContribution, TheHookOffersEachRootPortsTextWithoutAddingIt) {
   const auto& mapping = dynamic_cast<const CppModelMapping&>(
       *model->getMappingManager().getActiveModelMapping(CppModelMapping::getKey()));
-  const std::vector<std::string> offered = mapping.AddToMdlStructuralChecksum(*compiled, record);
-  EXPECT_EQ(offered, (std::vector<std::string>{"/speed, 16, 2;",
-                                               "Use Topic and QoS, , TorqueCommand, Reliable;",
-                                               "/status, 1, 1;"}));
+  const auto offered = mapping.AddToMdlStructuralChecksum(*compiled, record);
+  ASSERT_NE(offered, nullptr);
+  std::vector<std::string> texts;
+  offered->forEach([&](std::span<const std::string_view> run) {
+    texts.insert(texts.end(), run.begin(), run.end());
+  });
+  EXPECT_EQ(texts, (std::vector<std::string>{"/speed, 16, 2;",
+                                             "Use Topic and QoS, , TorqueCommand, Reliable;",
+                                             "/status, 1, 1;"}));
   // Class name and namespace, two one-shot, one output, one update, one reset entry, one
   // Vantor function, one function-call inport and the data model.
   ASSERT_EQ(record.itemCount(), 10u);
@@ -131,6 +143,49 @@ TEST_F(ChecksumContribution, TheHookOffersEachRootPortsTextWithoutAddingIt) {
   vnChecksumInfoRec driven;
   vn::computeStructuralChecksum(*compiled, driven);
   EXPECT_EQ(driven.itemCount(), 13u);
+}
+
+// A second checksum of the same model reads the texts the mapping kept from the first: every
+// edit of the root ports in between must reach it, and undoing one gives the digest back.
+TEST_F(ChecksumContribution, ASecondChecksumFollowsEveryEditOfThePortsInBetween) {
+  auto& mapping = dynamic_cast<CppModelMapping&>(
+      *model->getMappingManager().getActiveModelMapping(CppModelMapping::getKey()));
+  auto& ports = mapping.getOutportVecMutable();
+  auto& dds = dynamic_cast<MessagePortMapping<Outport>&>(*ports.front());
+  auto& posix = dynamic_cast<MessagePortMapping<Outport>&>(*ports.back());
+  const auto digest = [&] {
+    vnChecksumInfoRec fresh;
+    vn::computeStructuralChecksum(*compiled, fresh);
+    return fresh.digest();
+  };
+  const std::string first = digest();
+  dds.setMsgCustomizationProperty("Topic", "TorqueCmd");
+  EXPECT_NE(digest(), first);
+  dds.setMsgCustomizationProperty("Topic", "TorqueCommand");
+  EXPECT_EQ(digest(), first);
+
+  const qvArray queue = vn::mi::construct("Vantor.CppModelMapping.PosixMessage");
+  struct Edit {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Edit edits[] = {
+      {"a field through the customisation's script value",
+       [&] {
+         vn::mi::setProperty(*posix.getMessageCustomization(), "Priority", qvArray::uint32(7));
+       }},
+      {"another customisation object", [&] { posix.setMessageCustomization(queue); }},
+      {"another kind", [&] { dds.setMessageCustomizationKind(MessageCustomizationKind_POSIX); }},
+      {"a port leaving its list", [&] { ports.release(&posix); }},
+  };
+  std::vector<std::string> digests{first};
+  for (const Edit& edit : edits) {
+    edit.apply();
+    digests.push_back(digest());
+    EXPECT_EQ(std::set(digests.begin(), digests.end()).size(), digests.size()) << edit.what;
+  }
+  ports.append(&posix);  // back where it was, last
+  EXPECT_EQ(digest(), digests[digests.size() - 2]);
 }
 
 }  // namespace

@@ -110,9 +110,62 @@ TEST_F(MessageCustomizationTest, ModeTexts) {
   }
 }
 
+// Every structural checksum reads the kept text: it must be the text built anew after each
+// change, whichever setter made it.
+TEST_F(MessageCustomizationTest, TheKeptChecksumTextFollowsEverySetter) {
+  PosixMessage posix;
+  DDSMessage dds;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  // Applied in turn, each changes its object's text.
+  const Case cases[] = {
+      {"setQueueName", [&] { posix.setQueueName("jobs"); }},
+      {"setMaxMsgNum", [&] { posix.setMaxMsgNum(4294967295u); }},
+      {"setPriority", [&] { posix.setPriority(0); }},
+      {"setTopic", [&] { dds.setTopic("T"); }},
+      {"setReaderWriterQOS", [&] { dds.setReaderWriterQOS("Q"); }},
+      {"setReaderWriterPath", [&] { dds.setReaderWriterPath("p"); }},
+      {"setMode, keeping the fields", [&] { dds.setMode(DDSConfigurationMode_XMLTag); }},
+      {"setModeStr, clearing the path", [&] { dds.setModeStr("Use Topic and QoS"); }},
+      {"setMode, clearing topic and profile", [&] { dds.setMode(DDSConfigurationMode_XMLTag); }},
+      {"setMode, back to topic and profile",
+       [&] { dds.setMode(DDSConfigurationMode_TopicAndQoS); }},
+  };
+  for (const Case& c : cases) {
+    const std::string before = posix.keptChecksumStr() + dds.keptChecksumStr();
+    c.change();
+    EXPECT_EQ(posix.keptChecksumStr(), posix.getChecksumStr()) << c.what;
+    EXPECT_EQ(dds.keptChecksumStr(), dds.getChecksumStr()) << c.what;
+    EXPECT_NE(posix.keptChecksumStr() + dds.keptChecksumStr(), before) << c.what;
+  }
+}
+
+TEST_F(MessageCustomizationTest, ACopyKeepsTheTextOfItsOwnFields) {
+  PosixMessage posix;
+  posix.setQueueName("q");
+  EXPECT_EQ(posix.keptChecksumStr(), "q, 1, 1;");
+  const std::unique_ptr<PosixMessage> copy(posix.Copy());
+  EXPECT_EQ(copy->keptChecksumStr(), "q, 1, 1;");
+  copy->setPriority(3);
+  EXPECT_EQ(copy->keptChecksumStr(), "q, 1, 3;");
+  EXPECT_EQ(posix.keptChecksumStr(), "q, 1, 1;");
+
+  const qvArray dds = vn::mi::construct("Vantor.CppModelMapping.DDSMessage");
+  auto& held = dynamic_cast<DDSMessage&>(dds.objectAt(0));
+  EXPECT_EQ(held.keptChecksumStr(), "Use Topic and QoS, , , (default);");
+  const std::unique_ptr<MessageCustomization> ddsCopy(held.Copy());
+  vn::mi::setProperty(dds, "Topic", qvArray::text("T"));  // a script's edit reaches the setter
+  EXPECT_EQ(held.keptChecksumStr(), "Use Topic and QoS, , T, (default);");
+  EXPECT_EQ(ddsCopy->keptChecksumStr(), "Use Topic and QoS, , , (default);");
+}
+
 TEST_F(MessageCustomizationTest, FieldsRefuseTextsThatAreNotUTF8) {
   PosixMessage posix;
   DDSMessage dds;
+  (void)posix.keptChecksumStr();
+  (void)dds.keptChecksumStr();
   const std::function<void()> setters[] = {
       [&] { posix.setQueueName("\xFF"); },
       [&] { dds.setTopic("\xFF"); },
@@ -120,8 +173,8 @@ TEST_F(MessageCustomizationTest, FieldsRefuseTextsThatAreNotUTF8) {
       [&] { dds.setReaderWriterQOS("a\x80"); },
   };
   for (const auto& set : setters) EXPECT_EQ(raisedId(set), "vantor:text:InvalidUTF8");
-  EXPECT_EQ(posix.getChecksumStr(), "auto, 1, 1;");
-  EXPECT_EQ(dds.getChecksumStr(), "Use Topic and QoS, , , (default);");
+  EXPECT_EQ(posix.keptChecksumStr(), "auto, 1, 1;");
+  EXPECT_EQ(dds.keptChecksumStr(), "Use Topic and QoS, , , (default);");
 }
 
 TEST_F(MessageCustomizationTest, ScriptsMakeAndEditCustomisations) {

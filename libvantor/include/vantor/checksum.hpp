@@ -3,8 +3,10 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vantor/export.hpp"
@@ -32,6 +34,8 @@ class VANTOR_API ut_md5ChecksumRec {
   static std::string hexDigestOf(std::string_view bytes);
 
  private:
+  // The recorder feeds the context inline.
+  friend class vnChecksumInfoRec;
   evp_md_ctx_st* context_;
 };
 
@@ -144,14 +148,10 @@ class VANTOR_API vnChecksumInfoRec {
     if (collectsInformation()) {
       describeItem(item, descriptionNumber, getDescription(descriptionNumber, sizeof...(Arguments)),
                    vn::detail::checksumObjectNameOf(object));
-    } else {
+    } else if (lastChecked_ != std::pair(descriptionNumber, sizeof...(Arguments))) {
       checkDescription(descriptionNumber, sizeof...(Arguments));
     }
-    if (item.byteLength() > kLongItemThreshold) {
-      addLongItemToCheckSum(item);
-    } else {
-      addn(item);
-    }
+    addItem(item);
   }
 
   // The description text of a number, for an item added with `argumentCount` further
@@ -169,7 +169,8 @@ class VANTOR_API vnChecksumInfoRec {
   const std::string& printout() const { return printout_; }
 
  private:
-  void checkDescription(int descriptionNumber, std::size_t argumentCount) const;
+  // Remembers the last number checked, as the items of a checksum mostly share one.
+  void checkDescription(int descriptionNumber, std::size_t argumentCount);
   void describeItem(const vn::detail::ChecksumText& item, int descriptionNumber,
                     std::string description, std::string object);
   // Outside the Digest mode every item is kept; Print mode also writes it, Save mode also keeps
@@ -178,15 +179,16 @@ class VANTOR_API vnChecksumInfoRec {
   void _printValue(const vn::ChecksumItem& item, const vn::detail::ChecksumText& text);
   void _saveDescriptionAndObject(vn::ChecksumItem item);
   void _saveValue(const vn::detail::ChecksumText& text);
-  // The frames: width, 16-bit length, bytes; and width, 0xFFFF, 64-bit length, bytes.
-  void addn(const vn::detail::ChecksumText& item);
+  // Feeds the item in its frame: width, 16-bit length, bytes; or, over kLongItemThreshold
+  // bytes, on the long-item path: width, 0xFFFF, 64-bit length, bytes.
+  void addItem(const vn::detail::ChecksumText& item);
   void addLongItemToCheckSum(const vn::detail::ChecksumText& item);
-  void addUnits(const vn::detail::ChecksumText& item);
 
   vn::ChecksumMode mode_;
   ut_md5ChecksumRec md5_;
   std::size_t itemCount_ = 0;
   std::size_t longItemCount_ = 0;
+  std::optional<std::pair<int, std::size_t>> lastChecked_;  // description number, arguments
   std::vector<vn::ChecksumItem> items_;
   std::string printout_;
 };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +27,16 @@ namespace vn {
 class MappingManager;
 
 // Base of a model's mapping (one per key and model), owned by the model's mapping manager.
+// The texts a mapping offers the structural checksum, visited in order without being copied,
+// a run of texts per call: each run is valid during its visit. The object reads the mapping
+// that made it, so it is used at once, before the mapping changes.
+class VANTOR_API OfferedChecksumTexts {
+ public:
+  using Visit = std::function<void(std::span<const std::string_view>)>;
+  virtual ~OfferedChecksumTexts() = default;
+  virtual void forEach(const Visit& visit) const = 0;
+};
+
 class VANTOR_API ModelMapping : public mi::Handle {
  public:
   ModelMapping();
@@ -66,10 +77,12 @@ class VANTOR_API ModelMapping : public mi::Handle {
   // mapping that keeps no such cache.
   virtual std::vector<gxlCPPFcnProtoCtrlArgSpec> getStepArgSpecs() const { return {}; }
   // Adds the mapping's texts to the model's structural checksum, and answers the texts it
-  // offers the host without adding them: vn::computeStructuralChecksum adds those.
-  virtual std::vector<std::string> AddToMdlStructuralChecksum(const VNCompBD& /*compiled*/,
-                                                              vnChecksumInfoRec& /*record*/) const {
-    return {};
+  // offers the host without adding them (none: null): vn::computeStructuralChecksum adds those
+  // right after. The answer reads the mapping as it is visited: use it before the mapping
+  // changes.
+  virtual std::unique_ptr<const OfferedChecksumTexts> AddToMdlStructuralChecksum(
+      const VNCompBD& /*compiled*/, vnChecksumInfoRec& /*record*/) const {
+    return nullptr;
   }
 
   MappingManager* getMappingManager() const { return manager_; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "checksum/md5update.hpp"
 #include "vantor/checksum.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
@@ -161,6 +162,20 @@ struct FrameHead {
   }
 };
 
+// The item in its frame; short items are most of a checksum, so that nothing here is a call
+// of its own.
+template <std::size_t LengthBytes>
+void feedFramed(EVP_MD_CTX* md5, const ChecksumText& item) {
+  const FrameHead<LengthBytes> head(item);
+  vn::detail::md5Update(md5, head.bytes, sizeof head.bytes);
+  if (item.width == ChecksumWidth::Wide && std::endian::native != std::endian::little) {
+    const std::string bytes = streamBytes(item);
+    vn::detail::md5Update(md5, bytes.data(), bytes.size());
+  } else {
+    vn::detail::md5Update(md5, item.units, item.byteLength());
+  }
+}
+
 }  // namespace
 
 std::string checksumObjectName(const VNRootBD* model) {
@@ -176,8 +191,9 @@ std::string vnChecksumInfoRec::getDescription(int descriptionNumber,
   return describedAs(descriptionNumber, argumentCount).text;
 }
 
-void vnChecksumInfoRec::checkDescription(int descriptionNumber, std::size_t argumentCount) const {
+void vnChecksumInfoRec::checkDescription(int descriptionNumber, std::size_t argumentCount) {
   describedAs(descriptionNumber, argumentCount);
+  lastChecked_ = std::pair(descriptionNumber, argumentCount);
 }
 
 void vnChecksumInfoRec::describeItem(const ChecksumText& item, int descriptionNumber,
@@ -214,25 +230,16 @@ void vnChecksumInfoRec::_saveValue(const ChecksumText& text) {
   items_.back().bytes = streamBytes(text);
 }
 
-void vnChecksumInfoRec::addn(const ChecksumText& item) {
-  const FrameHead<2> head(item);
-  md5_.addn(head.bytes, sizeof head.bytes);
-  addUnits(item);
+void vnChecksumInfoRec::addItem(const ChecksumText& item) {
+  if (item.byteLength() > kLongItemThreshold) {
+    addLongItemToCheckSum(item);
+  } else {
+    feedFramed<2>(md5_.context_, item);
+  }
+  ++itemCount_;
 }
 
 void vnChecksumInfoRec::addLongItemToCheckSum(const ChecksumText& item) {
-  const FrameHead<8> head(item);
-  md5_.addn(head.bytes, sizeof head.bytes);
-  addUnits(item);
+  feedFramed<8>(md5_.context_, item);
   ++longItemCount_;
-}
-
-void vnChecksumInfoRec::addUnits(const ChecksumText& item) {
-  if (item.width == ChecksumWidth::Wide && std::endian::native != std::endian::little) {
-    const std::string bytes = streamBytes(item);
-    md5_.addn(bytes.data(), bytes.size());
-  } else {
-    md5_.addn(item.units, item.byteLength());
-  }
-  ++itemCount_;
 }

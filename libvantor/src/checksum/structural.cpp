@@ -1,6 +1,7 @@
 #include "vantor/structuralchecksum.hpp"
 
-#include <string>
+#include <span>
+#include <string_view>
 
 #include "vantor/checksum.hpp"
 #include "vantor/compiledmodel.hpp"
@@ -15,9 +16,15 @@ constexpr int kOfferedTextDescription = 215;
 }  // namespace
 
 void computeStructuralChecksum(const VNCompBD& compiled, vnChecksumInfoRec& record) {
-  for (const ModelMapping* mapping : compiled.getRootBD().getMappingManager().activeModelMappings())
-    for (const std::string& text : mapping->AddToMdlStructuralChecksum(compiled, record))
-      record.addToChecksum(text, &compiled, kOfferedTextDescription);
+  for (const ModelMapping* mapping :
+       compiled.getRootBD().getMappingManager().activeModelMappings()) {
+    const auto offered = mapping->AddToMdlStructuralChecksum(compiled, record);
+    if (!offered) continue;
+    offered->forEach([&](std::span<const std::string_view> texts) {
+      for (const std::string_view text : texts)
+        record.addToChecksum(text, &compiled, kOfferedTextDescription);
+    });
+  }
 }
 
 }  // namespace vn

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Export.hpp"
+#include "mapping/OfferedTextsRevision.hpp"
+
+namespace codemapping_cpp {
+
+// The texts a model mapping offers the structural checksum, end to end in one buffer, kept at
+// one offeredTextsRevision(): a checksum of an unchanged mapping reads them in order from one
+// place rather than from its ports, which lie scattered in memory.
+class CODEMAPPING_API KeptOfferedTexts {
+ public:
+  KeptOfferedTexts() = default;
+  // The views point into the buffer: a copy would share them.
+  KeptOfferedTexts(const KeptOfferedTexts&) = delete;
+  KeptOfferedTexts& operator=(const KeptOfferedTexts&) = delete;
+
+  bool isCurrent() const { return keptAt_ == offeredTextsRevision(); }
+  // Builds the texts again: `offer` hands each text to the function it is given, in order.
+  template <class Offer>
+  void keep(Offer offer) {
+    keptAt_.reset();
+    texts_.clear();
+    std::vector<std::size_t> ends;
+    offer([&](std::string_view text) {
+      texts_ += text;
+      ends.push_back(texts_.size());
+    });
+    texts_.shrink_to_fit();  // kept until the next change: without the slack of its growth
+    views_.clear();
+    views_.reserve(ends.size());
+    std::size_t begin = 0;
+    for (const std::size_t end : ends) {
+      views_.push_back(std::string_view(texts_).substr(begin, end - begin));
+      begin = end;
+    }
+    keptAt_ = offeredTextsRevision();
+  }
+  // The texts in order, valid until they are kept again.
+  std::span<const std::string_view> texts() const { return views_; }
+
+ private:
+  std::string texts_;
+  std::vector<std::string_view> views_;  // into texts_, once it is complete
+  std::optional<std::uint64_t> keptAt_;
+};
+
+}  // namespace codemapping_cpp
