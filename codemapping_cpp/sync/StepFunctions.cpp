@@ -206,9 +206,16 @@ class StepPass {
     // Listed functions mostly stand in task order already.
     if (!std::ranges::is_sorted(plan.byTask, {}, &ListPlan<P>::OfTask::task))
       std::ranges::stable_sort(plan.byTask, {}, &ListPlan<P>::OfTask::task);
-    const auto losing = std::ranges::unique(plan.byTask, {}, &ListPlan<P>::OfTask::task);
-    for (const auto& loser : losing) plan.losers.push_back(loser.function);
-    plan.byTask.erase(losing.begin(), losing.end());
+    // (std::unique would leave the tail's values unspecified: the losers are taken out by hand.)
+    std::vector<typename ListPlan<P>::OfTask> winners;
+    winners.reserve(plan.byTask.size());
+    for (const auto& entry : plan.byTask) {
+      if (!winners.empty() && winners.back().task == entry.task)
+        plan.losers.push_back(entry.function);
+      else
+        winners.push_back(entry);
+    }
+    plan.byTask = std::move(winners);
     return detectOnly_ && (!plan.unresolved.empty() || !plan.losers.empty());
   }
 

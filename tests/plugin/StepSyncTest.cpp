@@ -174,6 +174,18 @@ TEST_F(StepSyncTest, FunctionsWithoutATaskFindItByRate) {
   EXPECT_EQ(events, expected);
 }
 
+// The second function of a task loses, and the function of the next task is still its own.
+TEST_F(StepSyncTest, ASecondFunctionOfATaskLosesAndTheNextTaskKeepsItsOwn) {
+  compileAndLoad(kRates);
+  PeriodicFunctionMapping* first = listOutput(u"a", 0.01, 0.0);
+  listOutput(u"b", 0.01, 0.0);
+  PeriodicFunctionMapping* discrete = listOutput(u"c", 0.1, 0.05);
+  stepPass();
+  EXPECT_EQ(namesOf(outputs()), (std::vector<std::string>{"Step0", "Step1", "Step2", "Step3"}));
+  EXPECT_EQ(outputs().at(1), first);
+  EXPECT_EQ(outputs().at(2), discrete);
+}
+
 TEST_F(StepSyncTest, AFunctionAtTheFundamentalStepBindsToTheContinuousTask) {
   compileAndLoad(modelText(R"({"type": "Gain", "name": "Plant", "sampleTime": "continuous"},
                               {"type": "Gain", "name": "Slow", "sampleTime": 0.2})",
