@@ -53,9 +53,12 @@ TEST_F(SavedMappingCliTest, AMappingTheLoaderRefusesNamesThePlaceAndWritesNothin
        [](json& m) { object(m, 1)["properties"]["DeploymentType"] = "Bogus"; },
        "edited.model.json:128:7: "},
       {"a reference of the wrong class",
-       [](json& m) { object(m, 2)["properties"]["MessageCustomization"] = refs(kDds, {5}); },
+       [](json& m) {
+         object(m, 2)["properties"]["MessageCustomization"] =
+             refs("Vantor.CppModelMapping.DataDefaults", {10});
+       },
        "\"MessageCustomization\" takes objects of class Vantor.CppModelMapping.PosixMessage, not "
-       "a value of class Vantor.CppModelMapping.DDSMessage"},
+       "a value of class Vantor.CppModelMapping.DataDefaults"},
       {"a text as a customisation",
        [](json& m) { object(m, 2)["properties"]["MessageCustomization"] = "/speed"; },
        "edited.model.json:144:31: \"MessageCustomization\" takes objects of class "
@@ -121,6 +124,20 @@ TEST_F(SavedMappingCliTest, PortMappingsWithoutABlockOrParentLoad) {
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(vantor("show " + out.string()).exitCode, 0);
   }
+}
+
+// A port takes a customisation of either kind from a script, and the saver writes what it holds:
+// the file loads back the same.
+TEST_F(SavedMappingCliTest, ACustomisationOfTheOtherKindSavesAndLoadsBack) {
+  const auto once = scratch.file("once.json");
+  const auto twice = scratch.file("twice.json");
+  ASSERT_EQ(vantor("set " + example("ports.model.json") + " -o " + once.string() +
+                   " -- 'Inports(1).MessageCustomization' "
+                   "'new:Vantor.CppModelMapping.DDSMessage{\"Topic\": \"T\"}'")
+                .exitCode,
+            0);
+  ASSERT_EQ(vantor("save " + once.string() + " -o " + twice.string()).exitCode, 0);
+  EXPECT_EQ(readFile(once), readFile(twice));
 }
 
 }  // namespace

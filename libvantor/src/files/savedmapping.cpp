@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,9 @@ class ValueReader {
       const auto found = std::find_if(next, inOrder.end(), [&](const mi::PropInfo* saved) {
         return saved->name == property.key;
       });
-      if (const mi::PropInfo* info = found != inOrder.end() ? *found : named(inOrder, property.key))
-        checkObjects(property, handle, *info, value);
+      const mi::PropInfo* info = found != inOrder.end() ? *found : named(inOrder, property.key);
+      const std::optional<std::string> toConfirm =
+          info ? checkObjects(property, handle, *info, value) : std::nullopt;
       try {
         if (found == inOrder.end()) {
           mi::setProperty(handle.toM(), property.key, value);
@@ -97,6 +99,7 @@ class ValueReader {
       } catch (...) {
         refuse(property.keyPosition, Diagnostic::fromCurrentException());
       }
+      if (toConfirm) confirmTaken(property, handle, *info, *toConfirm);
     }
   }
 
@@ -108,13 +111,15 @@ class ValueReader {
 
   // A setter may ignore objects of another class, as scripts expect; a file that names them is
   // refused instead, so that no saved value is lost without a word.
-  void checkObjects(const Member& property, const mi::Handle& handle, const mi::PropInfo& info,
-                    const qvArray& value) const {
-    if (!info.getter) return;
+  // A single object of another class than the one held may still be taken (a message port takes
+  // any customisation whatever its kind): its class is answered, to be confirmed once set.
+  std::optional<std::string> checkObjects(const Member& property, const mi::Handle& handle,
+                                          const mi::PropInfo& info, const qvArray& value) const {
+    if (!info.getter) return std::nullopt;
     const qvArray current = info.getter(handle);
-    if (current.type() != qvArray::Type::Object) return;
+    if (current.type() != qvArray::Type::Object) return std::nullopt;
     if (value.type() != qvArray::Type::Object) {
-      if (value.numel() == 0) return;
+      if (value.numel() == 0) return std::nullopt;
       refuseClass(property, current.className(), value.className());
     }
     for (std::size_t i = 0; i < value.numel(); ++i) {
@@ -123,9 +128,21 @@ class ValueReader {
       const std::string elementClass = element->getFullyQualifiedObexTypeName();
       if (!isOfClass(elementClass, value.className()))
         refuseClass(property, value.className(), elementClass);
-      if (!isOfClass(elementClass, current.className()))
-        refuseClass(property, current.className(), elementClass);
+      if (isOfClass(elementClass, current.className())) continue;
+      if (value.numel() == 1 && current.numel() == 1) return elementClass;
+      refuseClass(property, current.className(), elementClass);
     }
+    return std::nullopt;
+  }
+
+  // The setter took the single object of another class, or the file names a value it dropped.
+  void confirmTaken(const Member& property, const mi::Handle& handle, const mi::PropInfo& info,
+                    const std::string& elementClass) const {
+    const qvArray now = info.getter(handle);
+    const mi::Handle* held =
+        now.type() == qvArray::Type::Object && now.numel() == 1 ? now.objectRef(0).get() : nullptr;
+    if (!held || held->getFullyQualifiedObexTypeName() != elementClass)
+      refuseClass(property, now.className(), elementClass);
   }
 
   static bool isOfClass(const std::string& objectClass, const std::string& className) {
