@@ -113,9 +113,17 @@ PeriodicFunctionMapping* CppModelMappingFactory::makePeriodicFcnOfKind(
 
 VantorFunctionMapping* CppModelMappingFactory::makeVantorFunction(CppModelMapping* mapping,
                                                                   const VNBlock* block) const {
+  return makeVantorFunction(
+      mapping, block,
+      std::unique_ptr<FunctionPrototype>(getCodePrototypeForVantorFunction(block, false)));
+}
+
+VantorFunctionMapping* CppModelMappingFactory::makeVantorFunction(
+    CppModelMapping* mapping, const VNBlock* block,
+    std::unique_ptr<FunctionPrototype> prototype) const {
   auto made = std::make_unique<VantorFunctionMapping>(
       vn::utf8ToUtf16(GraphicalClasses::getFunctionName(block)));
-  made->setMappedTo(getCodePrototypeForVantorFunction(block, false));
+  made->setMappedTo(prototype.release());
   return linked(std::move(made), mapping);
 }
 

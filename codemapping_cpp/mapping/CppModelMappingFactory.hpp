@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "host/Export.hpp"
@@ -42,6 +43,9 @@ class CODEMAPPING_API CppModelMappingFactory {
                                                  const PeriodicFunctionMapping* onlyOutput) const;
   // Named after the function the block defines, with the block's default prototype.
   VantorFunctionMapping* makeVantorFunction(CppModelMapping* mapping, const VNBlock* block) const;
+  // The same with a default prototype asked before.
+  VantorFunctionMapping* makeVantorFunction(CppModelMapping* mapping, const VNBlock* block,
+                                            std::unique_ptr<FunctionPrototype> prototype) const;
   // The block's default prototype by the host's script; a script error raises.
   FunctionPrototype* getCodePrototypeForVantorFunction(const VNBlock* block,
                                                        bool noReturnedValue) const;

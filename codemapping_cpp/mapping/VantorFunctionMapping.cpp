@@ -83,8 +83,12 @@ void VantorFunctionMapping::unmap() {
   setCImpl(nullptr);
 }
 
+bool VantorFunctionMapping::needsDefaultPrototype() const {
+  return mappedTo_ && mappedTo_->empty();
+}
+
 void VantorFunctionMapping::remapIfEmpty(const VNBlock* block) {
-  if (!mappedTo_ || !mappedTo_->empty()) return;
+  if (!needsDefaultPrototype()) return;
   setMappedTo(CppModelMappingFactory().getCodePrototypeForVantorFunction(block, false));
 }
 

@@ -51,6 +51,8 @@ class CODEMAPPING_API VantorFunctionMapping : public FunctionMapping {
   void mapDefault() {}
   // Replaces an empty prototype text by the block's default prototype.
   void remapIfEmpty(const VNBlock* block);
+  // Whether remapIfEmpty would ask for the default prototype: a prototype with an empty text.
+  bool needsDefaultPrototype() const;
   bool doesMappingHaveBlockWithSamePath(const VNBlock* /*block*/) const { return false; }
 
   // True while the mapping still lacks its code function.

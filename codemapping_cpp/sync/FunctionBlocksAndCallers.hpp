@@ -11,8 +11,7 @@ namespace codemapping_cpp {
 
 // The blocks that the function pass takes part with: the model's function blocks and function
 // callers that the host accepts, each kind in the order of a depth-first walk over the model.
-// A walk that does more on its way (the root-port pass) notes them as it meets them; they stand
-// for the model while its blocks stay as they were then.
+// They stand for the model while its blocks stay as they were when noted.
 class CODEMAPPING_API FunctionBlocksAndCallers {
  public:
   // Those of the whole model.

@@ -7,6 +7,7 @@
 #include <vantor/model.hpp>
 
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/CppModelMappingFactory.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
 #include "sync/MappingServices.hpp"
 #include "sync/SyncSupport.hpp"
@@ -36,13 +37,14 @@ template <class F, class M>
 bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly) {
   const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
   if (!model) return false;
+  DefaultPrototypes askedWhenNeeded;
   return VnFcnAndCallerHelper<F>(mapping, selector, detectOnly,
-                                 FunctionBlocksAndCallers::of(*model));
+                                 FunctionBlocksAndCallers::of(*model), askedWhenNeeded);
 }
 
 template <class F, class M>
 bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
-                          const FunctionBlocksAndCallers& noted) {
+                          const FunctionBlocksAndCallers& noted, DefaultPrototypes& prototypes) {
   const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
   // The host's records of function blocks and callers are both empty: nothing to do.
   if (!model || !model->definesOrCallsFunctions()) return false;
@@ -52,7 +54,7 @@ bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
   if (detectOnly) return listWouldChange(functions, blocks);
   KeptFunctions<F> kept;
   for (VNBlock* block : blocks)
-    updateFcnCallerMappingVectorForBlock<M, F>(mapping, kept, functions, block);
+    updateFcnCallerMappingVectorForBlock<M, F>(mapping, kept, functions, block, prototypes);
   kept.commitTo(functions);
   return false;
 }
@@ -60,18 +62,26 @@ bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
 template <class M, class F>
 void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
                                           const MappingList<F>& existing, VNBlock* block) {
+  DefaultPrototypes askedWhenNeeded;
+  updateFcnCallerMappingVectorForBlock<M, F>(mapping, kept, existing, block, askedWhenNeeded);
+}
+
+template <class M, class F>
+void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
+                                          const MappingList<F>& existing, VNBlock* block,
+                                          DefaultPrototypes& prototypes) {
   const std::u16string& name = SyncSupport::functionName(*block);
-  if (F* keptOne = kept.find(name)) {
-    keptOne->remapIfEmpty(block);
-    return;
-  }
-  if (F* listed = existing.findByName(name)) {
-    listed->remapIfEmpty(block);
-    kept.keep(listed);
+  F* found = kept.find(name);
+  const bool alreadyKept = found;
+  if (!found) found = existing.findByName(name);
+  if (found) {
+    if (found->needsDefaultPrototype()) found->setMappedTo(prototypes.take(block).release());
+    if (!alreadyKept) kept.keep(found);
     return;
   }
   // Neither kept nor listed: the mapping is a new one, the pass's until it commits.
-  std::unique_ptr<F> made(mapping->createOrGetFunctionMappingFromBlock(block));
+  std::unique_ptr<F> made(
+      CppModelMappingFactory().makeVantorFunction(mapping, block, prototypes.take(block)));
   made->mapDefault();
   kept.keepMade(std::move(made));
 }
@@ -79,9 +89,12 @@ void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
 template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping>(CppModelMapping*, int,
                                                                            bool);
 template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping>(
-    CppModelMapping*, int, bool, const FunctionBlocksAndCallers&);
+    CppModelMapping*, int, bool, const FunctionBlocksAndCallers&, DefaultPrototypes&);
 template void updateFcnCallerMappingVectorForBlock<CppModelMapping, VantorFunctionMapping>(
     CppModelMapping*, KeptFunctions<VantorFunctionMapping>&,
     const MappingList<VantorFunctionMapping>&, VNBlock*);
+template void updateFcnCallerMappingVectorForBlock<CppModelMapping, VantorFunctionMapping>(
+    CppModelMapping*, KeptFunctions<VantorFunctionMapping>&,
+    const MappingList<VantorFunctionMapping>&, VNBlock*, DefaultPrototypes&);
 
 }  // namespace codemapping_cpp::MappingServices

@@ -12,6 +12,7 @@
 
 #include "host/Export.hpp"
 #include "mapping/MappingList.hpp"
+#include "sync/DefaultPrototypes.hpp"
 #include "sync/FunctionBlocksAndCallers.hpp"
 
 class VNBlock;
@@ -73,10 +74,6 @@ namespace MappingServices {
 // blocks. Then the initialize entry is made sure of.
 template <class B, class M, class F>
 CODEMAPPING_API void sync(M* mapping);
-// The same, walking every block of the model once on the way: the function blocks and callers
-// it meets are noted in `functions` for the function pass that follows.
-template <class B, class M, class F>
-CODEMAPPING_API void sync(M* mapping, FunctionBlocksAndCallers& functions);
 
 // Makes sure the one-shot list has its initialize entry: a new one is mapped, listed, then
 // announced by "EPFMappingEntityAdded".
@@ -119,11 +116,12 @@ CODEMAPPING_API void unmapIOBlock(M* mapping, double blockHandle);
 // leaves the list as it is.
 template <class F, class M>
 CODEMAPPING_API bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly);
-// The same with the blocks that a walk noted, while they stand for the model; else a walk of
-// its own finds them.
+// The same with the blocks that a walk noted, while they stand for the model (else a walk of
+// its own finds them), and the default prototypes asked for them in advance.
 template <class F, class M>
 CODEMAPPING_API bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
-                                          const FunctionBlocksAndCallers& noted);
+                                          const FunctionBlocksAndCallers& noted,
+                                          DefaultPrototypes& prototypes);
 
 // One block of the function pass: the mapping of its function joins `kept` unless it is kept
 // already; a mapping of `existing` or a kept one gets the block's default prototype if its own
@@ -132,6 +130,12 @@ template <class M, class F>
 CODEMAPPING_API void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
                                                           const MappingList<F>& existing,
                                                           VNBlock* block);
+// The same taking the default prototypes it needs from `prototypes`.
+template <class M, class F>
+CODEMAPPING_API void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
+                                                          const MappingList<F>& existing,
+                                                          VNBlock* block,
+                                                          DefaultPrototypes& prototypes);
 
 // The step pass at compile time: the output list (and, while output and update are separate,
 // the update list) holds one periodic function per task of the compiled model that runs
@@ -188,8 +192,6 @@ extern template void fireDeleteEventsForAllPeriodicFunctions<CppModelMapping>(Cp
                                                                               std::uint64_t, bool);
 
 extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
-extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(
-    CppModelMapping*, FunctionBlocksAndCallers&);
 extern template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
     CppModelMapping*);
 extern template void populateTerminateFunction<EntryPointMapping, CppModelMapping>(CppModelMapping*,
@@ -205,10 +207,13 @@ extern template void unmapIOBlock<BlockMapping, CppModelMapping>(CppModelMapping
 extern template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping>(CppModelMapping*,
                                                                                   int, bool);
 extern template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping>(
-    CppModelMapping*, int, bool, const FunctionBlocksAndCallers&);
+    CppModelMapping*, int, bool, const FunctionBlocksAndCallers&, DefaultPrototypes&);
 extern template void updateFcnCallerMappingVectorForBlock<CppModelMapping, VantorFunctionMapping>(
     CppModelMapping*, KeptFunctions<VantorFunctionMapping>&,
     const MappingList<VantorFunctionMapping>&, VNBlock*);
+extern template void updateFcnCallerMappingVectorForBlock<CppModelMapping, VantorFunctionMapping>(
+    CppModelMapping*, KeptFunctions<VantorFunctionMapping>&,
+    const MappingList<VantorFunctionMapping>&, VNBlock*, DefaultPrototypes&);
 
 }  // namespace MappingServices
 

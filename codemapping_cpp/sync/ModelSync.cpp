@@ -23,19 +23,22 @@ constexpr int kBothFunctionsAndCallers = -1;
 void ModelSync::sync(CppModelMapping& mapping) {
   const VNRootBD* model = mapping.getModel();
   if (!model || !VNRootBDAPI::getIsKVBTarget(*model)) return;
+  // The function pass's default prototypes come from a script that may fail: asked first, a
+  // failure leaves the mapping as it was rather than half synchronised.
+  const FunctionBlocksAndCallers functions = FunctionBlocksAndCallers::of(*model);
+  DefaultPrototypes prototypes =
+      DefaultPrototypes::forPass(*model, functions, mapping.getVnFcnsVecMutable());
   const vn::mi::WeakRef<CppModelMapping> alive(&mapping);
   MappingUtils::migrateAndDeleteFPC(mapping);
   if (!alive) return;
   MappingServices::createInitializeFunctionIfMissing<EntryPointMapping>(&mapping);
   if (!alive) return;
-  // One walk over the model serves the root ports and the functions.
-  FunctionBlocksAndCallers functions(*model);
-  MappingServices::sync<BlockMapping, CppModelMapping, EntryPointMapping>(&mapping, functions);
+  MappingServices::sync<BlockMapping, CppModelMapping, EntryPointMapping>(&mapping);
   if (!alive) return;
   SyncLayer::instance().populateTerminateFunction(mapping, 0);
   if (!alive) return;
   MappingServices::VnFcnAndCallerHelper<VantorFunctionMapping>(&mapping, kBothFunctionsAndCallers,
-                                                               false, functions);
+                                                               false, functions, prototypes);
   MappingUtils::fireEvent(&mapping, kSynced);
 }
 

@@ -154,18 +154,6 @@ class RootPortPass {
   std::vector<std::unique_ptr<mds::BlockMapping>> formerKinds_;
 };
 
-// Every block of a graph and of the graphs inside it, depth first: the root ports go to the
-// pass, the function blocks and callers are noted.
-template <class B, class M>
-void visitEveryBlock(const VNGraph& graph, RootPortPass<B, M>& pass,
-                     FunctionBlocksAndCallers& functions) {
-  for (const auto& block : graph) {
-    pass.visit(*block);
-    functions.meet(*block);
-    visitEveryBlock(block->children(), pass, functions);
-  }
-}
-
 template <class B, class M, class F, class Walk>
 void syncRootPorts(M* mapping, const Walk& walk) {
   const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
@@ -185,15 +173,6 @@ void sync(M* mapping) {
   });
 }
 
-template <class B, class M, class F>
-void sync(M* mapping, FunctionBlocksAndCallers& functions) {
-  syncRootPorts<B, M, F>(mapping, [&functions](const VNRootBD& model, RootPortPass<B, M>& pass) {
-    visitEveryBlock(model.blocks(), pass, functions);
-  });
-}
-
 template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
-template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*,
-                                                                     FunctionBlocksAndCallers&);
 
 }  // namespace codemapping_cpp::MappingServices

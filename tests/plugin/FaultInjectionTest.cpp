@@ -347,12 +347,7 @@ struct KnownFault {
 // Failures that break the rule today, each to be mended where its code lives; the test expects
 // them to break it, so the entry goes when the fault does.
 const std::vector<KnownFault>& knownFaults() {
-  static const std::vector<KnownFault> faults = {
-      // The whole-model sync has made the initialize and terminate entries by the time the
-      // function pass asks for a new function's default prototype; those entries stay.
-      {"sync",
-       "tessal.mapping.internal.VantorFunctionMapping.createDefaultFunctionPrototypeFromBlock"},
-  };
+  static const std::vector<KnownFault> faults = {};
   return faults;
 }
 

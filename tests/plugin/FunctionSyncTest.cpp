@@ -138,6 +138,37 @@ TEST_F(FunctionSyncTest, AMappingWithAnEmptyPrototypeGetsTheBlocksDefault) {
   EXPECT_EQ(listedNamed(u"late")->getMappedTo()->getPrototype(), "finish()");
 }
 
+// A whole-model sync asks for the default prototypes before it changes anything, so one that
+// fails leaves the mapping as it was; else it asks what the pass alone would: once per new
+// function and for a listed one with an empty prototype.
+TEST_F(FunctionSyncTest, AWholeModelSyncAsksForDefaultPrototypesBeforeItChangesAnything) {
+  VantorFunctionMapping* add = append(u"add");
+  add->setMappedTo(new FunctionPrototype(""));
+  const vn::ScriptFunction original = *vn::findScriptFunction(kDefaultPrototype);
+  int asked = 0;
+  bool failing = true;
+  const vn::ScopedScriptFunction counted(
+      kDefaultPrototype, [&](int nargout, const std::vector<qvArray>& args) {
+        ++asked;
+        if (failing)
+          vnsvThrowIExceptionFromDiagnostic(
+              vn::Diagnostic::create("tessaldictionary:mapping", "NotAModel", {"x", "y"}));
+        return original(nargout, args);
+      });
+  EXPECT_EQ(raisedId([&] { mapping->sync(); }), "tessaldictionary:mapping:NotAModel");
+  EXPECT_TRUE(mapping->getInitFcnsVec().empty());
+  EXPECT_EQ(mapping->getVnFcnsVecMutable().entries(), std::vector<VantorFunctionMapping*>{add});
+  EXPECT_TRUE(add->getMappedTo()->empty());
+  EXPECT_TRUE(events.empty());
+
+  failing = false;
+  asked = 0;
+  mapping->sync();
+  EXPECT_EQ(asked, 4);  // add's empty one, then inner, late and ext
+  EXPECT_EQ(functions(), (std::vector<std::string>{"add", "inner", "late", "ext"}));
+  EXPECT_EQ(add->getMappedTo()->getPrototype(), "sum = add(a, b)");
+}
+
 // The library passes -1 and false; the other selectors take function blocks or callers only,
 // and the detect-only flag answers whether the list would change, changing nothing.
 TEST_F(FunctionSyncTest, TheSelectorAndTheDetectOnlyFlag) {
