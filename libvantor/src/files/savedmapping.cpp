@@ -11,6 +11,7 @@
 #include "vantor/handle.hpp"
 #include "vantor/mappingmanager.hpp"
 #include "vantor/model.hpp"
+#include "vantor/package.hpp"
 #include "vantor/sidservice.hpp"
 
 namespace vn::detail {
@@ -85,8 +86,11 @@ class ValueReader {
       const auto found = std::find_if(next, inOrder.end(), [&](const mi::PropInfo* saved) {
         return saved->name == property.key;
       });
-      if (const mi::PropInfo* info = found != inOrder.end() ? *found : named(inOrder, property.key))
+      if (const mi::PropInfo* info =
+              found != inOrder.end() ? *found : named(inOrder, property.key)) {
         checkObjects(property, handle, *info, value);
+        checkAllowedText(property, *info, value);
+      }
       try {
         if (found == inOrder.end()) {
           mi::setProperty(handle.toM(), property.key, value);
@@ -126,6 +130,32 @@ class ValueReader {
       if (!isOfClass(elementClass, current.className()))
         refuseClass(property, current.className(), elementClass);
     }
+  }
+
+  // A text a property takes only from a list is checked here, so that the file is refused at the
+  // value with the texts it may hold, rather than with whatever the setter raises.
+  void checkAllowedText(const Member& property, const mi::PropInfo& info,
+                        const qvArray& value) const {
+    if (!value.isText()) return;
+    const std::vector<std::string> allowed = allowedTexts(info);
+    if (allowed.empty() || std::ranges::find(allowed, value.toUtf8()) != allowed.end()) return;
+    std::string oneOf;
+    for (const std::string& text : allowed)
+      oneOf += (oneOf.empty() ? "one of \"" : ", \"") + text + '"';
+    source_.fail(property.value.position, "BadValue", {std::string(property.key), oneOf});
+  }
+
+  static std::vector<std::string> allowedTexts(const mi::PropInfo& info) {
+    std::vector<std::string> texts;
+    if (info.allowedTexts) {
+      for (const std::u16string& text : info.allowedTexts())
+        texts.push_back(qvArray::text(text).toUtf8());
+    } else if (const obex::EnumType* type = info.setterKind == mi::ValueKind::Enum
+                                                ? obex::findEnumType(info.setterType)
+                                                : nullptr) {
+      for (const obex::EnumValue& entry : type->values) texts.push_back(entry.text);
+    }
+    return texts;
   }
 
   static bool isOfClass(const std::string& objectClass, const std::string& className) {
