@@ -129,7 +129,8 @@ const vn::PluginOperations& hostOperations() { return *QNHostOperations_codemapp
 Operation readLegacyOperation(const char* example) {
   Operation read{"read the legacy parameter", example, false, [](std::unique_ptr<VNRootBD>& model) {
                    UDInterface* object = hostOperations().gbd_GXLCPPFcnClass(model.get(), 0);
-                   if (object != model->getGXLCPPFcnClass()) std::unique_ptr<UDInterface>{object};
+                   const std::unique_ptr<UDInterface> built(
+                       object != model->getGXLCPPFcnClass() ? object : nullptr);
                  }};
   read.setUp = sync;
   return read;

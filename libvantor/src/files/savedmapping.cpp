@@ -13,6 +13,7 @@
 #include "vantor/model.hpp"
 #include "vantor/package.hpp"
 #include "vantor/sidservice.hpp"
+#include "vantor/text.hpp"
 
 namespace vn::detail {
 
@@ -148,8 +149,7 @@ class ValueReader {
   static std::vector<std::string> allowedTexts(const mi::PropInfo& info) {
     std::vector<std::string> texts;
     if (info.allowedTexts) {
-      for (const std::u16string& text : info.allowedTexts())
-        texts.push_back(qvArray::text(text).toUtf8());
+      for (const std::u16string& text : info.allowedTexts()) texts.push_back(utf16ToUtf8(text));
     } else if (const obex::EnumType* type = info.setterKind == mi::ValueKind::Enum
                                                 ? obex::findEnumType(info.setterType)
                                                 : nullptr) {
