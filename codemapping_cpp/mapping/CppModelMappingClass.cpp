@@ -46,9 +46,12 @@ void addProperties(HandleClass& cls) {
   cls.addProperty(vn::mi::property("ResetFunctions", &M::getResetFcns, &M::setResetFcns, list));
   cls.addProperty(vn::mi::property("CppClassReference", &M::getOBEXCppClassReference,
                                    &M::setCppClassReference, child));
-  cls.addProperty(vn::mi::property(
-      "DeploymentType", &M::getDeploymentTypeAsString, &M::setDeploymentTypeFromString,
-      {.flags = 1, .feature = io, .changeEvent = CppModelMapping::DeploymentTypeUpdatedMsg}));
+  cls.addProperty(vn::mi::property("DeploymentType", &M::getDeploymentTypeAsString,
+                                   &M::setDeploymentTypeFromString,
+                                   {.flags = 1,
+                                    .feature = io,
+                                    .changeEvent = CppModelMapping::DeploymentTypeUpdatedMsg,
+                                    .allowedTexts = &CppModelMapping::getAllowedDeploymentTypes}));
   cls.addProperty(vn::mi::property("SoftwareArtifactName", &M::getSoftwareArtifactName,
                                    &M::setSoftwareArtifactName, {.flags = 1, .feature = io}));
 }

@@ -49,9 +49,13 @@ TEST_F(SavedMappingCliTest, AMappingTheLoaderRefusesNamesThePlaceAndWritesNothin
   } cases[] = {
       {"two block mappings of one block", [](json& m) { object(m, 4)["block"] = "1"; },
        "edited.model.json:168:15: the block with sid 1 is mapped by saved object 2 already"},
-      {"a failure after the port lists were set",
+      {"a deployment type not allowed, after the port lists were set",
        [](json& m) { object(m, 1)["properties"]["DeploymentType"] = "Bogus"; },
-       "edited.model.json:128:7: "},
+       "edited.model.json:128:25: bad value of \"DeploymentType\": one of \"Unset\", "
+       "\"Component\", \"Subcomponent\""},
+      {"an enumeration text of no value",
+       [](json& m) { object(m, 10)["properties"]["ExternalInportsMemberVisibility"] = "bogus"; },
+       "bad value of \"ExternalInportsMemberVisibility\": one of \"public\", \"protected\""},
       {"a reference of the wrong class",
        [](json& m) {
          object(m, 2)["properties"]["MessageCustomization"] =
@@ -92,7 +96,7 @@ TEST_F(SavedMappingCliTest, AMappingTheLoaderRefusesNamesThePlaceAndWritesNothin
     EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.out;
     EXPECT_NE(run.out.find(c.mentions), std::string::npos) << c.what << "\n" << run.out;
     EXPECT_EQ(run.out.find("[json.exception"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("Assertion failed in libvantor"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Assertion failed"), std::string::npos) << run.out;
     EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
   }
 }

@@ -22,6 +22,7 @@
 #include <vantor/edits.hpp>
 #include <vantor/feature.hpp>
 #include <vantor/hostcalls.hpp>
+#include <vantor/legacy.hpp>
 #include <vantor/modelfile.hpp>
 #include <vantor/pluginapi.hpp>
 #include <vantor/structuralchecksum.hpp>
@@ -120,6 +121,35 @@ Operation onPrototypedSteps(Operation operation) {
 
 constexpr const char* kCompile = "compile for code generation";
 
+const vn::PluginOperations& hostOperations() { return *QNHostOperations_codemapping_cpp(); }
+
+// The host's read of the legacy function-control parameter, on a model whose synced mapping
+// answers it: with a step prototype (an argument-list object) or without (a default one). The
+// object a read builds is the caller's; an attached one stays the model's.
+Operation readLegacyOperation(const char* example) {
+  Operation read{"read the legacy parameter", example, false, [](std::unique_ptr<VNRootBD>& model) {
+                   UDInterface* object = hostOperations().gbd_GXLCPPFcnClass(model.get(), 0);
+                   const std::unique_ptr<UDInterface> built(
+                       object != model->getGXLCPPFcnClass() ? object : nullptr);
+                 }};
+  read.setUp = sync;
+  return read;
+}
+
+// The host's write of a legacy object of the class into the parameter of a synced model.
+Operation writeLegacyOperation(const char* className) {
+  return onPrototypedSteps(
+      {"write the legacy parameter", "", false, [=](std::unique_ptr<VNRootBD>& model) {
+         std::unique_ptr<UDInterface> object = UDInterface::create(className);
+         object->setProperty("ClassName", "Ctl");
+         object->setProperty("Namespace", "app");
+         object->setProperty("FunctionName", "run");
+         object->setArguments({{"y", "y", "Value", "none", true}, {"u", "u", "Pointer", "const"}});
+         if (const auto refused = hostOperations().setGXLCPPFcnClass(model.get(), object.get(), 0))
+           vnsvThrowIExceptionFromDiagnostic(*refused);
+       }});
+}
+
 void compileForCodeGeneration(std::unique_ptr<VNRootBD>& model) {
   vn::compileForCodeGeneration(*model);
 }
@@ -189,6 +219,11 @@ std::vector<Operation> makeOperations() {
          cppMapping(*other);
          vn::edit::moveBlock(*model, handleAt(*model, u"controller/Status"), *other);
        }},
+      readLegacyOperation("legacy-args.model.json"),
+      readLegacyOperation("legacy-default.model.json"),
+      writeLegacyOperation(UDInterface::kDefaultClass),
+      writeLegacyOperation(UDInterface::kArgsClass),
+      writeLegacyOperation(UDInterface::kVoidClass),
       {"save", "controller.model.json", false,
        [](std::unique_ptr<VNRootBD>& model) { vn::modelToText(*model); }},
   };
@@ -236,6 +271,14 @@ const std::set<std::string>& swallowedCalls() {
       // The data model's checksum is an optional item: without it the structural checksum is
       // that of the mapping alone.
       "dds.internal.vantor.Util.getDataModelChecksum",
+      // A void legacy object written to the parameter becomes a default one: a name its getter or
+      // the default object's setter fails to copy stays at its default.
+      "GXL.ModelCPPVoidClass.getStepMethodName",
+      "GXL.ModelCPPVoidClass.getClassName",
+      "GXL.ModelCPPVoidClass.getNamespace",
+      "GXL.ModelCPPDefaultClass.setStepMethodName",
+      "GXL.ModelCPPDefaultClass.setClassName",
+      "GXL.ModelCPPDefaultClass.setNamespace",
   };
   return calls;
 }

@@ -153,6 +153,7 @@ struct PropertyOptions {
   bool saved = true;             // part of the saved form of the object
   bool declaresType = false;     // the record's declared type repeats the getter's type text
   bool holdsList = false;        // the value is a list of objects, as PropInfo::holdsList says
+  std::function<std::vector<std::u16string>()> allowedTexts;  // as PropInfo::allowedTexts says
 };
 
 namespace detail {
@@ -172,7 +173,8 @@ PropInfo readProperty(std::string name, R (C::*get)() const, PropertyOptions&& o
           .feature = options.feature,
           .changeEvent = std::move(options.changeEvent),
           .saved = options.saved,
-          .holdsList = options.holdsList};
+          .holdsList = options.holdsList,
+          .allowedTexts = std::move(options.allowedTexts)};
 }
 
 }  // namespace detail

@@ -12,7 +12,9 @@
 #include "vantor/handle.hpp"
 #include "vantor/mappingmanager.hpp"
 #include "vantor/model.hpp"
+#include "vantor/package.hpp"
 #include "vantor/sidservice.hpp"
+#include "vantor/text.hpp"
 
 namespace vn::detail {
 
@@ -89,6 +91,7 @@ class ValueReader {
       const mi::PropInfo* info = found != inOrder.end() ? *found : named(inOrder, property.key);
       const std::optional<std::string> toConfirm =
           info ? checkObjects(property, handle, *info, value) : std::nullopt;
+      if (info) checkAllowedText(property, *info, value);
       try {
         if (found == inOrder.end()) {
           mi::setProperty(handle.toM(), property.key, value);
@@ -143,6 +146,31 @@ class ValueReader {
         now.type() == qvArray::Type::Object && now.numel() == 1 ? now.objectRef(0).get() : nullptr;
     if (!held || held->getFullyQualifiedObexTypeName() != elementClass)
       refuseClass(property, now.className(), elementClass);
+  }
+
+  // A text a property takes only from a list is checked here, so that the file is refused at the
+  // value with the texts it may hold, rather than with whatever the setter raises.
+  void checkAllowedText(const Member& property, const mi::PropInfo& info,
+                        const qvArray& value) const {
+    if (!value.isText()) return;
+    const std::vector<std::string> allowed = allowedTexts(info);
+    if (allowed.empty() || std::ranges::find(allowed, value.toUtf8()) != allowed.end()) return;
+    std::string oneOf;
+    for (const std::string& text : allowed)
+      oneOf += (oneOf.empty() ? "one of \"" : ", \"") + text + '"';
+    source_.fail(property.value.position, "BadValue", {std::string(property.key), oneOf});
+  }
+
+  static std::vector<std::string> allowedTexts(const mi::PropInfo& info) {
+    std::vector<std::string> texts;
+    if (info.allowedTexts) {
+      for (const std::u16string& text : info.allowedTexts()) texts.push_back(utf16ToUtf8(text));
+    } else if (const obex::EnumType* type = info.setterKind == mi::ValueKind::Enum
+                                                ? obex::findEnumType(info.setterType)
+                                                : nullptr) {
+      for (const obex::EnumValue& entry : type->values) texts.push_back(entry.text);
+    }
+    return texts;
   }
 
   static bool isOfClass(const std::string& objectClass, const std::string& className) {
