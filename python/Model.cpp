@@ -9,13 +9,13 @@
 #include <vantor/modelfile.hpp>
 #include <vantor/text.hpp>
 
-#include "ArgSpecsCommand.hpp"
 #include "CheckCommand.hpp"
 #include "ChecksumCommand.hpp"
 #include "CompileCommand.hpp"
 #include "LegacyCommand.hpp"
 #include "Session.hpp"
 #include "StatusCommand.hpp"
+#include "StepArgumentsCommand.hpp"
 #include "ValidateCommand.hpp"
 
 namespace py = pybind11;

@@ -1,5 +1,4 @@
 // vantor: a command-line host for the C++ code mapping plug-in.
-#include "ArgSpecsCommand.hpp"
 #include "CheckCommand.hpp"
 #include "ChecksumCommand.hpp"
 #include "CommandLine.hpp"
@@ -11,6 +10,7 @@
 #include "OperationsCommand.hpp"
 #include "ScriptCommand.hpp"
 #include "StatusCommand.hpp"
+#include "StepArgumentsCommand.hpp"
 #include "SyncCommand.hpp"
 #include "ValidateCommand.hpp"
 
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::syncCommand());
   commands.add(vantor_cli::compileCommand());
   commands.add(vantor_cli::checksumCommand());
-  commands.add(vantor_cli::argSpecsCommand());
+  commands.add(vantor_cli::stepArgumentsCommand());
   commands.add(vantor_cli::validateCommand());
   commands.add(vantor_cli::checkCommand());
   commands.add(vantor_cli::statusCommand());

@@ -15,7 +15,7 @@ const std::string kModel = R"({"format": "vantor-model", "version": "1.0", "name
   "blocks": [{"type": "Inport", "name": "u", "port": 1, "sampleTime": 0.1},
              {"type": "Outport", "name": "y", "port": 1}]})";
 
-class CliArgSpecs : public CliFolder {
+class CliStepArguments : public CliFolder {
  protected:
   // Loads the model, gives it a step function of that code function text, runs the edits, then
   // lists the cache.
@@ -30,7 +30,7 @@ class CliArgSpecs : public CliFolder {
   }
 };
 
-TEST_F(CliArgSpecs, TheCacheFollowsTheRootPortsEdits) {
+TEST_F(CliStepArguments, TheCacheFollowsTheRootPortsEdits) {
   const struct {
     const char* step;
     const char* edits;
@@ -55,7 +55,7 @@ TEST_F(CliArgSpecs, TheCacheFollowsTheRootPortsEdits) {
   }
 }
 
-TEST_F(CliArgSpecs, APlainStepNameIsLeftAsItIs) {
+TEST_F(CliStepArguments, APlainStepNameIsLeftAsItIs) {
   const CliRun run =
       argSpecsAfter("run",
                     "edit add-block '{\"type\": \"Inport\", \"name\": \"w\", \"port\": 2}'\n"
@@ -63,7 +63,7 @@ TEST_F(CliArgSpecs, APlainStepNameIsLeftAsItIs) {
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "\"run\"");
 }
 
-TEST_F(CliArgSpecs, JsonListsEachArgumentsPortPositionCategoryAndQualifier) {
+TEST_F(CliStepArguments, JsonListsEachArgumentsPortPositionCategoryAndQualifier) {
   const CliRun run = vantorApart("argspecs --json " + quoted(kControllerModel));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out).at(1),
@@ -71,7 +71,7 @@ TEST_F(CliArgSpecs, JsonListsEachArgumentsPortPositionCategoryAndQualifier) {
                "category": "Value", "qualifier": "none", "name": "Speed"})"));
 }
 
-TEST_F(CliArgSpecs, ValidationForCodeGenerationNamesTheRefusedPort) {
+TEST_F(CliStepArguments, ValidationForCodeGenerationNamesTheRefusedPort) {
   const std::string capi = write("capi.json", kModel.substr(0, kModel.rfind('}')) +
                                                   R"(, "settings": {"CAPIRootInports": true}})");
   const struct {

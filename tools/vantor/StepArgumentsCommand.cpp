@@ -1,4 +1,4 @@
-#include "ArgSpecsCommand.hpp"
+#include "StepArgumentsCommand.hpp"
 
 #include <iostream>
 #include <memory>
@@ -53,7 +53,7 @@ nlohmann::ordered_json stepArgSpecsOf(vn::ModelMapping& mapping) {
   return specs;
 }
 
-Command argSpecsCommand() {
+Command stepArgumentsCommand() {
   return {"argspecs",
           "List the step function's cached arguments: position, port, category, qualifier",
           Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
