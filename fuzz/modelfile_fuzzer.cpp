@@ -12,8 +12,6 @@
 
 #include "FuzzSupport.hpp"
 
-using fuzz::check;
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::abortOnUndeclaredEvents();
   return 0;
@@ -22,15 +20,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QNInitialize_codemapping_cpp(nullptr);
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::string saved;
-  try {
-    saved = vn::modelToText(*vn::loadModelText(text, "fuzz.json"));
-  } catch (const vn::IException& error) {
-    check(!error.diagnostic().empty());
-    vn::clearWarnings();
-    return 0;
-  }
-  check(vn::modelToText(*vn::loadModelText(saved, "saved.json")) == saved);
-  vn::clearWarnings();
+  fuzz::checkRoundTrip(text);
   return 0;
 }

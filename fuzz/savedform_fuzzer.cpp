@@ -18,8 +18,6 @@
 
 namespace {
 
-using fuzz::check;
-
 // The example model without its mappings, open after its last member: the input follows.
 const std::string& modelHead() {
   static const std::string head = [] {
@@ -44,15 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QNInitialize_codemapping_cpp(nullptr);
   const std::string text =
       modelHead() + std::string(reinterpret_cast<const char*>(data), size) + "\n}\n";
-  std::string saved;
-  try {
-    saved = vn::modelToText(*vn::loadModelText(text, "fuzz.json"));
-  } catch (const vn::IException& error) {
-    check(!error.diagnostic().empty());
-    vn::clearWarnings();
-    return 0;
-  }
-  check(vn::modelToText(*vn::loadModelText(saved, "saved.json")) == saved);
-  vn::clearWarnings();
+  fuzz::checkRoundTrip(text);
   return 0;
 }
