@@ -150,6 +150,12 @@ Operation writeLegacyOperation(const char* className) {
        }});
 }
 
+// A model that generates no C++ class keeps its legacy object through a sync, so the Initialize
+// function the sync makes is named from that object.
+void keepLegacyObject(VNRootBD& model) {
+  model.setSetting("CodeInterfacePackaging", std::string("Reusable function"));
+}
+
 void compileForCodeGeneration(std::unique_ptr<VNRootBD>& model) {
   vn::compileForCodeGeneration(*model);
 }
@@ -224,6 +230,7 @@ std::vector<Operation> makeOperations() {
       writeLegacyOperation(UDInterface::kDefaultClass),
       writeLegacyOperation(UDInterface::kArgsClass),
       writeLegacyOperation(UDInterface::kVoidClass),
+      {"sync", "legacy-args.model.json", false, syncModel, keepLegacyObject},
       {"save", "controller.model.json", false,
        [](std::unique_ptr<VNRootBD>& model) { vn::modelToText(*model); }},
   };
@@ -271,6 +278,9 @@ const std::set<std::string>& swallowedCalls() {
       // The data model's checksum is an optional item: without it the structural checksum is
       // that of the mapping alone.
       "dds.internal.vantor.Util.getDataModelChecksum",
+      // The legacy object's initializer name is read without raising: the Initialize function
+      // then keeps the name the factory gives it.
+      "tessal.mapping.internal.StepFunctionMapping.getInitializeNameFromGXLFcnClass",
       // A void legacy object written to the parameter becomes a default one: a name its getter or
       // the default object's setter fails to copy stays at its default.
       "GXL.ModelCPPVoidClass.getStepMethodName",
