@@ -2,8 +2,11 @@
 // checks that every mode agrees on the digest and that the record holds what went in.
 //
 // The input is a sequence of items, each a head byte, a two-byte length and that many bytes of
-// content: bit 0 of the head chooses 16-bit units, bits 1 to 4 repeat the content 2^n times (so
-// that a short input reaches the long-item path).
+// content: bit 0 of the head chooses 16-bit units. A head whose bits 3 to 7 are all set
+// stretches the content, repeated, to the long-item threshold less one byte plus bits 1 and 2
+// (one byte short of it to two bytes past it), so that a short input reaches both sides of
+// the long-item path. A long item costs a hundred short runs (four records hash and two print
+// it): one per input is stretched, the heads of the others are read as plain.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -25,37 +28,49 @@ struct Item {
   std::u16string units;
 };
 
-// Twice the long-item threshold reaches its path; more only slows every run (four records).
-// Each input holds at most two such items' worth of bytes in all.
-constexpr std::size_t kMaxItemBytes = 2 * vnChecksumInfoRec::kLongItemThreshold + 2;
-constexpr std::size_t kMaxInputBytes = 2 * kMaxItemBytes;
+constexpr std::uint8_t kStretchBits = 0xF8;
+
+// The length a stretched item takes: bits 1 and 2 of its head say where beside the threshold.
+std::size_t stretchedLength(std::uint8_t head) {
+  return vnChecksumInfoRec::kLongItemThreshold - 1 + ((head >> 1) & 3);
+}
+
+// The content over and over, cut at `length`; doubling keeps the repeating pattern.
+std::string repeatedTo(const std::string& content, std::size_t length) {
+  if (content.empty()) return content;
+  std::string bytes = content;
+  while (bytes.size() < length) bytes += bytes;
+  bytes.resize(length);
+  return bytes;
+}
+
+Item itemOf(bool wide, const std::string& bytes) {
+  Item item{wide, {}, {}};
+  if (!wide) {
+    item.narrow = bytes;
+    return item;
+  }
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    item.units += static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                        static_cast<std::uint8_t>(bytes[i + 1]) << 8);
+  }
+  return item;
+}
 
 std::vector<Item> itemsOf(const std::uint8_t* data, std::size_t size) {
   std::vector<Item> items;
   std::size_t at = 0;
-  std::size_t budget = kMaxInputBytes;
+  bool stretched = false;
   while (at + 3 <= size) {
     const std::uint8_t head = data[at];
     const std::size_t length =
         std::min<std::size_t>(data[at + 1] | data[at + 2] << 8, size - at - 3);
     const std::string content(reinterpret_cast<const char*>(data + at + 3), length);
     at += 3 + length;
-    std::string bytes;
-    for (std::size_t copies = std::size_t{1} << ((head >> 1) & 15);
-         copies > 0 && bytes.size() + content.size() <= std::min(kMaxItemBytes, budget); --copies) {
-      bytes += content;
-    }
-    budget -= bytes.size();
-    Item item{(head & 1) != 0, {}, {}};
-    if (item.wide) {
-      for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        item.units += static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                            static_cast<std::uint8_t>(bytes[i + 1]) << 8);
-      }
-    } else {
-      item.narrow = std::move(bytes);
-    }
-    items.push_back(std::move(item));
+    const bool stretches = !stretched && (head & kStretchBits) == kStretchBits;
+    stretched = stretched || stretches;
+    items.push_back(
+        itemOf((head & 1) != 0, stretches ? repeatedTo(content, stretchedLength(head)) : content));
   }
   return items;
 }

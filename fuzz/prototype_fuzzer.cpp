@@ -42,8 +42,8 @@ std::vector<qvArray> ask(const std::string& query, const std::vector<qvArray>& i
 }
 
 // Every argument query on the first and the last argument and on one past the last. Each query
-// parses the text again, so asking about every argument would cost the square of its length;
-// the arguments between take the same paths.
+// reads the whole text again, so asking about every argument would cost the square of its
+// length; the arguments between take the same paths.
 void askArguments(const std::string& text, const vn::prototype::Prototype& parsed) {
   const qvArray prototype = qvArray::text(text);
   const qvArray handle = qvArray::scalar(model().getHandle());

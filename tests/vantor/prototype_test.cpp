@@ -297,6 +297,25 @@ TEST_F(StepFunctionQueries, BadQuestionsAreDiagnostics) {
             "model \"m\".");
 }
 
+// A query is answered for its own text whatever was asked before it, a syntax error included.
+TEST_F(StepFunctionQueries, EachTextIsAnsweredForItself) {
+  const auto argumentCount = [](const char* prototype) {
+    return call("tessal.mapping.internal.StepFunctionMapping.getNumArgs",
+                {qvArray::text(prototype)})
+        .toDouble();
+  };
+  EXPECT_EQ(argumentCount("f(a, b)"), 2.0);
+  EXPECT_EQ(argumentCount("f(a, b)"), 2.0);
+  EXPECT_EQ(argumentCount("y = f(a, b)"), 3.0);
+  EXPECT_EQ(raisedId([&] { argumentCount("f(a, b"); }),
+            "tessaldictionary:mapping:PrototypeSyntaxError");
+  EXPECT_EQ(argumentCount("y = f(a, b)"), 3.0);
+  EXPECT_EQ(call("tessal.mapping.internal.StepFunctionMapping.getArgName",
+                 {qvArray::text("g(c)"), qvArray::int32(1)})
+                .toUtf8(),
+            "c");
+}
+
 TEST_F(StepFunctionQueries, AnEmptyParseResultHasNoArguments) {
   const qvArray count =
       call("tessal.mapping.internal.StepFunctionUtils.getNumArgs", {qvArray::doubles(0, 0, {})});

@@ -2,7 +2,6 @@
 #include <utf8.h>
 
 #include <bit>
-#include <cstdio>
 #include <iterator>
 
 #include "checksum/md5update.hpp"
@@ -43,10 +42,11 @@ const Description& describedAs(int number, std::size_t argumentCount) {
       vn::Diagnostic::create("vantor:checksum", "UnknownDescription", {std::to_string(number)}));
 }
 
+// A record of control bytes escapes each one: no formatted print per byte.
 void appendHex(std::string& out, const char* prefix, unsigned value, int digits) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%s%0*X", prefix, digits, value);
-  out += buffer;
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  out += prefix;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
 }
 
 // An ASCII character, escaped when it would not read as itself on one line.

@@ -61,9 +61,9 @@ ScriptFunction argumentFunction(std::string name, const Query& query, PrototypeR
     const std::size_t first = query.takesModel ? 1 : 0;
     checkArgumentCount(name, args, first + 2);
     const VNRootBD* model = query.takesModel ? &modelArgument(name, args[0]) : nullptr;
-    const Prototype parsed = read(args[first]);
-    const Argument& argument = argumentAt(parsed, argumentNumber(name, args[first + 1]));
-    return std::vector<qvArray>{query.answer(model, parsed, argument)};
+    const std::shared_ptr<const Prototype> parsed = read(args[first]);
+    const Argument& argument = argumentAt(*parsed, argumentNumber(name, args[first + 1]));
+    return std::vector<qvArray>{query.answer(model, *parsed, argument)};
   };
 }
 
@@ -78,7 +78,7 @@ void registerStepFunctionQueries(ScriptFunctionTable& table, const std::string& 
   const std::string count = family + ".getNumArgs";
   table[count] = [count, read](int, const std::vector<qvArray>& args) {
     checkArgumentCount(count, args, 1);
-    const auto number = static_cast<std::int32_t>(read(args[0]).arguments.size());
+    const auto number = static_cast<std::int32_t>(read(args[0])->arguments.size());
     return std::vector<qvArray>{qvArray::int32(number)};
   };
 }

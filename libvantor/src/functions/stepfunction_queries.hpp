@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "script/scripting_internal.hpp"
@@ -8,7 +9,8 @@
 namespace vn::detail {
 
 // How a family of step-function queries receives its prototype: as a parse result or as text.
-using PrototypeReader = prototype::Prototype (*)(const qvArray& value);
+// Shared, so that a reader may keep what it read for the next query on the same prototype.
+using PrototypeReader = std::shared_ptr<const prototype::Prototype> (*)(const qvArray& value);
 
 // Registers family + ".getArgName", ".getQualifier", ".getCategory", ".getVNObjectType",
 // ".getNumArgs" and ".getCppPortNum".

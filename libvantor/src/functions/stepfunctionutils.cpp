@@ -4,8 +4,10 @@
 namespace vn::detail {
 
 void registerStepFunctionUtilsFunctions(ScriptFunctionTable& table) {
-  registerStepFunctionQueries(table, "tessal.mapping.internal.StepFunctionUtils",
-                              &prototype::fromScriptValue);
+  registerStepFunctionQueries(
+      table, "tessal.mapping.internal.StepFunctionUtils", [](const qvArray& value) {
+        return std::make_shared<const prototype::Prototype>(prototype::fromScriptValue(value));
+      });
 }
 
 }  // namespace vn::detail
