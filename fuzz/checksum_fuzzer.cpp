@@ -2,11 +2,13 @@
 // checks that every mode agrees on the digest and that the record holds what went in.
 //
 // The input is a sequence of items, each a head byte, a two-byte length and that many bytes of
-// content: bit 0 of the head chooses 16-bit units. A head whose bits 3 to 7 are all set
-// stretches the content, repeated, to the long-item threshold less one byte plus bits 1 and 2
-// (one byte short of it to two bytes past it), so that a short input reaches both sides of
-// the long-item path. A long item costs a hundred short runs (four records hash and two print
-// it): one per input is stretched, the heads of the others are read as plain.
+// content: bit 0 of the head chooses 16-bit units. A head whose other bits are all set (0xFE,
+// 0xFF) pads the content with spaces to the long-item threshold less one byte plus its length
+// modulo 4 (one byte short of the threshold to two bytes past it), so that a short input
+// reaches both sides of the long-item path. A long item costs a hundred short runs (four
+// records hash it, two print it): the marker is rare in random bytes, only one item an input is
+// padded (the heads of the others are read as plain), and the padding, always the same, gives
+// the fuzzer no new coverage to chase with more of them.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -28,20 +30,11 @@ struct Item {
   std::u16string units;
 };
 
-constexpr std::uint8_t kStretchBits = 0xF8;
+constexpr std::uint8_t kPaddingBits = 0xFE;
 
-// The length a stretched item takes: bits 1 and 2 of its head say where beside the threshold.
-std::size_t stretchedLength(std::uint8_t head) {
-  return vnChecksumInfoRec::kLongItemThreshold - 1 + ((head >> 1) & 3);
-}
-
-// The content over and over, cut at `length`; doubling keeps the repeating pattern.
-std::string repeatedTo(const std::string& content, std::size_t length) {
-  if (content.empty()) return content;
-  std::string bytes = content;
-  while (bytes.size() < length) bytes += bytes;
-  bytes.resize(length);
-  return bytes;
+// The length a padded item takes: its content's length says where beside the threshold.
+std::size_t paddedLength(std::size_t contentLength) {
+  return vnChecksumInfoRec::kLongItemThreshold - 1 + contentLength % 4;
 }
 
 Item itemOf(bool wide, const std::string& bytes) {
@@ -57,20 +50,30 @@ Item itemOf(bool wide, const std::string& bytes) {
   return item;
 }
 
+// Spaces after the content up to `bytes` bytes (16-bit units: up to half as many).
+Item paddedTo(Item item, std::size_t bytes) {
+  if (item.wide) {
+    item.units.resize(std::max(bytes / 2, item.units.size()), u' ');
+  } else {
+    item.narrow.resize(std::max(bytes, item.narrow.size()), ' ');
+  }
+  return item;
+}
+
 std::vector<Item> itemsOf(const std::uint8_t* data, std::size_t size) {
   std::vector<Item> items;
   std::size_t at = 0;
-  bool stretched = false;
+  bool padded = false;
   while (at + 3 <= size) {
     const std::uint8_t head = data[at];
     const std::size_t length =
         std::min<std::size_t>(data[at + 1] | data[at + 2] << 8, size - at - 3);
     const std::string content(reinterpret_cast<const char*>(data + at + 3), length);
     at += 3 + length;
-    const bool stretches = !stretched && (head & kStretchBits) == kStretchBits;
-    stretched = stretched || stretches;
-    items.push_back(
-        itemOf((head & 1) != 0, stretches ? repeatedTo(content, stretchedLength(head)) : content));
+    const bool pads = !padded && (head & kPaddingBits) == kPaddingBits;
+    padded = padded || pads;
+    Item item = itemOf((head & 1) != 0, content);
+    items.push_back(pads ? paddedTo(std::move(item), paddedLength(length)) : std::move(item));
   }
   return items;
 }

@@ -73,21 +73,50 @@ void appendAscii(std::string& out, char c) {
   }
 }
 
-std::string readableNarrow(std::string_view bytes) {
-  std::string out;
+// A printable ASCII character other than the backslash reads as itself.
+bool isPlainAscii(char32_t c) { return c >= 0x20 && c < 0x7F && c != '\\'; }
+
+// Where the run of plain ASCII from `at` ends: a run is copied whole, long items are mostly that.
+std::size_t plainAsciiEnd(std::string_view bytes, std::size_t at) {
+  while (at < bytes.size() && isPlainAscii(static_cast<unsigned char>(bytes[at]))) ++at;
+  return at;
+}
+
+std::size_t nonAsciiEnd(std::string_view bytes, std::size_t at) {
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0x80) ++at;
+  return at;
+}
+
+// Bytes of 0x80 and over: valid sequences stay, each byte of an invalid one is escaped. No
+// sequence holds an ASCII byte, so such runs are judged apart from what surrounds them.
+void appendNonAscii(std::string& out, std::string_view bytes) {
   auto next = bytes.begin();
   while (next != bytes.end()) {
     const auto invalid = utf8::find_invalid(next, bytes.end());
-    for (; next != invalid; ++next) {
-      if (static_cast<unsigned char>(*next) < 0x80) {
-        appendAscii(out, *next);
-      } else {
-        out += *next;  // part of a valid sequence
-      }
-    }
+    out.append(next, invalid);
+    next = invalid;
     if (invalid != bytes.end()) {
       appendHex(out, "\\x", static_cast<unsigned char>(*invalid), 2);
       ++next;
+    }
+  }
+}
+
+std::string readableNarrow(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t plainEnd = plainAsciiEnd(bytes, at);
+    out.append(bytes.substr(at, plainEnd - at));
+    at = plainEnd;
+    if (at == bytes.size()) break;
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      appendAscii(out, bytes[at++]);
+    } else {
+      const std::size_t end = nonAsciiEnd(bytes, at);
+      appendNonAscii(out, bytes.substr(at, end - at));
+      at = end;
     }
   }
   return out;
@@ -104,9 +133,12 @@ std::string readableWide(std::string_view bytes) {
   };
   const std::size_t count = bytes.size() / 2;
   std::string out;
+  out.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const char16_t unit = unitAt(i);
-    if (isHighSurrogate(unit) && i + 1 < count && isLowSurrogate(unitAt(i + 1))) {
+    if (isPlainAscii(unit)) {
+      out += static_cast<char>(unit);
+    } else if (isHighSurrogate(unit) && i + 1 < count && isLowSurrogate(unitAt(i + 1))) {
       const char32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00);
       utf8::unchecked::append(codePoint, std::back_inserter(out));
       ++i;
