@@ -2,13 +2,13 @@
 // checks that every mode agrees on the digest and that the record holds what went in.
 //
 // The input is a sequence of items, each a head byte, a two-byte length and that many bytes of
-// content: bit 0 of the head chooses 16-bit units. A head whose other bits are all set (0xFE,
-// 0xFF) pads the content with spaces to the long-item threshold less one byte plus its length
-// modulo 4 (one byte short of the threshold to two bytes past it), so that a short input
+// content: bit 0 of the head chooses 16-bit units. The last item, when its head is 0xB6 or
+// 0xB7, is padded with spaces to the long-item threshold less one byte plus its content's
+// length modulo 4 (one byte short of the threshold to two bytes past it), so that a short input
 // reaches both sides of the long-item path. A long item costs a hundred short runs (four
-// records hash it, two print it): the marker is rare in random bytes, only one item an input is
-// padded (the heads of the others are read as plain), and the padding, always the same, gives
-// the fuzzer no new coverage to chase with more of them.
+// records hash it, two print it), so few runs should have one: the marker is none of the
+// fuzzer's favourite bytes, most mutations of an input with one put bytes after it, and the
+// padding, always the same, gives the fuzzer no new coverage to chase.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -30,7 +30,7 @@ struct Item {
   std::u16string units;
 };
 
-constexpr std::uint8_t kPaddingBits = 0xFE;
+constexpr std::uint8_t kPaddingMarker = 0xB6;
 
 // The length a padded item takes: its content's length says where beside the threshold.
 std::size_t paddedLength(std::size_t contentLength) {
@@ -63,17 +63,17 @@ Item paddedTo(Item item, std::size_t bytes) {
 std::vector<Item> itemsOf(const std::uint8_t* data, std::size_t size) {
   std::vector<Item> items;
   std::size_t at = 0;
-  bool padded = false;
   while (at + 3 <= size) {
     const std::uint8_t head = data[at];
     const std::size_t length =
         std::min<std::size_t>(data[at + 1] | data[at + 2] << 8, size - at - 3);
     const std::string content(reinterpret_cast<const char*>(data + at + 3), length);
     at += 3 + length;
-    const bool pads = !padded && (head & kPaddingBits) == kPaddingBits;
-    padded = padded || pads;
     Item item = itemOf((head & 1) != 0, content);
-    items.push_back(pads ? paddedTo(std::move(item), paddedLength(length)) : std::move(item));
+    const bool last = at + 3 > size;
+    items.push_back(last && (head & 0xFE) == kPaddingMarker
+                        ? paddedTo(std::move(item), paddedLength(length))
+                        : std::move(item));
   }
   return items;
 }
