@@ -230,7 +230,7 @@ class NameRule {
  public:
   explicit NameRule(std::string_view text)
       : text_(text),
-        closeAhead_(text.size() + 1, false),
+        closeAhead_(text.size() + 1, 0),
         blanksEnd_(text.size() + 1, text.size()),
         wordEnd_(text.size() + 1, text.size()) {
     for (std::size_t i = text.size(); i-- > 0;) {
@@ -270,9 +270,9 @@ class NameRule {
   }
 
   std::string_view text_;
-  std::vector<bool> closeAhead_;
-  std::vector<std::size_t> blanksEnd_;  // the first position at or after i that is no \s
-  std::vector<std::size_t> wordEnd_;    // the first position at or after i that is no \w
+  std::vector<unsigned char> closeAhead_;  // bytes, not bits: cheaper one by one
+  std::vector<std::size_t> blanksEnd_;     // the first position at or after i that is no \s
+  std::vector<std::size_t> wordEnd_;       // the first position at or after i that is no \w
 };
 
 // ---- Port index of a model
