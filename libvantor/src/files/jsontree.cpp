@@ -32,14 +32,18 @@ JsonStorage::Chunks<T>& JsonStorage::chunksOf() {
 }
 
 // Items are copied into chunks that never move, each chunk at least as large as the last
-// container, so that a container's items stay side by side.
+// container, so that a container's items stay side by side. The first chunks are smaller, 256
+// items doubling to 4096: most files are small, and a chunk of 4096 members (160 KB) is
+// mapped fresh from the system and faulted in page by page at every load.
 template <typename T>
 JsonItems<T> JsonStorage::keep(std::span<const T> items) {
   if (items.empty()) return {};
-  constexpr std::size_t kChunkItems = 4096;
+  constexpr std::size_t kFirstChunkItems = 256, kGrowingChunks = 4;
   Chunks<T>& chunks = chunksOf<T>();
   if (chunks.capacity - chunks.used < items.size()) {
-    chunks.capacity = std::max(kChunkItems, items.size());
+    const std::size_t begun = chunks.chunks.size();
+    const std::size_t chunkItems = kFirstChunkItems << std::min(begun, kGrowingChunks);
+    chunks.capacity = std::max(chunkItems, items.size());
     chunks.chunks.push_back(std::make_unique_for_overwrite<T[]>(chunks.capacity));
     chunks.used = 0;
   }
