@@ -19,14 +19,15 @@
 namespace {
 
 // The example model without its mappings, open after its last member: the input follows.
+// Compact, as every run parses it again.
 const std::string& modelHead() {
   static const std::string head = [] {
     std::ifstream in(CODEMAPPING_FUZZ_MODEL);
     nlohmann::ordered_json model = nlohmann::ordered_json::parse(in);
     model.erase("mappings");
-    std::string text = model.dump(2);
+    std::string text = model.dump();
     text.pop_back();  // the closing "}"
-    return text + ",\n  \"mappings\": ";
+    return text + ",\"mappings\":";
   }();
   return head;
 }

@@ -2,7 +2,9 @@
 """Writes the fuzz seeds made from the example models, and the large ones, into OUT/<target>/.
 
 The hand-written seeds live in fuzz/corpus/<target>/; these are made here so that the
-repository holds neither megabytes nor copies of the examples.
+repository holds neither megabytes nor copies of the examples. Fuzzing cuts every input to
+MAX_LEN bytes, so the saved mappings are written compact, and the examples longer than that
+once more besides: cut, they would be no JSON.
 """
 import json
 import pathlib
@@ -11,6 +13,11 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 EXAMPLES = sorted(ROOT.glob("examples/**/*.model.json"))
 CONTROLLER = ROOT / "examples" / "controller.model.json"
+MAX_LEN = 8192  # scripts/fuzz's -max_len
+
+
+def compact(value):
+    return json.dumps(value, separators=(",", ":"))
 
 
 def write(folder, name, text):
@@ -32,6 +39,8 @@ def nested_blocks(depth):
 def modelfile_seeds(out):
     for example in EXAMPLES:
         write(out, example.name, example.read_bytes())
+        if example.stat().st_size > MAX_LEN:
+            write(out, "compact-" + example.name, compact(json.loads(example.read_text())))
     basic = (ROOT / "examples" / "basic.model.json").read_bytes()
     write(out, "nul-then-garbage", basic + b"\0\x01garbage\xff{")
     write(out, "huge-number", basic.decode().replace('"sampleTime": 0.01', '"sampleTime": 1e999'))
@@ -43,23 +52,23 @@ def savedform_seeds(out):
     for example in EXAMPLES:
         mappings = json.loads(example.read_text()).get("mappings")
         if mappings:
-            write(out, example.name, json.dumps(mappings, indent=2))
+            write(out, example.name, compact(mappings))
     objects = json.loads(CONTROLLER.read_text())["mappings"][0]["objects"]
-    text = json.dumps([{"key": "CppModelMapping", "objects": objects}], indent=2)
+    text = compact([{"key": "CppModelMapping", "objects": objects}])
     by_id = {o["id"]: o for o in objects}
     # Two block mappings naming one block: the second outport mapping takes the first's block.
     twice = json.loads(text)
     twice[0]["objects"][5]["block"] = by_id[4]["block"]
-    write(out, "one-block-twice", json.dumps(twice, indent=2))
+    write(out, "one-block-twice", compact(twice))
     # A reference to an object of another class than the property's: a DDS message as POSIX.
     wrong = json.loads(text)
     wrong[0]["objects"][1]["properties"]["MessageCustomization"]["refs"] = [5]
-    write(out, "wrong-class-reference", json.dumps(wrong, indent=2))
+    write(out, "wrong-class-reference", compact(wrong))
     # An id past 32 bits that wraps to an existing one.
     huge = json.loads(text)
     huge[0]["objects"][1]["properties"]["MessageCustomization"]["refs"] = [4294967298]
-    write(out, "huge-reference", json.dumps(huge, indent=2))
-    write(out, "huge-number", text.replace('"uint32": 16', '"uint32": 1e999'))
+    write(out, "huge-reference", compact(huge))
+    write(out, "huge-number", text.replace('"uint32":16', '"uint32":1e999'))
 
 
 def main():
