@@ -43,9 +43,10 @@ Item itemOf(bool wide, const std::string& bytes) {
     item.narrow = bytes;
     return item;
   }
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    item.units += static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                        static_cast<std::uint8_t>(bytes[i + 1]) << 8);
+  item.units.resize(bytes.size() / 2);
+  for (std::size_t i = 0; i < item.units.size(); ++i) {
+    item.units[i] = static_cast<char16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                          static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
   }
   return item;
 }
@@ -91,10 +92,10 @@ void addAll(vnChecksumInfoRec& record, const std::vector<Item>& items) {
 
 std::string streamBytes(const Item& item) {
   if (!item.wide) return item.narrow;
-  std::string bytes;
-  for (char16_t unit : item.units) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
+  std::string bytes(2 * item.units.size(), '\0');
+  for (std::size_t i = 0; i < item.units.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(item.units[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(item.units[i] >> 8);
   }
   return bytes;
 }
