@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include <vantor/diagnostic.hpp>
 #include <vantor/modelfile.hpp>
 
@@ -53,9 +55,26 @@ class ScratchFolder {
   std::filesystem::path folder_;
 };
 
-const std::filesystem::path& outputFile() {
+const ScratchFolder& scratchFolder() {
   static const ScratchFolder folder;
-  static const std::filesystem::path file = folder.file("out.model.json");
+  return folder;
+}
+
+const std::filesystem::path& outputFile() {
+  static const std::filesystem::path file = scratchFolder().file("out.model.json");
+  return file;
+}
+
+// The example model written compact under its own name: every run loads it, and most of its
+// text as written is indentation.
+const std::filesystem::path& modelFile() {
+  static const std::filesystem::path file = [] {
+    const std::filesystem::path example = CODEMAPPING_FUZZ_MODEL;
+    std::ifstream in(example);
+    const std::filesystem::path compact = scratchFolder().file(example.filename().c_str());
+    std::ofstream(compact) << nlohmann::ordered_json::parse(in).dump();
+    return compact;
+  }();
   return file;
 }
 
@@ -68,7 +87,7 @@ std::string textOf(const std::filesystem::path& file) {
 
 int runSet(const std::string& path, const std::string& value) {
   std::vector<std::string> words = {
-      "vantor", "set", CODEMAPPING_FUZZ_MODEL, "-o", outputFile().string(), "--", path, value};
+      "vantor", "set", modelFile().string(), "-o", outputFile().string(), "--", path, value};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   return vantor_cli::runCommandLine(commands(), static_cast<int>(argv.size()), argv.data());
