@@ -5,8 +5,8 @@
 // content: bit 0 of the head chooses 16-bit units. The last item, when its head is 0xB6 or
 // 0xB7, is padded with spaces to the long-item threshold less one byte plus its content's
 // length modulo 4 (one byte short of the threshold to two bytes past it), so that a short input
-// reaches both sides of the long-item path. A long item costs a hundred short runs (four
-// records hash it, two print it), so few runs should have one: the marker is none of the
+// reaches both sides of the long-item path. A long item costs as much as dozens of short runs
+// (four records hash it, two print it), so few runs should have one: the marker is none of the
 // fuzzer's favourite bytes, most mutations of an input with one put bytes after it, and the
 // padding, always the same, gives the fuzzer no new coverage to chase.
 #include <algorithm>
