@@ -238,11 +238,15 @@ class NameRule {
       closeAhead_[i] = !isLineBreak(text[i]) && (text[i] == ')' || closeAhead_[i + 1]);
       blanksEnd_[i] = isRuleBlank(text[i]) ? blanksEnd_[i + 1] : i;
       wordEnd_[i] = isIdentifierChar(text[i]) ? wordEnd_[i + 1] : i;
+      if (!lastOpen_ && text[i] == '(' && closeAhead_[i + 1]) lastOpen_ = i;
     }
   }
 
+  // A match starts at or before its "(": no start after the last "(" with a ")" after it on its
+  // line can match.
   std::optional<NamePlace> find() const {
-    for (std::size_t start = 0; start <= text_.size(); ++start) {
+    if (!lastOpen_) return std::nullopt;
+    for (std::size_t start = 0; start <= *lastOpen_; ++start) {
       if (const auto output = outputEnd(start)) {
         if (const auto place = nameAndArguments(*output)) return place;
       }
@@ -273,6 +277,7 @@ class NameRule {
   std::vector<unsigned char> closeAhead_;  // bytes, not bits: cheaper one by one
   std::vector<std::size_t> blanksEnd_;     // the first position at or after i that is no \s
   std::vector<std::size_t> wordEnd_;       // the first position at or after i that is no \w
+  std::optional<std::size_t> lastOpen_;    // the last "(" with a ")" after it on its line
 };
 
 // ---- Port index of a model
