@@ -37,7 +37,7 @@ BlockMapping* newBlockMapping(VNBlock& block) {
     case VN_BLOCK_OUTPORT:
       return new MessagePortMapping<Outport>();
     case VN_BLOCK_INPORT:
-      if (IsGrRootInportFcnCall(&block)) return newFunctionCallMapping(block);
+      if (block.isRootFunctionCallInport()) return newFunctionCallMapping(block);
       return new MessagePortMapping<Inport>();
     default:
       return nullptr;
@@ -67,7 +67,7 @@ bool CppModelMapping::fitsBlockKind(const BlockMapping& mapping, const VNBlock& 
     case VN_BLOCK_OUTPORT:
       return dynamic_cast<const MessagePortMapping<Outport>*>(&mapping) != nullptr;
     case VN_BLOCK_INPORT:
-      if (IsGrRootInportFcnCall(&block))
+      if (block.isRootFunctionCallInport())
         return dynamic_cast<const BlockFcnMapping*>(&mapping) != nullptr;
       return dynamic_cast<const MessagePortMapping<Inport>*>(&mapping) != nullptr;
     default:

@@ -15,7 +15,20 @@ namespace codemapping_cpp {
 class CODEMAPPING_API FunctionBlocksAndCallers {
  public:
   // Those of the whole model.
-  static FunctionBlocksAndCallers of(const VNRootBD& model);
+  static FunctionBlocksAndCallers of(const VNRootBD& model) {
+    return of(model, [](VNBlock&) {});
+  }
+  // The same, showing `atRoot` each block of the root graph on the way: one walk then serves a
+  // pass over the root graph too.
+  template <class AtRoot>
+  static FunctionBlocksAndCallers of(const VNRootBD& model, AtRoot&& atRoot) {
+    FunctionBlocksAndCallers met(model);
+    for (const auto& block : model.blocks()) {
+      atRoot(*block);
+      met.meetWithin(*block);
+    }
+    return met;
+  }
 
   // Starts noting the blocks of a walk over `model`.
   explicit FunctionBlocksAndCallers(const VNRootBD& model);
@@ -32,6 +45,9 @@ class CODEMAPPING_API FunctionBlocksAndCallers {
   std::vector<VNBlock*> inOrder(int selector) const;
 
  private:
+  // Meets the block and every block inside it, depth first.
+  void meetWithin(VNBlock& block);
+
   std::uint64_t structureRevision_;
   std::vector<VNBlock*> functionBlocks_;
   std::vector<VNBlock*> callers_;

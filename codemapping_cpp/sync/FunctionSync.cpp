@@ -48,8 +48,9 @@ bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
   const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
   // The host's records of function blocks and callers are both empty: nothing to do.
   if (!model || !model->definesOrCallsFunctions()) return false;
-  const std::vector<VNBlock*> blocks =
-      (noted.standsFor(*model) ? noted : FunctionBlocksAndCallers::of(*model)).inOrder(selector);
+  const std::vector<VNBlock*> blocks = noted.standsFor(*model)
+                                           ? noted.inOrder(selector)
+                                           : FunctionBlocksAndCallers::of(*model).inOrder(selector);
   MappingList<F>& functions = mapping->getVnFcnsVecMutable();
   if (detectOnly) return listWouldChange(functions, blocks);
   KeptFunctions<F> kept;

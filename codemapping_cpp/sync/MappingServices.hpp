@@ -14,6 +14,7 @@
 #include "mapping/MappingList.hpp"
 #include "sync/DefaultPrototypes.hpp"
 #include "sync/FunctionBlocksAndCallers.hpp"
+#include "sync/RootPorts.hpp"
 
 class VNBlock;
 
@@ -71,9 +72,10 @@ namespace MappingServices {
 // The whole-model pass over the root ports: the inport, outport and function-call lists follow
 // the root graph, each block keeping its listed mapping, else the one attached to it, else a
 // new one with its defaults. Mappings no longer kept are dropped silently and stay with their
-// blocks. Then the initialize entry is made sure of.
+// blocks. Then the initialize entry is made sure of. The ports are those a walk noted, while
+// they stand for the model (else a walk of its own finds them).
 template <class B, class M, class F>
-CODEMAPPING_API void sync(M* mapping);
+CODEMAPPING_API void sync(M* mapping, const RootPorts& noted);
 
 // Makes sure the one-shot list has its initialize entry: a new one is mapped, listed, then
 // announced by "EPFMappingEntityAdded".
@@ -191,7 +193,8 @@ extern template void clearMappingVector<PeriodicFunctionMapping*>(
 extern template void fireDeleteEventsForAllPeriodicFunctions<CppModelMapping>(CppModelMapping*,
                                                                               std::uint64_t, bool);
 
-extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
+extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*,
+                                                                            const RootPorts&);
 extern template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
     CppModelMapping*);
 extern template void populateTerminateFunction<EntryPointMapping, CppModelMapping>(CppModelMapping*,

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include <vantor/handle.hpp>
+#include <vantor/model.hpp>
 
 #include "mapping/MappingList.hpp"
 #include "mapping/MappingUtils.hpp"
-
-class VNBlock;
 
 namespace codemapping_cpp {
 
@@ -23,9 +24,21 @@ namespace SyncSupport {
 VNBlock* blockOfModel(const CppModelMapping& mapping, double blockHandle);
 
 // Root ports by what maps them: a function-call Inport, another Inport, an Outport. Blocks
-// below the root graph and other blocks are no root port.
-enum class RootPort { None, FunctionCall, Inport, Outport };
-RootPort rootPortOf(const VNBlock& block);
+// below the root graph and other blocks are no root port. Inline: a whole-model pass asks it of
+// every block of the root graph.
+enum class RootPort : std::uint8_t { None, FunctionCall, Inport, Outport };
+inline constexpr std::size_t kRootPortKinds = 4;
+inline RootPort rootPortOf(const VNBlock& block) {
+  if (!block.isRootLevel()) return RootPort::None;
+  switch (block.getType()) {
+    case VN_BLOCK_INPORT:
+      return block.isRootFunctionCallInport() ? RootPort::FunctionCall : RootPort::Inport;
+    case VN_BLOCK_OUTPORT:
+      return RootPort::Outport;
+    default:
+      return RootPort::None;
+  }
+}
 
 // Event texts: the block's formatted path, and the name of the function it defines or calls
 // (empty for other blocks), which also finds the function's mapping.

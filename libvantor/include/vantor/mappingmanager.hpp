@@ -6,10 +6,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "vantor/addresstable.hpp"
 #include "vantor/export.hpp"
 #include "vantor/fcnprotoctrlargument.hpp"
 #include "vantor/handle.hpp"
@@ -149,14 +149,15 @@ class VANTOR_API MappingManager {
   friend class mds::BlockMapping;
   using ActiveTable = std::map<std::string, std::unique_ptr<ModelMapping>, std::less<>>;
   // Keys are few (one per kind of model mapping) and blocks many: the entries of each key are a
-  // hash table by block. A key stays once entered, so that mappings can keep a view of it.
-  using KeyTable = std::unordered_map<const VNBlock*, mds::BlockMapping*>;
+  // table by block address, which enters a block without allocating. A key stays once entered,
+  // so that mappings can keep a view of it.
+  using KeyTable = AddressTable<mds::BlockMapping*>;
   using BlockTable = std::map<std::string, KeyTable, std::less<>>;
 
   // A mapping no longer held by its entry forgets it.
   static void leaveEntry(mds::BlockMapping& mapping);
-  // Takes an entry out of its table; its mapping is the caller's from then on.
-  static mds::BlockMapping* takeEntry(KeyTable& table, KeyTable::iterator entry);
+  // Takes the block's entry out of its table; its mapping is the caller's from then on.
+  static mds::BlockMapping* takeEntry(KeyTable& table, const VNBlock* block);
   // Takes out the entry that holds a mapping of this table.
   mds::BlockMapping* takeEntryOf(const mds::BlockMapping& mapping);
   // A mapping being deleted, or entered in another table, leaves its entry here.

@@ -292,19 +292,6 @@ std::string VNBlock::getFullSID() const {
   return vn::utf16ToUtf8(root_.getName()) + ":" + spec_.sid;
 }
 
-bool VNBlock::isRootFunctionCallInport() const {
-  return isRootLevel() && spec_.type == VN_BLOCK_INPORT && spec_.outputFunctionCall;
-}
-
-bool VNBlock::isVantorFunction() const {
-  return spec_.type == VN_BLOCK_SUBSYSTEM && spec_.isVantorFunction;
-}
-
-bool VNBlock::definesOrCallsFunction() const {
-  return (isVantorFunction() || spec_.type == VN_BLOCK_FUNCTION_CALLER) &&
-         !spec_.functionName.empty();
-}
-
 bool VNBlock::isWithinLibraryReference() const {
   for (const VNBlock* holder = parent_; holder; holder = holder->parent_) {
     if (holder->isLibraryReference()) return true;
