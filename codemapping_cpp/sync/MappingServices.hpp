@@ -32,17 +32,15 @@ class VantorFunctionMapping;
 template <class F>
 class KeptFunctions {
  public:
-  // The kept mapping of this name, or null.
-  F* find(const std::u16string& name) const {
-    const auto found = byName_.find(name);
-    return found == byName_.end() ? nullptr : found->second.get();
-  }
-  void keep(F* mapping) {
+  // The entry of a name: a link to the kept mapping of the name, else an empty one that keeping
+  // a mapping of that name fills. One look-up per block, whether its function is kept or not.
+  vn::mi::WeakRef<F>& entryOf(const std::u16string& name) { return byName_[name]; }
+  void keep(F* mapping, vn::mi::WeakRef<F>& entry) {
     kept_.emplace_back(mapping);
-    byName_.emplace(mapping->getVantorEntryPointFunctionName(), mapping);
+    entry.reset(mapping);
   }
-  void keepMade(std::unique_ptr<F> made) {
-    keep(made.get());
+  void keepMade(std::unique_ptr<F> made, vn::mi::WeakRef<F>& entry) {
+    keep(made.get(), entry);
     made_.push_back(std::move(made));
   }
   // The list holds what was kept from now on; what it held besides is destroyed.

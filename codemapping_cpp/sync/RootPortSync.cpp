@@ -161,17 +161,6 @@ class RootPortPass {
   std::vector<std::unique_ptr<mds::BlockMapping>> formerKinds_;
 };
 
-// The blocks were walked before and have left the cache since: each is fetched a few ports
-// ahead, while the pass makes the mappings of the ports before it.
-template <class B, class M>
-void visitInOrder(RootPortPass<B, M>& pass, const std::vector<RootPorts::Port>& ports) {
-  constexpr std::size_t kFetchAhead = 8;
-  for (std::size_t at = 0; at < ports.size(); ++at) {
-    if (at + kFetchAhead < ports.size()) __builtin_prefetch(ports[at + kFetchAhead].block);
-    pass.visit(ports[at]);
-  }
-}
-
 }  // namespace
 
 template <class B, class M, class F>
@@ -184,7 +173,14 @@ void sync(M* mapping, const RootPorts& noted) {
   if (!noted.standsFor(*model)) walkedAgain = RootPorts::of(*model);
   const RootPorts& ports = walkedAgain ? *walkedAgain : noted;
   RootPortPass<B, M> pass(*mapping, ports);
-  visitInOrder(pass, ports.inOrder());
+  // A port's mapping is made from the block's kind, and whether it emits function calls.
+  SyncSupport::visitFetchingAhead(
+      ports.inOrder(),
+      [](const RootPorts::Port& port) {
+        SyncSupport::fetch(port.block->spec().type);
+        SyncSupport::fetch(port.block->spec().outputFunctionCall);
+      },
+      [&pass](const RootPorts::Port& port) { pass.visit(port); });
   pass.commit();
   createInitializeFunctionIfMissing<F, M>(mapping);
 }

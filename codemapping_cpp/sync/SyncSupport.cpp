@@ -15,6 +15,4 @@ VNBlock* blockOfModel(const CppModelMapping& mapping, double blockHandle) {
 
 std::u16string blockPath(const VNBlock& block) { return block.getFormattedPath(); }
 
-const std::u16string& functionName(const VNBlock& block) { return block.getFunctionName(); }
-
 }  // namespace codemapping_cpp::SyncSupport

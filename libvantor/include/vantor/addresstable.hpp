@@ -9,11 +9,25 @@
 
 namespace vn {
 
+// Where addresses start their probe: the finaliser of MurmurHash3, as addresses share their low
+// and high bits.
+inline std::uint64_t mixBits(std::uint64_t bits) {
+  bits ^= bits >> 33;
+  bits *= 0xff51afd7ed558ccdULL;
+  bits ^= bits >> 33;
+  return bits;
+}
+struct AddressBits {
+  std::uint64_t operator()(const void* key) const {
+    return mixBits(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)));
+  }
+};
+
 // A value per object address: open addressing with linear probing in one array, so that an
 // insert allocates nothing until the table grows, and a look-up reads one cell, mostly. Keys
-// are not null. The host's per-block table and the plug-in's list indexes are tables of this
-// kind.
-template <class Value>
+// are not null. `Home` gives the bits a key's probe starts from. The host's per-block table and
+// the plug-in's list indexes are tables of this kind.
+template <class Value, class Home = AddressBits>
 class AddressTable {
  public:
   // The key's value, or null. The pointer holds until the next insert or erase.
@@ -24,9 +38,7 @@ class AddressTable {
       if (!cells_[at].key) return nullptr;
     }
   }
-  Value* find(const void* key) {
-    return const_cast<Value*>(std::as_const(*this).find(key));
-  }
+  Value* find(const void* key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
   bool contains(const void* key) const { return find(key) != nullptr; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -99,12 +111,7 @@ class AddressTable {
   static constexpr std::size_t kMinCells = 16;
 
   std::size_t home(const void* key) const {
-    // The finaliser of MurmurHash3: addresses share their low and high bits.
-    auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-    bits ^= bits >> 33;
-    bits *= 0xff51afd7ed558ccdULL;
-    bits ^= bits >> 33;
-    return static_cast<std::size_t>(bits) & (cells_.size() - 1);
+    return static_cast<std::size_t>(Home()(key)) & (cells_.size() - 1);
   }
   std::size_t next(std::size_t at) const { return (at + 1) & (cells_.size() - 1); }
   // Whether a key at home `from` is found at `at` without passing `hole`: `hole` does not lie

@@ -193,10 +193,12 @@ class VANTOR_API VNBlock {
   friend class VNRootBD;
   // Destroys the blocks of a graph and everything inside them.
   static void destroyGraph(VNGraph& graph);
+  // What passes over a model read of every block comes first: its model, place, handle and
+  // kind share a cache line.
   VNRootBD& root_;
   VNBlock* parent_;
-  VNBlockSpec spec_;
   double handle_;
+  VNBlockSpec spec_;
   VNGraph children_;
   VNGraph::iterator place_;  // in the graph that holds this block
   // Shared by the model-reference blocks of a hierarchy that reference one file.

@@ -60,6 +60,16 @@ void MappingManager::leaveEntry(mds::BlockMapping& mapping) {
   mapping.entryKey_ = {};
 }
 
+std::uint64_t MappingManager::BlockOrder::operator()(const void* block) const {
+  const double handle = static_cast<const VNBlock*>(block)->getHandle();
+  constexpr double kLargest = 9.0e18;  // below 2^63: the conversion is defined
+  if (!(handle >= 0 && handle < kLargest)) return AddressBits()(block);
+  constexpr unsigned kRunBits = 3;
+  const auto number = static_cast<std::uint64_t>(handle);
+  const std::uint64_t run = number >> kRunBits;
+  return (mixBits(run) << kRunBits) | (number & ((1U << kRunBits) - 1));
+}
+
 mds::BlockMapping* MappingManager::takeEntry(KeyTable& table, const VNBlock* block) {
   mds::BlockMapping* const* entry = table.find(block);
   if (!entry) return nullptr;

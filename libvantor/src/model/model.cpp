@@ -237,7 +237,7 @@ std::string blockTypeNames() {
 // ---- VNBlock
 
 VNBlock::VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec spec, double handle)
-    : root_(root), parent_(parent), spec_(std::move(spec)), handle_(handle) {
+    : root_(root), parent_(parent), handle_(handle), spec_(std::move(spec)) {
   auto& registry = handles();
   if (registry.models.contains(handle))
     gxlcg_assertion_failed("libvantor/model", __LINE__, "Block handle already in use");
