@@ -92,14 +92,24 @@ BlockMapping* CppModelMapping::createOrGetBlockMapping(VNBlock* block, bool& cre
 }
 
 BlockMapping* CppModelMapping::makeBlockMapping(VNBlock* block) {
+  return registerBlockMapping(block, prepareBlockMapping(block));
+}
+
+std::unique_ptr<BlockMapping> CppModelMapping::prepareBlockMapping(VNBlock* block) {
   if (!block || !getMappingManager()) return nullptr;
   std::unique_ptr<BlockMapping> made(newBlockMapping(*block));
   if (!made) return nullptr;
   made->setParentMapping(this);
   made->setBlock(block);
+  return made;
+}
+
+BlockMapping* CppModelMapping::registerBlockMapping(VNBlock* block,
+                                                    std::unique_ptr<BlockMapping> prepared) {
+  if (!prepared) return nullptr;
   // Takes the block's entry: a mapping of its former kind has nothing to give the new one, and
   // goes, leaving the lists that held it.
-  return BlockToTargetMapInfo::addMapping(block, std::move(made));
+  return BlockToTargetMapInfo::addMapping(block, std::move(prepared));
 }
 
 bool CppModelMapping::isRelevantBlockType(const VNBlock* block) {

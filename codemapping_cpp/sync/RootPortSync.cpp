@@ -147,8 +147,9 @@ class RootPortPass {
     auto* attached = dynamic_cast<B*>(held);
     if (attached && M::fitsBlockKind(*attached, block)) return attached;
     if (held) formerKinds_.push_back(manager.removeBlockMapping(held));
-    B* made = mapping_.makeBlockMapping(&block);
-    pass.prefetchPlaceOf(made);  // while the mapping gets its defaults
+    auto prepared = mapping_.prepareBlockMapping(&block);
+    pass.prefetchPlaceOf(prepared.get());  // while the host enters it and it gets its defaults
+    B* made = mapping_.registerBlockMapping(&block, std::move(prepared));
     made->mapDefault();
     return made;
   }
