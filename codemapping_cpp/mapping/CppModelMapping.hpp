@@ -130,6 +130,11 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // The new mapping that createOrGetBlockMapping makes for a block that holds none of its kind,
   // or null for a block of a type that gets none; a mapping the block held goes.
   BlockMapping* makeBlockMapping(VNBlock* block);
+  // makeBlockMapping in two steps, for a pass that works between them: the new mapping, linked
+  // and attached to the block but not yet registered (null for a block of a type that gets
+  // none); then its registration, which the host's table takes it with.
+  std::unique_ptr<BlockMapping> prepareBlockMapping(VNBlock* block);
+  BlockMapping* registerBlockMapping(VNBlock* block, std::unique_ptr<BlockMapping> prepared);
   // Whether a mapping is of the class that createOrGetBlockMapping makes for the block as it is
   // now; any mapping fits a block of a type that gets none.
   static bool fitsBlockKind(const BlockMapping& mapping, const VNBlock& block);

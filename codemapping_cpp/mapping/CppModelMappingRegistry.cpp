@@ -37,7 +37,7 @@ BlockMapping* newBlockMapping(VNBlock& block) {
     case VN_BLOCK_OUTPORT:
       return new MessagePortMapping<Outport>();
     case VN_BLOCK_INPORT:
-      if (IsGrRootInportFcnCall(&block)) return newFunctionCallMapping(block);
+      if (block.isRootFunctionCallInport()) return newFunctionCallMapping(block);
       return new MessagePortMapping<Inport>();
     default:
       return nullptr;
@@ -67,7 +67,7 @@ bool CppModelMapping::fitsBlockKind(const BlockMapping& mapping, const VNBlock& 
     case VN_BLOCK_OUTPORT:
       return dynamic_cast<const MessagePortMapping<Outport>*>(&mapping) != nullptr;
     case VN_BLOCK_INPORT:
-      if (IsGrRootInportFcnCall(&block))
+      if (block.isRootFunctionCallInport())
         return dynamic_cast<const BlockFcnMapping*>(&mapping) != nullptr;
       return dynamic_cast<const MessagePortMapping<Inport>*>(&mapping) != nullptr;
     default:
@@ -92,14 +92,24 @@ BlockMapping* CppModelMapping::createOrGetBlockMapping(VNBlock* block, bool& cre
 }
 
 BlockMapping* CppModelMapping::makeBlockMapping(VNBlock* block) {
+  return registerBlockMapping(block, prepareBlockMapping(block));
+}
+
+std::unique_ptr<BlockMapping> CppModelMapping::prepareBlockMapping(VNBlock* block) {
   if (!block || !getMappingManager()) return nullptr;
   std::unique_ptr<BlockMapping> made(newBlockMapping(*block));
   if (!made) return nullptr;
   made->setParentMapping(this);
   made->setBlock(block);
+  return made;
+}
+
+BlockMapping* CppModelMapping::registerBlockMapping(VNBlock* block,
+                                                    std::unique_ptr<BlockMapping> prepared) {
+  if (!prepared) return nullptr;
   // Takes the block's entry: a mapping of its former kind has nothing to give the new one, and
   // goes, leaving the lists that held it.
-  return BlockToTargetMapInfo::addMapping(block, std::move(made));
+  return BlockToTargetMapInfo::addMapping(block, std::move(prepared));
 }
 
 bool CppModelMapping::isRelevantBlockType(const VNBlock* block) {

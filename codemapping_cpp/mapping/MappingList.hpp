@@ -193,6 +193,18 @@ class MappingList {
     }
   }
 
+  // A hint for an entry about to be appended: its place in the index is fetched meanwhile.
+  [[gnu::always_inline]] void prefetchPlaceOf(const T* entry) const {
+    slotOf_.prefetch(key(entry));
+  }
+  // Room for `count` entries in the list and its indexes, so that appending them grows nothing.
+  void reserve(std::size_t count) {
+    slots_.reserve(count);
+    counts_.reserve(count);
+    slotOf_.reserve(count);
+    if constexpr (NamedEntry<T>) byName_.reserve(count);
+  }
+
   // Takes out an entry that is being destroyed elsewhere, without calling into it.
   void forget(const vn::mi::Handle* entry) {
     if (const std::size_t* slot = slotOf_.find(entry)) emptySlot(entry, *slot);
@@ -264,13 +276,6 @@ class MappingList {
     slots_.push_back(entry);
     growCounts();
     ++live_;
-  }
-
-  void reserve(std::size_t slots) {
-    slots_.reserve(slots);
-    counts_.reserve(slots);
-    slotOf_.reserve(slots);
-    if constexpr (NamedEntry<T>) byName_.reserve(slots);
   }
 
   void resetSlots() {

@@ -26,18 +26,20 @@ DefaultPrototypes DefaultPrototypes::forPass(const VNRootBD& model,
   if (!model.definesOrCallsFunctions()) return asked;
   // Per function name, whether its mapping will have a prototype text by then.
   std::unordered_map<std::u16string, bool> filled;
-  for (VNBlock* block : noted.inOrder(kBothFunctionsAndCallers)) {
+  const auto ask = [&](VNBlock* block) {
     const std::u16string& name = SyncSupport::functionName(*block);
     auto [entry, first] = filled.try_emplace(name, false);
     if (first) {
       const VantorFunctionMapping* listed = functions.findByName(name);
       entry->second = listed && !listed->needsDefaultPrototype();
     }
-    if (entry->second) continue;
+    if (entry->second) return;
     std::unique_ptr<FunctionPrototype> prototype = askHost(block);
     entry->second = !prototype->empty();
     asked.byBlock_.insert_or_assign(block, std::move(prototype));
-  }
+  };
+  SyncSupport::visitFetchingAhead(noted.inOrder(kBothFunctionsAndCallers),
+                                  SyncSupport::fetchFunctionName, ask);
   return asked;
 }
 

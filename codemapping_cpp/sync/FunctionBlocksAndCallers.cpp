@@ -7,19 +7,11 @@ namespace {
 constexpr int kFunctionBlocksOnly = 0;
 constexpr int kCallersOnly = 1;
 
-void meetAll(const VNGraph& graph, FunctionBlocksAndCallers& met) {
-  for (const auto& block : graph) {
-    met.meet(*block);
-    meetAll(block->children(), met);
-  }
-}
-
 }  // namespace
 
-FunctionBlocksAndCallers FunctionBlocksAndCallers::of(const VNRootBD& model) {
-  FunctionBlocksAndCallers met(model);
-  meetAll(model.blocks(), met);
-  return met;
+void FunctionBlocksAndCallers::meetWithin(VNBlock& block) {
+  meet(block);
+  for (const auto& inside : block.children()) meetWithin(*inside);
 }
 
 FunctionBlocksAndCallers::FunctionBlocksAndCallers(const VNRootBD& model)

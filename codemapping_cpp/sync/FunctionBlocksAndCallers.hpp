@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +16,24 @@ namespace codemapping_cpp {
 class CODEMAPPING_API FunctionBlocksAndCallers {
  public:
   // Those of the whole model.
-  static FunctionBlocksAndCallers of(const VNRootBD& model);
+  static FunctionBlocksAndCallers of(const VNRootBD& model) {
+    return of(model, [](VNBlock&) {});
+  }
+  // The same, showing `atRoot` each block of the root graph on the way: one walk then serves a
+  // pass over the root graph too.
+  template <class AtRoot>
+  static FunctionBlocksAndCallers of(const VNRootBD& model, AtRoot&& atRoot) {
+    FunctionBlocksAndCallers met(model);
+    const VNGraph& graph = model.blocks();
+    auto ahead = graph.begin();
+    for (std::size_t i = 0; i < kFetchAhead && ahead != graph.end(); ++i) fetch(**ahead++);
+    for (const auto& block : graph) {
+      if (ahead != graph.end()) fetch(**ahead++);
+      atRoot(*block);
+      met.meetWithin(*block);
+    }
+    return met;
+  }
 
   // Starts noting the blocks of a walk over `model`.
   explicit FunctionBlocksAndCallers(const VNRootBD& model);
@@ -32,6 +50,18 @@ class CODEMAPPING_API FunctionBlocksAndCallers {
   std::vector<VNBlock*> inOrder(int selector) const;
 
  private:
+  // Meets the block and every block inside it, depth first.
+  void meetWithin(VNBlock& block);
+  // The root graph is a list of blocks far apart: the lines of a block that a walk reads are
+  // fetched a few blocks ahead, all at once, rather than one after the other as it reads them.
+  static constexpr std::size_t kFetchAhead = 4;
+  [[gnu::always_inline]] static void fetch(const VNBlock& block) {
+    __builtin_prefetch(&block.spec().type);
+    __builtin_prefetch(&block.spec().outputFunctionCall);
+    __builtin_prefetch(&block.spec().isVantorFunction);
+    __builtin_prefetch(&block.children());
+  }
+
   std::uint64_t structureRevision_;
   std::vector<VNBlock*> functionBlocks_;
   std::vector<VNBlock*> callers_;

@@ -48,13 +48,15 @@ bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
   const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
   // The host's records of function blocks and callers are both empty: nothing to do.
   if (!model || !model->definesOrCallsFunctions()) return false;
-  const std::vector<VNBlock*> blocks =
-      (noted.standsFor(*model) ? noted : FunctionBlocksAndCallers::of(*model)).inOrder(selector);
+  const std::vector<VNBlock*> blocks = noted.standsFor(*model)
+                                           ? noted.inOrder(selector)
+                                           : FunctionBlocksAndCallers::of(*model).inOrder(selector);
   MappingList<F>& functions = mapping->getVnFcnsVecMutable();
   if (detectOnly) return listWouldChange(functions, blocks);
   KeptFunctions<F> kept;
-  for (VNBlock* block : blocks)
+  SyncSupport::visitFetchingAhead(blocks, SyncSupport::fetchFunctionName, [&](VNBlock* block) {
     updateFcnCallerMappingVectorForBlock<M, F>(mapping, kept, functions, block, prototypes);
+  });
   kept.commitTo(functions);
   return false;
 }
@@ -71,19 +73,20 @@ void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
                                           const MappingList<F>& existing, VNBlock* block,
                                           DefaultPrototypes& prototypes) {
   const std::u16string& name = SyncSupport::functionName(*block);
-  F* found = kept.find(name);
+  vn::mi::WeakRef<F>& entry = kept.entryOf(name);
+  F* found = entry.get();
   const bool alreadyKept = found;
   if (!found) found = existing.findByName(name);
   if (found) {
     if (found->needsDefaultPrototype()) found->setMappedTo(prototypes.take(block).release());
-    if (!alreadyKept) kept.keep(found);
+    if (!alreadyKept) kept.keep(found, entry);
     return;
   }
   // Neither kept nor listed: the mapping is a new one, the pass's until it commits.
   std::unique_ptr<F> made(
       CppModelMappingFactory().makeVantorFunction(mapping, block, prototypes.take(block)));
   made->mapDefault();
-  kept.keepMade(std::move(made));
+  kept.keepMade(std::move(made), entry);
 }
 
 template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping>(CppModelMapping*, int,

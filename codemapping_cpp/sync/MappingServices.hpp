@@ -14,6 +14,7 @@
 #include "mapping/MappingList.hpp"
 #include "sync/DefaultPrototypes.hpp"
 #include "sync/FunctionBlocksAndCallers.hpp"
+#include "sync/RootPorts.hpp"
 
 class VNBlock;
 
@@ -31,17 +32,15 @@ class VantorFunctionMapping;
 template <class F>
 class KeptFunctions {
  public:
-  // The kept mapping of this name, or null.
-  F* find(const std::u16string& name) const {
-    const auto found = byName_.find(name);
-    return found == byName_.end() ? nullptr : found->second.get();
-  }
-  void keep(F* mapping) {
+  // The entry of a name: a link to the kept mapping of the name, else an empty one that keeping
+  // a mapping of that name fills. One look-up per block, whether its function is kept or not.
+  vn::mi::WeakRef<F>& entryOf(const std::u16string& name) { return byName_[name]; }
+  void keep(F* mapping, vn::mi::WeakRef<F>& entry) {
     kept_.emplace_back(mapping);
-    byName_.emplace(mapping->getVantorEntryPointFunctionName(), mapping);
+    entry.reset(mapping);
   }
-  void keepMade(std::unique_ptr<F> made) {
-    keep(made.get());
+  void keepMade(std::unique_ptr<F> made, vn::mi::WeakRef<F>& entry) {
+    keep(made.get(), entry);
     made_.push_back(std::move(made));
   }
   // The list holds what was kept from now on; what it held besides is destroyed.
@@ -71,9 +70,10 @@ namespace MappingServices {
 // The whole-model pass over the root ports: the inport, outport and function-call lists follow
 // the root graph, each block keeping its listed mapping, else the one attached to it, else a
 // new one with its defaults. Mappings no longer kept are dropped silently and stay with their
-// blocks. Then the initialize entry is made sure of.
+// blocks. Then the initialize entry is made sure of. The ports are those a walk noted, while
+// they stand for the model (else a walk of its own finds them).
 template <class B, class M, class F>
-CODEMAPPING_API void sync(M* mapping);
+CODEMAPPING_API void sync(M* mapping, const RootPorts& noted);
 
 // Makes sure the one-shot list has its initialize entry: a new one is mapped, listed, then
 // announced by "EPFMappingEntityAdded".
@@ -191,7 +191,8 @@ extern template void clearMappingVector<PeriodicFunctionMapping*>(
 extern template void fireDeleteEventsForAllPeriodicFunctions<CppModelMapping>(CppModelMapping*,
                                                                               std::uint64_t, bool);
 
-extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
+extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*,
+                                                                            const RootPorts&);
 extern template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
     CppModelMapping*);
 extern template void populateTerminateFunction<EntryPointMapping, CppModelMapping>(CppModelMapping*,

@@ -9,6 +9,7 @@
 #include "mapping/MappingUtils.hpp"
 #include "mapping/VantorFunctionMapping.hpp"
 #include "sync/MappingServices.hpp"
+#include "sync/RootPorts.hpp"
 #include "sync/SyncLayer.hpp"
 
 namespace codemapping_cpp {
@@ -25,7 +26,10 @@ void ModelSync::sync(CppModelMapping& mapping) {
   if (!model || !VNRootBDAPI::getIsKVBTarget(*model)) return;
   // The function pass's default prototypes come from a script that may fail: asked first, a
   // failure leaves the mapping as it was rather than half synchronised.
-  const FunctionBlocksAndCallers functions = FunctionBlocksAndCallers::of(*model);
+  // One walk notes what both the root-port pass and the function pass take part with.
+  RootPorts rootPorts(*model);
+  const FunctionBlocksAndCallers functions =
+      FunctionBlocksAndCallers::of(*model, [&rootPorts](VNBlock& block) { rootPorts.meet(block); });
   DefaultPrototypes prototypes =
       DefaultPrototypes::forPass(*model, functions, mapping.getVnFcnsVecMutable());
   const vn::mi::WeakRef<CppModelMapping> alive(&mapping);
@@ -33,7 +37,7 @@ void ModelSync::sync(CppModelMapping& mapping) {
   if (!alive) return;
   MappingServices::createInitializeFunctionIfMissing<EntryPointMapping>(&mapping);
   if (!alive) return;
-  MappingServices::sync<BlockMapping, CppModelMapping, EntryPointMapping>(&mapping);
+  MappingServices::sync<BlockMapping, CppModelMapping, EntryPointMapping>(&mapping, rootPorts);
   if (!alive) return;
   SyncLayer::instance().populateTerminateFunction(mapping, 0);
   if (!alive) return;

@@ -1,5 +1,6 @@
 // The whole-model pass over the root ports.
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -28,9 +29,13 @@ using SyncSupport::RootPort;
 template <class B>
 class PortListPass {
  public:
-  explicit PortListPass(MappingList<B>& list)
+  // `ports`: how many ports of the list's kind the model has.
+  PortListPass(MappingList<B>& list, std::size_t ports)
       : list_(list), held_(list.entries()), listsAsItGoes_(held_.empty()) {
-    kept_.reserve(held_.size());
+    if (listsAsItGoes_)
+      list_.reserve(ports);
+    else
+      kept_.reserve(ports);
   }
   PortListPass(const PortListPass&) = delete;
   PortListPass& operator=(const PortListPass&) = delete;
@@ -49,6 +54,9 @@ class PortListPass {
     if (byBlock_.empty()) return nullptr;
     const auto found = byBlock_.find(block);
     return found == byBlock_.end() ? nullptr : found->second;
+  }
+  [[gnu::always_inline]] void prefetchPlaceOf(const B* mapping) const {
+    if (listsAsItGoes_) list_.prefetchPlaceOf(mapping);
   }
   void keep(B* mapping) {
     if (listsAsItGoes_)
@@ -98,18 +106,18 @@ class PortListPass {
 template <class B, class M>
 class RootPortPass {
  public:
-  explicit RootPortPass(M& mapping)
+  RootPortPass(M& mapping, const RootPorts& ports)
       : mapping_(mapping),
-        inports_(mapping.getInportVecMutable()),
-        outports_(mapping.getOutportVecMutable()),
-        fcnCalls_(mapping.getFcnCallsVecMutable()),
+        inports_(mapping.getInportVecMutable(), ports.count(RootPort::Inport)),
+        outports_(mapping.getOutportVecMutable(), ports.count(RootPort::Outport)),
+        fcnCalls_(mapping.getFcnCallsVecMutable(), ports.count(RootPort::FunctionCall)),
         blocksHoldMappings_(mapping.getMappingManager()->blockMappingCount() != 0) {}
 
-  void visit(VNBlock& block) {
-    PortListPass<B>* pass = passOf(SyncSupport::rootPortOf(block));
-    if (!pass) return;
-    B* listed = pass->listed(&block);
-    pass->keep(listed && M::fitsBlockKind(*listed, block) ? listed : attachedOrMade(block));
+  void visit(const RootPorts::Port& port) {
+    PortListPass<B>& pass = passOf(port.kind);
+    VNBlock& block = *port.block;
+    B* listed = pass.listed(&block);
+    pass.keep(listed && M::fitsBlockKind(*listed, block) ? listed : attachedOrMade(block, pass));
   }
 
   void commit() {
@@ -118,21 +126,19 @@ class RootPortPass {
   }
 
  private:
-  PortListPass<B>* passOf(RootPort port) {
+  PortListPass<B>& passOf(RootPort port) {
     switch (port) {
       case RootPort::FunctionCall:
-        return &fcnCalls_;
+        return fcnCalls_;
       case RootPort::Inport:
-        return &inports_;
-      case RootPort::Outport:
-        return &outports_;
+        return inports_;
       default:
-        return nullptr;
+        return outports_;
     }
   }
 
   // The mapping attached to the block keeps its settings; a new one gets its defaults.
-  B* attachedOrMade(VNBlock& block) {
+  B* attachedOrMade(VNBlock& block, const PortListPass<B>& pass) {
     vn::MappingManager& manager = *mapping_.getMappingManager();
     // In a model whose blocks held no mapping when the pass began (its first), none is looked
     // for: the pass attaches mappings only to blocks it has passed.
@@ -141,7 +147,9 @@ class RootPortPass {
     auto* attached = dynamic_cast<B*>(held);
     if (attached && M::fitsBlockKind(*attached, block)) return attached;
     if (held) formerKinds_.push_back(manager.removeBlockMapping(held));
-    B* made = mapping_.makeBlockMapping(&block);
+    auto prepared = mapping_.prepareBlockMapping(&block);
+    pass.prefetchPlaceOf(prepared.get());  // while the host enters it and it gets its defaults
+    B* made = mapping_.registerBlockMapping(&block, std::move(prepared));
     made->mapDefault();
     return made;
   }
@@ -154,25 +162,31 @@ class RootPortPass {
   std::vector<std::unique_ptr<mds::BlockMapping>> formerKinds_;
 };
 
-template <class B, class M, class F, class Walk>
-void syncRootPorts(M* mapping, const Walk& walk) {
+}  // namespace
+
+template <class B, class M, class F>
+void sync(M* mapping, const RootPorts& noted) {
   const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
   if (!model) return;
-  RootPortPass<B, M> pass(*mapping);
-  walk(*model, pass);
+  // Events before the pass (the legacy object's, the initialize entry's) may have changed the
+  // model since the walk: then it is walked again.
+  std::optional<RootPorts> walkedAgain;
+  if (!noted.standsFor(*model)) walkedAgain = RootPorts::of(*model);
+  const RootPorts& ports = walkedAgain ? *walkedAgain : noted;
+  RootPortPass<B, M> pass(*mapping, ports);
+  // A port's mapping is made from the block's kind, and whether it emits function calls.
+  SyncSupport::visitFetchingAhead(
+      ports.inOrder(),
+      [](const RootPorts::Port& port) {
+        SyncSupport::fetch(port.block->spec().type);
+        SyncSupport::fetch(port.block->spec().outputFunctionCall);
+      },
+      [&pass](const RootPorts::Port& port) { pass.visit(port); });
   pass.commit();
   createInitializeFunctionIfMissing<F, M>(mapping);
 }
 
-}  // namespace
-
-template <class B, class M, class F>
-void sync(M* mapping) {
-  syncRootPorts<B, M, F>(mapping, [](const VNRootBD& model, RootPortPass<B, M>& pass) {
-    for (const auto& block : model.blocks()) pass.visit(*block);
-  });
-}
-
-template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*);
+template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*,
+                                                                     const RootPorts&);
 
 }  // namespace codemapping_cpp::MappingServices

@@ -13,20 +13,6 @@ VNBlock* blockOfModel(const CppModelMapping& mapping, double blockHandle) {
   return block && model && &block->getRootBD() == model ? block : nullptr;
 }
 
-RootPort rootPortOf(const VNBlock& block) {
-  if (!block.isRootLevel()) return RootPort::None;
-  switch (block.getType()) {
-    case VN_BLOCK_INPORT:
-      return IsGrRootInportFcnCall(&block) ? RootPort::FunctionCall : RootPort::Inport;
-    case VN_BLOCK_OUTPORT:
-      return RootPort::Outport;
-    default:
-      return RootPort::None;
-  }
-}
-
 std::u16string blockPath(const VNBlock& block) { return block.getFormattedPath(); }
-
-const std::u16string& functionName(const VNBlock& block) { return block.getFunctionName(); }
 
 }  // namespace codemapping_cpp::SyncSupport

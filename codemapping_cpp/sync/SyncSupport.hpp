@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <vantor/handle.hpp>
+#include <vantor/model.hpp>
 
 #include "mapping/MappingList.hpp"
 #include "mapping/MappingUtils.hpp"
-
-class VNBlock;
 
 namespace codemapping_cpp {
 
@@ -23,14 +25,47 @@ namespace SyncSupport {
 VNBlock* blockOfModel(const CppModelMapping& mapping, double blockHandle);
 
 // Root ports by what maps them: a function-call Inport, another Inport, an Outport. Blocks
-// below the root graph and other blocks are no root port.
-enum class RootPort { None, FunctionCall, Inport, Outport };
-RootPort rootPortOf(const VNBlock& block);
+// below the root graph and other blocks are no root port. Inline: a whole-model pass asks it of
+// every block of the root graph.
+enum class RootPort : std::uint8_t { None, FunctionCall, Inport, Outport };
+inline constexpr std::size_t kRootPortKinds = 4;
+inline RootPort rootPortOf(const VNBlock& block) {
+  if (!block.isRootLevel()) return RootPort::None;
+  switch (block.getType()) {
+    case VN_BLOCK_INPORT:
+      return block.isRootFunctionCallInport() ? RootPort::FunctionCall : RootPort::Inport;
+    case VN_BLOCK_OUTPORT:
+      return RootPort::Outport;
+    default:
+      return RootPort::None;
+  }
+}
+
+// Visits `items` in order. The blocks they stand for were walked before and have left the
+// cache since: `fetch` starts bringing in what the visit of an item a few places ahead will read,
+// while the items before it are visited.
+template <class T, class Fetch, class Visit>
+void visitFetchingAhead(const std::vector<T>& items, Fetch fetch, Visit visit) {
+  constexpr std::size_t kFetchAhead = 8;
+  for (std::size_t at = 0; at < items.size(); ++at) {
+    if (at + kFetchAhead < items.size()) fetch(items[at + kFetchAhead]);
+    visit(items[at]);
+  }
+}
+// Brings in the cache line of a field of a block.
+template <class Field>
+[[gnu::always_inline]] inline void fetch(const Field& field) {
+  __builtin_prefetch(&field);
+}
 
 // Event texts: the block's formatted path, and the name of the function it defines or calls
 // (empty for other blocks), which also finds the function's mapping.
 std::u16string blockPath(const VNBlock& block);
-const std::u16string& functionName(const VNBlock& block);
+inline const std::u16string& functionName(const VNBlock& block) { return block.getFunctionName(); }
+// What the function pass reads of a block, fetched ahead.
+[[gnu::always_inline]] inline void fetchFunctionName(const VNBlock* block) {
+  fetch(functionName(*block));
+}
 
 // Destroys an entry that is out of its list, unless a listener of its removal gave it an owner
 // again meanwhile: then it is that owner's.

@@ -251,5 +251,17 @@ TEST_F(ModelSyncTest, ListenersMayChangeTheMappingWhileItSyncs) {
   EXPECT_TRUE(events.empty());
 }
 
+// The root ports that the walk noted stand for the model only while its blocks stay as they
+// were: a listener of the initialize entry's announcement removes one before the port pass.
+TEST_F(ModelSyncTest, APortRemovedBeforeThePortPassIsNotMapped) {
+  vn::mi::addListener(*mapping, CppModelMapping::EPFMappingEntityAddedMsg,
+                      [&](vn::mi::Handle&, const std::string&, const obex::COSEventData&) {
+                        if (model->findBlock(nullptr, u"In2")) model->removeBlock(block(u"In2"));
+                      });
+  mapping->sync();
+  EXPECT_EQ(blocksOf(mapping->getInportVecMutable()), std::vector<std::string>{"In1"});
+  EXPECT_EQ(blocksOf(mapping->getOutportVecMutable()), (std::vector<std::string>{"Out1", "Out2"}));
+}
+
 }  // namespace
 }  // namespace codemapping_cpp::testing

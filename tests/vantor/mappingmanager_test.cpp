@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "vantor/blockmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
+#include "vantor/text.hpp"
 
 #include "test_support.hpp"
 
@@ -215,6 +218,28 @@ TEST_F(BlockTableTest, MappingsGoWithTheModelMappingOfTheirKey) {
   manager.destroyModelMapping("TestMapping");
   EXPECT_FALSE(alive(0));
   EXPECT_TRUE(alive(1));
+}
+
+// Blocks made one after the other have neighbouring cells: entries stay found, under every key,
+// while blocks among them go and their cells are taken again.
+TEST_F(BlockTableTest, EntriesStayFoundWhileNeighbouringBlocksGo) {
+  constexpr int kBlocks = 3000;
+  std::vector<VNBlock*> blocks;
+  for (int i = 0; i < kBlocks; ++i) {
+    blocks.push_back(
+        &model->addBlock(VNBlockSpec{VN_BLOCK_GAIN, u"G" + vn::utf8ToUtf16(std::to_string(i))}));
+    manager.addBlockMapping(blocks.back(), i % 2 ? "A" : "B", fresh());
+  }
+  for (int i = 0; i < kBlocks; i += 3) model->removeBlock(*blocks[i]);
+  for (int i = 0; i < kBlocks; i += 3)
+    manager.addBlockMapping(blocks[i + 1], "C", fresh());  // a second key on a neighbour
+  EXPECT_EQ(manager.blockMappingCount(), 2u * kBlocks / 3 + kBlocks / 3);
+  for (int i = 0; i < kBlocks; ++i) {
+    if (i % 3 == 0) continue;
+    ASSERT_EQ(manager.getActiveBlockMapping(blocks[i], i % 2 ? "A" : "B"), mapping(i)) << i;
+    ASSERT_EQ(manager.getActiveBlockMapping(blocks[i], i % 2 ? "B" : "A"), nullptr) << i;
+  }
+  for (int i = 0; i < kBlocks; i += 3) EXPECT_FALSE(alive(i)) << i;
 }
 
 TEST_F(BlockTableTest, ForgettingABlockTakesItsEntriesOnly) {

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "vantor/addresstable.hpp"
 #include "vantor/export.hpp"
 #include "vantor/fcnprotoctrlargument.hpp"
 #include "vantor/handle.hpp"
@@ -148,15 +149,23 @@ class VANTOR_API MappingManager {
  private:
   friend class mds::BlockMapping;
   using ActiveTable = std::map<std::string, std::unique_ptr<ModelMapping>, std::less<>>;
+  // Where a block's probe starts, from its handle. Handles are given in the order blocks are
+  // made: each run of eight handles has neighbouring cells, so that a pass over a model in its
+  // order enters a few blocks per cache line; the runs are spread over the table, so that no
+  // long run of taken cells forms.
+  struct BlockOrder {
+    std::uint64_t operator()(const void* block) const;
+  };
   // Keys are few (one per kind of model mapping) and blocks many: the entries of each key are a
-  // hash table by block. A key stays once entered, so that mappings can keep a view of it.
-  using KeyTable = std::unordered_map<const VNBlock*, mds::BlockMapping*>;
+  // table by block, which enters a block without allocating. A key stays once entered, so that
+  // mappings can keep a view of it.
+  using KeyTable = AddressTable<mds::BlockMapping*, BlockOrder>;
   using BlockTable = std::map<std::string, KeyTable, std::less<>>;
 
   // A mapping no longer held by its entry forgets it.
   static void leaveEntry(mds::BlockMapping& mapping);
-  // Takes an entry out of its table; its mapping is the caller's from then on.
-  static mds::BlockMapping* takeEntry(KeyTable& table, KeyTable::iterator entry);
+  // Takes the block's entry out of its table; its mapping is the caller's from then on.
+  static mds::BlockMapping* takeEntry(KeyTable& table, const VNBlock* block);
   // Takes out the entry that holds a mapping of this table.
   mds::BlockMapping* takeEntryOf(const mds::BlockMapping& mapping);
   // A mapping being deleted, or entered in another table, leaves its entry here.

@@ -145,13 +145,22 @@ class VANTOR_API VNBlock {
   // The subsystem that holds this block, or nullptr for a block of the root graph.
   VNBlock* getParent() const { return parent_; }
   bool isRootLevel() const { return parent_ == nullptr; }
+  // These three are asked of every block of a whole-model pass: inline, they read only the
+  // description's fields they need.
   // An Inport of the root graph that emits function calls.
-  bool isRootFunctionCallInport() const;
+  bool isRootFunctionCallInport() const {
+    return isRootLevel() && spec_.type == VN_BLOCK_INPORT && spec_.outputFunctionCall;
+  }
   // A SubSystem that is a function block.
-  bool isVantorFunction() const;
+  bool isVantorFunction() const {
+    return spec_.type == VN_BLOCK_SUBSYSTEM && spec_.isVantorFunction;
+  }
   // A function block or a function caller with a function name: a block that the model's
   // records of functions hold.
-  bool definesOrCallsFunction() const;
+  bool definesOrCallsFunction() const {
+    return (isVantorFunction() || spec_.type == VN_BLOCK_FUNCTION_CALLER) &&
+           !spec_.functionName.empty();
+  }
   // A SubSystem that references a library block.
   bool isLibraryReference() const { return !spec_.libraryReference.empty(); }
   // Inside a library reference: one of the subsystems that hold it references a library.
@@ -184,10 +193,12 @@ class VANTOR_API VNBlock {
   friend class VNRootBD;
   // Destroys the blocks of a graph and everything inside them.
   static void destroyGraph(VNGraph& graph);
+  // What passes over a model read of every block comes first: its model, place, handle and
+  // kind share a cache line.
   VNRootBD& root_;
   VNBlock* parent_;
-  VNBlockSpec spec_;
   double handle_;
+  VNBlockSpec spec_;
   VNGraph children_;
   VNGraph::iterator place_;  // in the graph that holds this block
   // Shared by the model-reference blocks of a hierarchy that reference one file.

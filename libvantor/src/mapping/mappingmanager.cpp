@@ -60,20 +60,36 @@ void MappingManager::leaveEntry(mds::BlockMapping& mapping) {
   mapping.entryKey_ = {};
 }
 
-mds::BlockMapping* MappingManager::takeEntry(KeyTable& table, KeyTable::iterator entry) {
-  mds::BlockMapping* mapping = entry->second;
+std::uint64_t MappingManager::BlockOrder::operator()(const void* block) const {
+  const double handle = static_cast<const VNBlock*>(block)->getHandle();
+  constexpr double kLargest = 9.0e18;  // below 2^63: the conversion is defined
+  if (!(handle >= 0 && handle < kLargest)) return AddressBits()(block);
+  constexpr unsigned kRunBits = 3;
+  const auto number = static_cast<std::uint64_t>(handle);
+  const std::uint64_t run = number >> kRunBits;
+  return (mixBits(run) << kRunBits) | (number & ((1U << kRunBits) - 1));
+}
+
+mds::BlockMapping* MappingManager::takeEntry(KeyTable& table, const VNBlock* block) {
+  mds::BlockMapping* const* entry = table.find(block);
+  if (!entry) return nullptr;
+  mds::BlockMapping* mapping = *entry;
   leaveEntry(*mapping);
-  table.erase(entry);
+  table.erase(block);
   return mapping;
 }
 
 mds::BlockMapping* MappingManager::takeEntryOf(const mds::BlockMapping& mapping) {
   KeyTable& table = blockMappings_.find(mapping.entryKey_)->second;
-  return takeEntry(table, table.find(mapping.entryBlock_));
+  return takeEntry(table, mapping.entryBlock_);
 }
 
 void MappingManager::takeAll(KeyTable& table, std::vector<mds::BlockMapping*>& taken) {
-  while (!table.empty()) taken.push_back(takeEntry(table, table.begin()));
+  table.forEach([&taken](const void*, mds::BlockMapping* mapping) {
+    leaveEntry(*mapping);
+    taken.push_back(mapping);
+  });
+  table.clear();
 }
 
 void MappingManager::deleteBlockMappingsOfKey(std::string_view key) {
@@ -177,8 +193,8 @@ void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
   if (keyed == blockMappings_.end()) keyed = blockMappings_.emplace(key, KeyTable()).first;
   KeyTable& table = keyed->second;
   // One probe: the block's entry is made, or its mapping replaced in place.
-  const auto [entry, made] = table.try_emplace(block, mapping);
-  mds::BlockMapping* replaced = made ? nullptr : std::exchange(entry->second, mapping);
+  const auto [entry, made] = table.emplace(block, mapping);
+  mds::BlockMapping* replaced = made ? nullptr : std::exchange(*entry, mapping);
   if (replaced) leaveEntry(*replaced);
   mapping->registry_ = this;
   mapping->entryBlock_ = block;
@@ -197,9 +213,7 @@ std::unique_ptr<mds::BlockMapping> MappingManager::removeBlockMapping(const VNBl
                                                                       std::string_view key) {
   const auto table = blockMappings_.find(key);
   if (table == blockMappings_.end()) return nullptr;
-  const auto found = table->second.find(block);
-  if (found == table->second.end()) return nullptr;
-  return handOver(takeEntry(table->second, found));
+  return handOver(takeEntry(table->second, block));
 }
 
 std::unique_ptr<mds::BlockMapping> MappingManager::removeBlockMapping(
@@ -228,16 +242,15 @@ mds::BlockMapping* MappingManager::getActiveBlockMapping(const VNBlock* block,
                                                          std::string_view key) const {
   const auto table = blockMappings_.find(key);
   if (table == blockMappings_.end()) return nullptr;
-  const auto found = table->second.find(block);
-  return found == table->second.end() ? nullptr : found->second;
+  mds::BlockMapping* const* found = table->second.find(block);
+  return found ? *found : nullptr;
 }
 
 std::vector<std::pair<std::string_view, mds::BlockMapping*>> MappingManager::blockMappingsOf(
     const VNBlock* block) const {
   std::vector<std::pair<std::string_view, mds::BlockMapping*>> mappings;
   for (const auto& [key, table] : blockMappings_)
-    if (const auto found = table.find(block); found != table.end())
-      mappings.emplace_back(key, found->second);
+    if (mds::BlockMapping* const* found = table.find(block)) mappings.emplace_back(key, *found);
   return mappings;
 }
 
@@ -245,8 +258,7 @@ void MappingManager::forgetBlock(const VNBlock* block) {
   // A block's mappings go with it: one lookup per key.
   std::vector<mds::BlockMapping*> taken;
   for (auto& [key, table] : blockMappings_)
-    if (const auto found = table.find(block); found != table.end())
-      taken.push_back(takeEntry(table, found));
+    if (mds::BlockMapping* mapping = takeEntry(table, block)) taken.push_back(mapping);
   deleteTaken(taken);
 }
 

@@ -237,7 +237,7 @@ std::string blockTypeNames() {
 // ---- VNBlock
 
 VNBlock::VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec spec, double handle)
-    : root_(root), parent_(parent), spec_(std::move(spec)), handle_(handle) {
+    : root_(root), parent_(parent), handle_(handle), spec_(std::move(spec)) {
   auto& registry = handles();
   if (registry.models.contains(handle))
     gxlcg_assertion_failed("libvantor/model", __LINE__, "Block handle already in use");
@@ -290,19 +290,6 @@ VNBlock* VNRootBD::findBlockBySID(std::string_view sid) const {
 
 std::string VNBlock::getFullSID() const {
   return vn::utf16ToUtf8(root_.getName()) + ":" + spec_.sid;
-}
-
-bool VNBlock::isRootFunctionCallInport() const {
-  return isRootLevel() && spec_.type == VN_BLOCK_INPORT && spec_.outputFunctionCall;
-}
-
-bool VNBlock::isVantorFunction() const {
-  return spec_.type == VN_BLOCK_SUBSYSTEM && spec_.isVantorFunction;
-}
-
-bool VNBlock::definesOrCallsFunction() const {
-  return (isVantorFunction() || spec_.type == VN_BLOCK_FUNCTION_CALLER) &&
-         !spec_.functionName.empty();
 }
 
 bool VNBlock::isWithinLibraryReference() const {
