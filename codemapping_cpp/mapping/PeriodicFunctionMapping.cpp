@@ -16,11 +16,26 @@ namespace {
 
 constexpr std::size_t kMaxTaskIdLength = 11;  // "-2147483648"
 
-// Writes the task id's decimal digits from `out` on; answers where they end.
-char16_t* writeTaskId(int taskId, char16_t* out) {
-  std::array<char, kMaxTaskIdLength> digits{};
-  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), taskId).ptr;
-  return std::copy(static_cast<const char*>(digits.data()), end, out);
+// The task id's decimal digits, on the stack: the passes name every periodic function at every
+// compile, mostly as it is named already.
+class TaskIdDigits {
+ public:
+  explicit TaskIdDigits(int taskId) {
+    std::array<char, kMaxTaskIdLength> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), taskId).ptr;
+    length_ = static_cast<std::size_t>(
+        std::copy(static_cast<const char*>(digits.data()), end, text_.begin()) - text_.begin());
+  }
+  std::u16string_view view() const { return {text_.data(), length_}; }
+
+ private:
+  std::array<char16_t, kMaxTaskIdLength> text_{};
+  std::size_t length_ = 0;
+};
+
+bool isNamed(std::u16string_view name, std::u16string_view base, std::u16string_view suffix) {
+  return name.size() == base.size() + suffix.size() && name.starts_with(base) &&
+         name.ends_with(suffix);
 }
 
 }  // namespace
@@ -61,19 +76,16 @@ void PeriodicFunctionMapping::setCodeFunctionName(const std::u16string& text) {
 void PeriodicFunctionMapping::updateVantorFunctionName(int kind, bool singleName, int taskId) {
   constexpr std::u16string_view kBaseNames[] = {u"Step", u"Output", u"Update"};
   const std::u16string_view base = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
-  // Built on the stack: the passes name every periodic function at every compile, mostly as it
-  // is named already.
-  std::array<char16_t, std::size(u"Update") + kMaxTaskIdLength> text{};
-  char16_t* end = std::ranges::copy(base, text.begin()).out;
-  if (!singleName) end = writeTaskId(taskId, end);
-  const std::u16string_view name(text.data(), static_cast<std::size_t>(end - text.data()));
-  if (name != getVantorEntryPointFunctionName())
-    setVantorEntryPointFunctionName(std::u16string(name));
+  const TaskIdDigits digits(taskId);
+  if (!isNamed(getVantorEntryPointFunctionName(), base, singleName ? u"" : digits.view()))
+    setVantorEntryPointFunctionName(nameOf(base, singleName, taskId));
 }
 
-void PeriodicFunctionMapping::appendTaskId(std::u16string& name, int taskId) {
-  std::array<char16_t, kMaxTaskIdLength> digits{};
-  name.append(digits.data(), writeTaskId(taskId, digits.data()));
+std::u16string PeriodicFunctionMapping::nameOf(std::u16string_view base, bool singleName,
+                                               int taskId) {
+  std::u16string name(base);
+  if (!singleName) name += TaskIdDigits(taskId).view();
+  return name;
 }
 
 }  // namespace codemapping_cpp
