@@ -311,10 +311,11 @@ class MappingList {
       counts_[i - 1] =
           static_cast<std::size_t>(static_cast<std::ptrdiff_t>(counts_[i - 1]) + delta);
   }
-  // Appends the count of a new, live last slot.
+  // Appends the count of a new, live last slot; while no slot is empty, it covers lowbit(i).
   void growCounts() {
     const std::size_t i = counts_.size() + 1;
-    counts_.push_back(1 + liveUpTo(i - 1) - liveUpTo(i - lowbit(i)));
+    counts_.push_back(live_ == counts_.size() ? lowbit(i)
+                                              : 1 + liveUpTo(i - 1) - liveUpTo(i - lowbit(i)));
   }
   // The 0-based slot of the live entry of that rank (from 1).
   std::size_t slotOfRank(std::size_t rank) const {

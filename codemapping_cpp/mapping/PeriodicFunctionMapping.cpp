@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,23 +21,22 @@ constexpr std::size_t kMaxTaskIdLength = 11;  // "-2147483648"
 // compile, mostly as it is named already.
 class TaskIdDigits {
  public:
-  explicit TaskIdDigits(int taskId) {
-    std::array<char, kMaxTaskIdLength> digits{};
-    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), taskId).ptr;
-    length_ = static_cast<std::size_t>(
-        std::copy(static_cast<const char*>(digits.data()), end, text_.begin()) - text_.begin());
+  explicit TaskIdDigits(int taskId)
+      : end_(std::to_chars(digits_.data(), digits_.data() + digits_.size(), taskId).ptr) {}
+  std::size_t size() const { return static_cast<std::size_t>(end_ - digits_.data()); }
+  // Whether `text` is these digits.
+  bool spell(std::u16string_view text) const {
+    return std::ranges::equal(text, std::span(digits_.data(), size()),
+                              [](char16_t unit, char digit) { return unit == digit; });
   }
-  std::u16string_view view() const { return {text_.data(), length_}; }
+  char16_t* copyTo(char16_t* out) const {
+    return std::copy(static_cast<const char*>(digits_.data()), static_cast<const char*>(end_), out);
+  }
 
  private:
-  std::array<char16_t, kMaxTaskIdLength> text_{};
-  std::size_t length_ = 0;
+  std::array<char, kMaxTaskIdLength> digits_;
+  char* end_;
 };
-
-bool isNamed(std::u16string_view name, std::u16string_view base, std::u16string_view suffix) {
-  return name.size() == base.size() + suffix.size() && name.starts_with(base) &&
-         name.ends_with(suffix);
-}
 
 }  // namespace
 
@@ -76,15 +76,22 @@ void PeriodicFunctionMapping::setCodeFunctionName(const std::u16string& text) {
 void PeriodicFunctionMapping::updateVantorFunctionName(int kind, bool singleName, int taskId) {
   constexpr std::u16string_view kBaseNames[] = {u"Step", u"Output", u"Update"};
   const std::u16string_view base = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
-  const TaskIdDigits digits(taskId);
-  if (!isNamed(getVantorEntryPointFunctionName(), base, singleName ? u"" : digits.view()))
+  if (singleName ? getVantorEntryPointFunctionName() != base : !isNamed(base, taskId))
     setVantorEntryPointFunctionName(nameOf(base, singleName, taskId));
+}
+
+bool PeriodicFunctionMapping::isNamed(std::u16string_view base, int taskId) const {
+  const std::u16string_view name = getVantorEntryPointFunctionName();
+  return name.starts_with(base) && TaskIdDigits(taskId).spell(name.substr(base.size()));
 }
 
 std::u16string PeriodicFunctionMapping::nameOf(std::u16string_view base, bool singleName,
                                                int taskId) {
-  std::u16string name(base);
-  if (!singleName) name += TaskIdDigits(taskId).view();
+  if (singleName) return std::u16string(base);
+  // Sized once: names with their digits mostly outgrow the string's own buffer.
+  const TaskIdDigits digits(taskId);
+  std::u16string name(base.size() + digits.size(), u'0');
+  digits.copyTo(std::ranges::copy(base, name.data()).out);
   return name;
 }
 

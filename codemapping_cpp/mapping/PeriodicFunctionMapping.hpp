@@ -55,6 +55,9 @@ class CODEMAPPING_API PeriodicFunctionMapping : public EntryPointMapping {
   static const std::string periodicFcnMappingEntityUpdatedMsg;
 
  private:
+  // Named `base` followed by the task id's digits.
+  bool isNamed(std::u16string_view base, int taskId) const;
+
   std::u16string partitionName_;
   double period_ = -1.0;
   double offset_ = -1.0;

@@ -77,9 +77,14 @@ class VANTOR_API Handle {
   // The class object of this object's scripting class (by its fully qualified name).
   HandleClass& getClass() const;
   // Made on the first call.
-  const std::shared_ptr<HandleControl>& control() const;
+  const std::shared_ptr<HandleControl>& control() const {
+    if (!control_) makeControl();
+    return control_;
+  }
 
  private:
+  void makeControl() const;
+
   mutable std::shared_ptr<HandleControl> control_;
   Owner owner_ = Owner::None;
   bool locked_ = false;

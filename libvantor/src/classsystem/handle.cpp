@@ -57,12 +57,9 @@ Handle::~Handle() {
   control_->listeners.reset();
 }
 
-const std::shared_ptr<HandleControl>& Handle::control() const {
-  if (!control_) {
-    control_ = std::make_shared<HandleControl>();
-    control_->object = const_cast<Handle*>(this);
-  }
-  return control_;
+void Handle::makeControl() const {
+  control_ = std::make_shared<HandleControl>();
+  control_->object = const_cast<Handle*>(this);
 }
 
 qvArray Handle::toM() const {
