@@ -216,7 +216,15 @@ class StepPass {
     // Listed functions mostly stand in task order already.
     if (!std::ranges::is_sorted(plan.byTask, {}, &ListPlan<P>::OfTask::task))
       std::ranges::stable_sort(plan.byTask, {}, &ListPlan<P>::OfTask::task);
-    // (std::unique would leave the tail's values unspecified: the losers are taken out by hand.)
+    if (std::ranges::adjacent_find(plan.byTask, {}, &ListPlan<P>::OfTask::task) !=
+        plan.byTask.end())
+      dropLosers(plan);
+    return detectOnly_ && (!plan.unresolved.empty() || !plan.losers.empty());
+  }
+
+  // Of the listed functions of one task, the first in list order wins.
+  // (std::unique would leave the tail's values unspecified: the losers are taken out by hand.)
+  static void dropLosers(ListPlan<P>& plan) {
     std::vector<typename ListPlan<P>::OfTask> winners;
     winners.reserve(plan.byTask.size());
     for (const auto& entry : plan.byTask) {
@@ -226,7 +234,6 @@ class StepPass {
         winners.push_back(entry);
     }
     plan.byTask = std::move(winners);
-    return detectOnly_ && (!plan.unresolved.empty() || !plan.losers.empty());
   }
 
   enum class Placed { Listed, Made, WouldChange };
