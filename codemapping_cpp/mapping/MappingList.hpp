@@ -167,7 +167,11 @@ class MappingList {
     if (std::ranges::equal(*this, kept)) return;
     if (empty()) {
       reserve(slots_.size() + kept.size());
-      for (T* entry : kept) append(entry);
+      // The slot index cell of the next entry loads while this one is appended.
+      for (std::size_t at = 0; at < kept.size(); ++at) {
+        if (at + 1 < kept.size() && kept[at + 1]) slotOf_.prefetch(key(kept[at + 1]));
+        append(kept[at]);
+      }
       return;
     }
     const std::unordered_set<const T*> keep(kept.begin(), kept.end());

@@ -23,6 +23,10 @@ class SlotIndex {
     }
   }
   bool contains(const void* key) const { return find(key) != nullptr; }
+  // Starts loading the cell where the key's probe begins.
+  void prefetch(const void* key) const {
+    if (!cells_.empty()) __builtin_prefetch(&cells_[home(key)]);
+  }
   std::size_t size() const { return size_; }
 
   // Enters the key with its slot unless it is entered already; whether it was.
