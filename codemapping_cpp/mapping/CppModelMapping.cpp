@@ -181,14 +181,13 @@ void CppModelMapping::forgetEntry(const BlockMapping& entry) {
     list->forget(handle);
 }
 
-void CppModelMapping::entryRenamed(const FunctionMapping& entry, const std::u16string& oldName) {
+void CppModelMapping::entryRenamed(const FunctionMapping& entry) {
   const vn::mi::Handle* handle = &entry;
-  const std::u16string newName = entry.getVantorEntryPointFunctionName();
-  oneShotFcns_.renamed(handle, oldName, newName);
-  outputFcns_.renamed(handle, oldName, newName);
-  updateFcns_.renamed(handle, oldName, newName);
-  resetFcns_.renamed(handle, oldName, newName);
-  vantorFcns_.renamed(handle, oldName, newName);
+  oneShotFcns_.renamed(handle);
+  outputFcns_.renamed(handle);
+  updateFcns_.renamed(handle);
+  resetFcns_.renamed(handle);
+  vantorFcns_.renamed(handle);
 }
 
 std::vector<std::u16string> CppModelMapping::getAllowedPropertyValues(

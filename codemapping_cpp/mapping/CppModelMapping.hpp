@@ -232,7 +232,7 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   // The entry is being destroyed: it leaves every list.
   void forgetEntry(const FunctionMapping& entry);
   void forgetEntry(const BlockMapping& entry);
-  void entryRenamed(const FunctionMapping& entry, const std::u16string& oldName);
+  void entryRenamed(const FunctionMapping& entry);
 
   // ---- Entry-point collections (CppModelMappingCollections.cpp) and their legacy names
   // (forwarded to the legacy layer, CppModelMappingHigherLayers.cpp)

@@ -58,16 +58,22 @@ EntryPointMapping* CppModelMappingFactory::makeResetFcn(CppModelMapping* mapping
 
 PeriodicFunctionMapping* CppModelMappingFactory::makePeriodicFcn(
     CppModelMapping* mapping, int taskNumber, bool noSuffix, const std::string& baseName) const {
-  std::u16string name = vn::utf8ToUtf16(baseName);
-  if (!noSuffix) PeriodicFunctionMapping::appendTaskId(name, taskNumber);
-  return linked(std::make_unique<PeriodicFunctionMapping>(std::move(name)), mapping);
+  return makeNamedPeriodicFcn(mapping, taskNumber, noSuffix, vn::utf8ToUtf16(baseName));
+}
+
+// The passes make a periodic function per task: its name is built once, without conversions.
+PeriodicFunctionMapping* CppModelMappingFactory::makeNamedPeriodicFcn(
+    CppModelMapping* mapping, int taskNumber, bool noSuffix, std::u16string_view baseName) const {
+  return linked(std::make_unique<PeriodicFunctionMapping>(
+                    PeriodicFunctionMapping::nameOf(baseName, noSuffix, taskNumber)),
+                mapping);
 }
 
 PeriodicFunctionMapping* CppModelMappingFactory::makeStepOrOutputFcn(
     CppModelMapping* mapping, int taskNumber, bool noSuffix, bool inherit,
-    const std::string& baseName, const PeriodicFunctionMapping* onlyOutput) const {
+    std::u16string_view baseName, const PeriodicFunctionMapping* onlyOutput) const {
   std::unique_ptr<PeriodicFunctionMapping> made(
-      makePeriodicFcn(mapping, taskNumber, noSuffix, baseName));
+      makeNamedPeriodicFcn(mapping, taskNumber, noSuffix, baseName));
   if (hasLegacyObject(mapping)) {
     if (!noSuffix && !inherit) return made.release();
     made->setCodeFunctionName(mapping->populateStepPrototypeFromFPC());
@@ -79,21 +85,21 @@ PeriodicFunctionMapping* CppModelMappingFactory::makeStepOrOutputFcn(
 PeriodicFunctionMapping* CppModelMappingFactory::makeStepFcn(CppModelMapping* mapping,
                                                              int taskNumber, bool noSuffix,
                                                              bool inherit) const {
-  return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Step",
+  return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, u"Step",
                              onlyListedOutput(mapping));
 }
 
 PeriodicFunctionMapping* CppModelMappingFactory::makeOutputFcn(CppModelMapping* mapping,
                                                                int taskNumber, bool noSuffix,
                                                                bool inherit) const {
-  return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Output",
+  return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, u"Output",
                              onlyListedOutput(mapping));
 }
 
 PeriodicFunctionMapping* CppModelMappingFactory::makeUpdateFcn(CppModelMapping* mapping,
                                                                int taskNumber,
                                                                bool noSuffix) const {
-  return makePeriodicFcn(mapping, taskNumber, noSuffix, "Update");
+  return makeNamedPeriodicFcn(mapping, taskNumber, noSuffix, u"Update");
 }
 
 PeriodicFunctionMapping* CppModelMappingFactory::makePeriodicFcnOfKind(
@@ -101,9 +107,9 @@ PeriodicFunctionMapping* CppModelMappingFactory::makePeriodicFcnOfKind(
     const PeriodicFunctionMapping* onlyOutput) const {
   switch (kind) {
     case 0:
-      return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Step", onlyOutput);
+      return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, u"Step", onlyOutput);
     case 1:
-      return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, "Output", onlyOutput);
+      return makeStepOrOutputFcn(mapping, taskNumber, noSuffix, inherit, u"Output", onlyOutput);
     case 2:
       return makeUpdateFcn(mapping, taskNumber, noSuffix);
     default:

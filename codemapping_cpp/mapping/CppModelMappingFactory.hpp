@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/Export.hpp"
 
@@ -51,9 +52,11 @@ class CODEMAPPING_API CppModelMappingFactory {
                                                        bool noReturnedValue) const;
 
  private:
+  PeriodicFunctionMapping* makeNamedPeriodicFcn(CppModelMapping* mapping, int taskNumber,
+                                                bool noSuffix, std::u16string_view baseName) const;
   PeriodicFunctionMapping* makeStepOrOutputFcn(CppModelMapping* mapping, int taskNumber,
                                                bool noSuffix, bool inherit,
-                                               const std::string& baseName,
+                                               std::u16string_view baseName,
                                                const PeriodicFunctionMapping* onlyOutput) const;
 };
 

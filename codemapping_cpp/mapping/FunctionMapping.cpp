@@ -25,8 +25,8 @@ FunctionMapping::~FunctionMapping() {
 
 void FunctionMapping::setVantorEntryPointFunctionName(const std::u16string& name) {
   if (name == entryPointName_) return;
-  const std::u16string oldName = std::exchange(entryPointName_, name);
-  if (CppModelMapping* parent = parent_.get()) parent->entryRenamed(*this, oldName);
+  entryPointName_ = name;
+  if (CppModelMapping* parent = parent_.get()) parent->entryRenamed(*this);
 }
 
 void FunctionMapping::setParentMapping(CppModelMapping* parent) {

@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include <vantor/diagnostic.hpp>
 #include <vantor/handle.hpp>
 
+#include "mapping/NameIndex.hpp"
 #include "mapping/OfferedTextsRevision.hpp"
 #include "mapping/SlotIndex.hpp"
-#include "mapping/SlotList.hpp"
 
 namespace codemapping_cpp {
 
@@ -79,7 +79,7 @@ class MappingList {
 
   // `holder` is the mapping whose entries these are; null for a working list that only gathers
   // entries (it sets no parent links, and its name index does not follow later renames, which
-  // reach only the lists of an entry's parent).
+  // reach only the lists of an entry's parent: an entry renamed untold is found by neither name).
   MappingList(CppModelMapping* holder, ListOwnership ownership)
       : holder_(holder), ownership_(ownership) {}
   MappingList(const MappingList&) = delete;
@@ -114,12 +114,8 @@ class MappingList {
   // The first entry of that name in list order, or null.
   T* findByName(const std::u16string& name) const {
     static_assert(NamedEntry<T>, "only named entries are found by name");
-    const auto found = byName_.find(name);
-    if (found == byName_.end()) return nullptr;
-    // Entries that went away unannounced leave their slot empty until the next compaction.
-    for (const std::size_t slot : found->second.slots())
-      if (slots_[slot]) return slots_[slot];
-    return nullptr;
+    const std::span<const std::size_t> named = byName_.slotsOf(name, nameAt());
+    return named.empty() ? nullptr : slots_[named.front()];
   }
 
   // Appends an entry that this list does not hold yet (null and listed entries are ignored):
@@ -171,7 +167,11 @@ class MappingList {
     if (std::ranges::equal(*this, kept)) return;
     if (empty()) {
       reserve(slots_.size() + kept.size());
-      for (T* entry : kept) append(entry);
+      // The slot index cell of the next entry loads while this one is appended.
+      for (std::size_t at = 0; at < kept.size(); ++at) {
+        if (at + 1 < kept.size() && kept[at + 1]) slotOf_.prefetch(key(kept[at + 1]));
+        append(kept[at]);
+      }
       return;
     }
     const std::unordered_set<const T*> keep(kept.begin(), kept.end());
@@ -210,14 +210,13 @@ class MappingList {
     if (const std::size_t* slot = slotOf_.find(entry)) emptySlot(entry, *slot);
   }
   // Keeps the name index right when a listed entry is renamed.
-  void renamed(const vn::mi::Handle* entry, const std::u16string& oldName,
-               const std::u16string& newName) {
+  void renamed(const vn::mi::Handle* entry) {
     static_assert(NamedEntry<T>, "only named entries are indexed by name");
     const std::size_t* found = slotOf_.find(entry);
     if (!found) return;
     const std::size_t slot = *found;
-    unindexName(oldName, slot);
-    byName_[newName].insert(slot);
+    byName_.erase(slot);
+    byName_.insert(slot, slots_[slot]->getVantorEntryPointFunctionName(), nameAt());
   }
 
  private:
@@ -226,16 +225,16 @@ class MappingList {
   bool unlist(T* entry) {
     const std::size_t* found = entry ? slotOf_.find(key(entry)) : nullptr;
     if (!found) return false;
-    const std::size_t slot = *found;
-    if constexpr (NamedEntry<T>) unindexName(entry->getVantorEntryPointFunctionName(), slot);
-    emptySlot(key(entry), slot);
+    emptySlot(key(entry), *found);
     return true;
   }
 
   // Every change of the entries goes through emptySlot, fillSlot or resetSlots: each tells the
-  // mappings that kept their offered texts.
+  // mappings that kept their offered texts. An entry that is being destroyed leaves the name
+  // index here too, by its slot alone.
   void emptySlot(const vn::mi::Handle* entry, std::size_t slot) {
     advanceOfferedTextsRevision();
+    if constexpr (NamedEntry<T>) byName_.erase(slot);
     slotOf_.erase(entry);
     slots_[slot] = nullptr;
     addCount(slot + 1, -1);
@@ -255,11 +254,11 @@ class MappingList {
       delete entry;
   }
 
-  void unindexName(const std::u16string& name, std::size_t slot) {
-    const auto named = byName_.find(name);
-    if (named == byName_.end()) return;
-    named->second.erase(slot);
-    if (named->second.empty()) byName_.erase(named);
+  // Reads the name of an indexed slot, which holds a live entry.
+  auto nameAt() const {
+    return [this](std::size_t slot) -> const std::u16string& {
+      return slots_[slot]->getVantorEntryPointFunctionName();
+    };
   }
 
   std::size_t holes() const { return slots_.size() - live_; }
@@ -272,7 +271,7 @@ class MappingList {
   void fillSlot(T* entry) {
     advanceOfferedTextsRevision();
     if constexpr (NamedEntry<T>)
-      byName_[entry->getVantorEntryPointFunctionName()].insert(slots_.size());  // the last
+      byName_.insert(slots_.size(), entry->getVantorEntryPointFunctionName(), nameAt());
     slots_.push_back(entry);
     growCounts();
     ++live_;
@@ -300,13 +299,8 @@ class MappingList {
       }
     slots_.resize(next);
     slotOf_.renumber([&moved](std::size_t slot) { return moved[slot]; });
-    if constexpr (NamedEntry<T>) {
-      // Entries that went away unannounced still stand in the name index: they go now.
-      for (auto named = byName_.begin(); named != byName_.end();) {
-        named->second.renumber([&moved](std::size_t slot) { return moved[slot]; }, kHole);
-        named = named->second.empty() ? byName_.erase(named) : std::next(named);
-      }
-    }
+    if constexpr (NamedEntry<T>)
+      byName_.renumber([&moved](std::size_t slot) { return moved[slot]; }, next);
     // Every slot is live now: each count covers lowbit(i) slots.
     counts_.resize(next);
     for (std::size_t i = 1; i <= next; ++i) counts_[i - 1] = lowbit(i);
@@ -326,10 +320,11 @@ class MappingList {
       counts_[i - 1] =
           static_cast<std::size_t>(static_cast<std::ptrdiff_t>(counts_[i - 1]) + delta);
   }
-  // Appends the count of a new, live last slot.
+  // Appends the count of a new, live last slot; while no slot is empty, it covers lowbit(i).
   void growCounts() {
     const std::size_t i = counts_.size() + 1;
-    counts_.push_back(1 + liveUpTo(i - 1) - liveUpTo(i - lowbit(i)));
+    counts_.push_back(live_ == counts_.size() ? lowbit(i)
+                                              : 1 + liveUpTo(i - 1) - liveUpTo(i - lowbit(i)));
   }
   // The 0-based slot of the live entry of that rank (from 1).
   std::size_t slotOfRank(std::size_t rank) const {
@@ -352,7 +347,7 @@ class MappingList {
   std::vector<std::size_t> counts_;
   SlotIndex slotOf_;
   // Named entries only: the slots of each name, in list order.
-  std::unordered_map<std::u16string, SlotList> byName_;
+  NameIndex byName_;
   std::size_t live_ = 0;
 };
 

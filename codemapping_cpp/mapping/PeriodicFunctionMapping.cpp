@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,12 +17,26 @@ namespace {
 
 constexpr std::size_t kMaxTaskIdLength = 11;  // "-2147483648"
 
-// Writes the task id's decimal digits from `out` on; answers where they end.
-char16_t* writeTaskId(int taskId, char16_t* out) {
-  std::array<char, kMaxTaskIdLength> digits{};
-  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), taskId).ptr;
-  return std::copy(static_cast<const char*>(digits.data()), end, out);
-}
+// The task id's decimal digits, on the stack: the passes name every periodic function at every
+// compile, mostly as it is named already.
+class TaskIdDigits {
+ public:
+  explicit TaskIdDigits(int taskId)
+      : end_(std::to_chars(digits_.data(), digits_.data() + digits_.size(), taskId).ptr) {}
+  std::size_t size() const { return static_cast<std::size_t>(end_ - digits_.data()); }
+  // Whether `text` is these digits.
+  bool spell(std::u16string_view text) const {
+    return std::ranges::equal(text, std::span(digits_.data(), size()),
+                              [](char16_t unit, char digit) { return unit == digit; });
+  }
+  char16_t* copyTo(char16_t* out) const {
+    return std::copy(static_cast<const char*>(digits_.data()), static_cast<const char*>(end_), out);
+  }
+
+ private:
+  std::array<char, kMaxTaskIdLength> digits_;
+  char* end_;
+};
 
 }  // namespace
 
@@ -61,19 +76,23 @@ void PeriodicFunctionMapping::setCodeFunctionName(const std::u16string& text) {
 void PeriodicFunctionMapping::updateVantorFunctionName(int kind, bool singleName, int taskId) {
   constexpr std::u16string_view kBaseNames[] = {u"Step", u"Output", u"Update"};
   const std::u16string_view base = kind >= 0 && kind <= 2 ? kBaseNames[kind] : u"";
-  // Built on the stack: the passes name every periodic function at every compile, mostly as it
-  // is named already.
-  std::array<char16_t, std::size(u"Update") + kMaxTaskIdLength> text{};
-  char16_t* end = std::ranges::copy(base, text.begin()).out;
-  if (!singleName) end = writeTaskId(taskId, end);
-  const std::u16string_view name(text.data(), static_cast<std::size_t>(end - text.data()));
-  if (name != getVantorEntryPointFunctionName())
-    setVantorEntryPointFunctionName(std::u16string(name));
+  if (singleName ? getVantorEntryPointFunctionName() != base : !isNamed(base, taskId))
+    setVantorEntryPointFunctionName(nameOf(base, singleName, taskId));
 }
 
-void PeriodicFunctionMapping::appendTaskId(std::u16string& name, int taskId) {
-  std::array<char16_t, kMaxTaskIdLength> digits{};
-  name.append(digits.data(), writeTaskId(taskId, digits.data()));
+bool PeriodicFunctionMapping::isNamed(std::u16string_view base, int taskId) const {
+  const std::u16string_view name = getVantorEntryPointFunctionName();
+  return name.starts_with(base) && TaskIdDigits(taskId).spell(name.substr(base.size()));
+}
+
+std::u16string PeriodicFunctionMapping::nameOf(std::u16string_view base, bool singleName,
+                                               int taskId) {
+  if (singleName) return std::u16string(base);
+  // Sized once: names with their digits mostly outgrow the string's own buffer.
+  const TaskIdDigits digits(taskId);
+  std::u16string name(base.size() + digits.size(), u'0');
+  digits.copyTo(std::ranges::copy(base, name.data()).out);
+  return name;
 }
 
 }  // namespace codemapping_cpp

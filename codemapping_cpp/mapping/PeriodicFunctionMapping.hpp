@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "mapping/EntryPointMapping.hpp"
 #include "mapping/StepFunctionPrototype.hpp"
@@ -45,14 +46,18 @@ class CODEMAPPING_API PeriodicFunctionMapping : public EntryPointMapping {
   // Names the mapping "Step", "Output" or "Update" (kind 0, 1, 2; empty for any other kind),
   // followed by the task id unless singleName.
   void updateVantorFunctionName(int kind, bool singleName, int taskId);
-  // Appends the task id's decimal digits, as the names of functions per task end.
-  static void appendTaskId(std::u16string& name, int taskId);
+  // `base` followed by the task id's decimal digits unless singleName, as the names of functions
+  // per task are built.
+  static std::u16string nameOf(std::u16string_view base, bool singleName, int taskId);
 
   bool hasValidMappedTo() const override { return false; }
 
   static const std::string periodicFcnMappingEntityUpdatedMsg;
 
  private:
+  // Named `base` followed by the task id's digits.
+  bool isNamed(std::u16string_view base, int taskId) const;
+
   std::u16string partitionName_;
   double period_ = -1.0;
   double offset_ = -1.0;

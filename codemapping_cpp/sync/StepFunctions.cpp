@@ -116,6 +116,13 @@ struct ListPlan {
     if (guards.empty()) guards.assign(listed.begin(), listed.end());
   }
 
+  // Room for the list to be: a function per task, listed or made.
+  void reserveFor(std::size_t tasks) {
+    kept.reserve(tasks);
+    rebound.reserve(std::min(tasks, listed.size()));
+    made.reserve(tasks > listed.size() ? tasks - listed.size() : 0);
+  }
+
   // The listed function of a task, or null. Tasks usually come in the order of their
   // functions, so the entry after the last one found is tried first.
   OfTask* find(std::int64_t task) {
@@ -172,6 +179,9 @@ class StepPass {
   bool run() {
     if (schedule_.combined && detectOnly_ && !update_.list.empty()) return true;
     if (resolve(output_) || (!schedule_.combined && resolve(update_))) return true;
+    output_.reserveFor(schedule_.tasks.size());
+    if (!schedule_.combined) update_.reserveFor(schedule_.tasks.size());
+    additions_.reserve(schedule_.tasks.size());
     for (const vntp::Task* task : schedule_.tasks) {
       const std::int32_t tid = schedule_.tidOf(*task);
       const Placed output = place(output_, *task, tid);
@@ -206,7 +216,15 @@ class StepPass {
     // Listed functions mostly stand in task order already.
     if (!std::ranges::is_sorted(plan.byTask, {}, &ListPlan<P>::OfTask::task))
       std::ranges::stable_sort(plan.byTask, {}, &ListPlan<P>::OfTask::task);
-    // (std::unique would leave the tail's values unspecified: the losers are taken out by hand.)
+    if (std::ranges::adjacent_find(plan.byTask, {}, &ListPlan<P>::OfTask::task) !=
+        plan.byTask.end())
+      dropLosers(plan);
+    return detectOnly_ && (!plan.unresolved.empty() || !plan.losers.empty());
+  }
+
+  // Of the listed functions of one task, the first in list order wins.
+  // (std::unique would leave the tail's values unspecified: the losers are taken out by hand.)
+  static void dropLosers(ListPlan<P>& plan) {
     std::vector<typename ListPlan<P>::OfTask> winners;
     winners.reserve(plan.byTask.size());
     for (const auto& entry : plan.byTask) {
@@ -216,7 +234,6 @@ class StepPass {
         winners.push_back(entry);
     }
     plan.byTask = std::move(winners);
-    return detectOnly_ && (!plan.unresolved.empty() || !plan.losers.empty());
   }
 
   enum class Placed { Listed, Made, WouldChange };
@@ -249,12 +266,16 @@ class StepPass {
     if (!made || !alive_) return nullptr;
     made->setParentMapping(&mapping_);
     made->map(schedule_.multitasking, tid);
-    bind(*made, plan.kind, task, tid);
+    // The factory named it by its kind and TID already.
+    refresh(*made, task);
     return made.release();
   }
 
   void bind(P& function, int kind, const vntp::Task& task, std::int32_t tid) const {
     function.updateVantorFunctionName(kind, schedule_.singleTasking(), tid);
+    refresh(function, task);
+  }
+  void refresh(P& function, const vntp::Task& task) const {
     UpdateStepFunctionProperties(&function, task, schedule_.fundamentalStep, {});
   }
 

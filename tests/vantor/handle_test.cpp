@@ -104,6 +104,25 @@ TEST(HandleLifetime, ReleasingAReferencedObjectDeletesItWithTheLastValue) {
   EXPECT_TRUE(*tracked.deleted);
 }
 
+// An object owned by C++ and never referred to has no control block yet: the first weak link or
+// script value makes it, and either reads the object as gone once it is deleted.
+TEST(HandleLifetime, WeakLinksAndScriptValuesMadeFirstOrLaterReadEmptyOnceTheObjectGoes) {
+  for (const bool scriptValueFirst : {false, true}) {
+    Tracked tracked;
+    tracked.object->takeOverFromM();
+    std::unique_ptr<qvArray> value;
+    if (scriptValueFirst) value = std::make_unique<qvArray>(tracked.object->toM());
+    const vn::mi::WeakRef<TestObject> link(tracked.object);
+    if (!scriptValueFirst) value = std::make_unique<qvArray>(tracked.object->toM());
+    EXPECT_EQ(link.get(), tracked.object);
+    EXPECT_EQ(tracked.object->owner(), vn::mi::Owner::Cpp) << "a reference takes nothing over";
+    delete tracked.object;
+    EXPECT_TRUE(*tracked.deleted);
+    EXPECT_FALSE(link) << scriptValueFirst;
+    EXPECT_TRUE(value->objectRef(0).isDeleted()) << scriptValueFirst;
+  }
+}
+
 // An object that makes and drops a script value of itself while it is being deleted.
 class SelfReferencingOnDelete : public TestObject {
  public:

@@ -21,10 +21,11 @@ enum class Owner : std::uint8_t { None, Cpp, Script };
 
 struct ListenerTable;
 
-// Shared by an object and every script value that refers to it; outlives the object.
+// Shared by an object and every script value or weak link that refers to it; outlives the
+// object. An object makes it on first need: most objects that C++ makes and owns are never
+// referred to, and cost no block.
 struct HandleControl {
   Handle* object = nullptr;  // null once the object is deleted
-  Owner owner = Owner::None;
   std::size_t scriptRefs = 0;
   bool deleting = false;  // set while the scripting side deletes the object, against re-entry
   std::shared_ptr<ListenerTable> listeners;  // the object's event listeners; go with the object
@@ -70,15 +71,22 @@ class VANTOR_API Handle {
   // it, otherwise when the last one goes. `this` may be gone when this returns.
   void releaseToM();
 
-  Owner owner() const { return control_->owner; }
+  Owner owner() const { return owner_; }
   // Number of script values that refer to this object.
-  std::size_t scriptReferences() const { return control_->scriptRefs; }
+  std::size_t scriptReferences() const { return control_ ? control_->scriptRefs : 0; }
   // The class object of this object's scripting class (by its fully qualified name).
   HandleClass& getClass() const;
-  const std::shared_ptr<HandleControl>& control() const { return control_; }
+  // Made on the first call.
+  const std::shared_ptr<HandleControl>& control() const {
+    if (!control_) makeControl();
+    return control_;
+  }
 
  private:
-  std::shared_ptr<HandleControl> control_;
+  void makeControl() const;
+
+  mutable std::shared_ptr<HandleControl> control_;
+  Owner owner_ = Owner::None;
   bool locked_ = false;
 };
 

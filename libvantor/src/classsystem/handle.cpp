@@ -14,7 +14,7 @@ namespace {
 // Deletes a script-owned object once nothing refers to it any more. The deleting mark keeps
 // references made and dropped by the object's own destructor from deleting it a second time.
 void deleteIfUnreferenced(HandleControl& control) {
-  if (control.scriptRefs != 0 || control.owner != Owner::Script || !control.object ||
+  if (control.scriptRefs != 0 || !control.object || control.object->owner() != Owner::Script ||
       control.deleting) {
     return;
   }
@@ -47,18 +47,24 @@ ObjectRef::~ObjectRef() {
 
 Handle* ObjectRef::get() const { return control_ ? control_->object : nullptr; }
 
-Handle::Handle() : control_(std::make_shared<HandleControl>()) { control_->object = this; }
+Handle::Handle() = default;
 
 Handle::Handle(const Handle&) : Handle() {}
 
 Handle::~Handle() {
+  if (!control_) return;
   control_->object = nullptr;
   control_->listeners.reset();
 }
 
+void Handle::makeControl() const {
+  control_ = std::make_shared<HandleControl>();
+  control_->object = const_cast<Handle*>(this);
+}
+
 qvArray Handle::toM() const {
   qvArray value = qvArray::objects(getFullyQualifiedObexTypeName(), 1, 1);
-  value.setObject(0, ObjectRef(control_));
+  value.setObject(0, ObjectRef(control()));
   return value;
 }
 
@@ -82,12 +88,12 @@ Handle* Handle::fromM(const qvArray& value, std::string_view className, std::siz
 
 qvArray Handle::constructInM(Handle* created) {
   if (!created) raiseInvalidObject();
-  created->control_->owner = Owner::Script;
+  created->owner_ = Owner::Script;
   return created->toM();
 }
 
 void Handle::checkCanBeTakenOver() const {
-  if (control_->owner == Owner::Cpp) {
+  if (owner_ == Owner::Cpp) {
     gxlcg_assertion_failed("libvantor/handle", __LINE__,
                            "An object that C++ already owns cannot be taken over again: " +
                                getFullyQualifiedObexTypeName());
@@ -96,17 +102,17 @@ void Handle::checkCanBeTakenOver() const {
 
 void Handle::takeOverFromM() {
   checkCanBeTakenOver();
-  control_->owner = Owner::Cpp;
+  owner_ = Owner::Cpp;
 }
 
 void Handle::disownFromCpp() {
-  if (control_->owner == Owner::Cpp) control_->owner = Owner::None;
+  if (owner_ == Owner::Cpp) owner_ = Owner::None;
 }
 
 void Handle::releaseToM() {
   // The local share keeps the control block alive across the object's deletion.
-  std::shared_ptr<HandleControl> control = control_;
-  control->owner = Owner::Script;
+  std::shared_ptr<HandleControl> control = this->control();
+  owner_ = Owner::Script;
   deleteIfUnreferenced(*control);
 }
 
