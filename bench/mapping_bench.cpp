@@ -233,6 +233,7 @@ int main(int argc, char** argv) {
                                   {"BM_MapEveryPortOneByOne", "BM_FirstSync"},
                                   {"BM_StructuralChecksum", "BM_StructuralChecksumFloor"},
                                   {"BM_CompileTimeSync", "BM_CompileTimeSyncFloor"},
+                                  {"BM_CompileTimeSyncKeepingUpdates", "BM_CompileTimeSyncFloor"},
                                   {"BM_CompileTimeResync", "BM_CompileTimeSyncFloor"}},
                                  isatty(fileno(stdout))
                                      ? benchmark::ConsoleReporter::OO_ColorTabular

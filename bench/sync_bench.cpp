@@ -120,16 +120,17 @@ void rateCounts(benchmark::internal::Benchmark* benchmark) {
   benchmark->Complexity()->Unit(benchmark::kMillisecond);
 }
 
-bench::GeneratedModel compiledModel(std::size_t rates) {
+// Output and update are one step function unless `separate`.
+bench::GeneratedModel compiledModel(std::size_t rates, bool separate = false) {
   bench::GeneratedModel generated = bench::generateModel(2 * rates, bench::kDefaultSeed, rates);
+  generated.model->setSetting("CombineOutputUpdateFcns", !separate);
   vn::compile(*generated.model);
   return generated;
 }
 
-// The compile-time pass of a model whose mapping has no step functions yet: one is made per
+// The compile-time pass of a model whose mapping has no output functions yet: one is made per
 // rate. The pause takes them away again.
-void BM_CompileTimeSync(benchmark::State& state) {
-  bench::GeneratedModel generated = compiledModel(sizeOf(state));
+void timeOutputFunctionsMade(benchmark::State& state, bench::GeneratedModel generated) {
   for (auto _ : state) {
     generated.mapping->syncCompile();
     state.PauseTiming();
@@ -137,6 +138,17 @@ void BM_CompileTimeSync(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetComplexityN(state.range(0));
+}
+
+// Each rate's one step function made, as its floor counts it.
+void BM_CompileTimeSync(benchmark::State& state) {
+  timeOutputFunctionsMade(state, compiledModel(sizeOf(state)));
+}
+
+// Output and update functions apart: each rate's output function made, and its update
+// function, which the pause keeps, bound to its task again.
+void BM_CompileTimeSyncKeepingUpdates(benchmark::State& state) {
+  timeOutputFunctionsMade(state, compiledModel(sizeOf(state), true));
 }
 
 // The same pass again, on the mapping it left: every function is found by its task.
@@ -165,6 +177,7 @@ BENCHMARK(BM_Resync)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResyncFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapEveryPortOneByOne)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileTimeSync)->Apply(rateCounts);
+BENCHMARK(BM_CompileTimeSyncKeepingUpdates)->Apply(rateCounts);
 BENCHMARK(BM_CompileTimeResync)->Apply(rateCounts);
 BENCHMARK(BM_CompileTimeSyncFloor)->Apply(rateCounts);
 

@@ -54,10 +54,13 @@ bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
   MappingList<F>& functions = mapping->getVnFcnsVecMutable();
   if (detectOnly) return listWouldChange(functions, blocks);
   KeptFunctions<F> kept;
+  // A script that answers a default prototype may delete the model mapping: the pass stops.
+  const vn::mi::WeakRef<M> alive(mapping);
   SyncSupport::visitFetchingAhead(blocks, SyncSupport::fetchFunctionName, [&](VNBlock* block) {
-    updateFcnCallerMappingVectorForBlock<M, F>(mapping, kept, functions, block, prototypes);
+    if (alive)
+      updateFcnCallerMappingVectorForBlock<M, F>(mapping, kept, functions, block, prototypes);
   });
-  kept.commitTo(functions);
+  if (alive) kept.commitTo(functions);
   return false;
 }
 
@@ -77,14 +80,24 @@ void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
   F* found = entry.get();
   const bool alreadyKept = found;
   if (!found) found = existing.findByName(name);
+  std::unique_ptr<FunctionPrototype> prototype;
+  if (found && found->needsDefaultPrototype()) {
+    const vn::mi::WeakRef<F> stays(found);
+    prototype = prototypes.take(block);
+    // The script that answered may have deleted the mapping: a new one takes its place.
+    found = stays.get();
+    if (found) found->setMappedTo(prototype.release());
+  }
   if (found) {
-    if (found->needsDefaultPrototype()) found->setMappedTo(prototypes.take(block).release());
     if (!alreadyKept) kept.keep(found, entry);
     return;
   }
   // Neither kept nor listed: the mapping is a new one, the pass's until it commits.
+  const vn::mi::WeakRef<M> alive(mapping);
+  if (!prototype) prototype = prototypes.take(block);
+  if (!alive) return;
   std::unique_ptr<F> made(
-      CppModelMappingFactory().makeVantorFunction(mapping, block, prototypes.take(block)));
+      CppModelMappingFactory().makeVantorFunction(mapping, block, std::move(prototype)));
   made->mapDefault();
   kept.keepMade(std::move(made), entry);
 }

@@ -138,6 +138,37 @@ TEST_F(FunctionSyncTest, AMappingWithAnEmptyPrototypeGetsTheBlocksDefault) {
   EXPECT_EQ(listedNamed(u"late")->getMappedTo()->getPrototype(), "finish()");
 }
 
+// A script that answers a default prototype may delete the listed mapping it is asked for: a
+// new mapping of that function takes its place.
+TEST_F(FunctionSyncTest, AMappingDeletedWhileItsPrototypeIsAskedIsMadeAgain) {
+  const vn::mi::WeakRef<VantorFunctionMapping> add(append(u"add"));
+  add->setMappedTo(new FunctionPrototype(""));
+  const vn::ScriptFunction original = *vn::findScriptFunction(kDefaultPrototype);
+  const vn::ScopedScriptFunction deleting(kDefaultPrototype,
+                                          [&](int nargout, const std::vector<qvArray>& args) {
+                                            if (add)
+                                              mapping->getVnFcnsVecMutable().destroy(add.get());
+                                            return original(nargout, args);
+                                          });
+  mapping->sync_VnFunctionAndCallers();
+  EXPECT_FALSE(add);
+  EXPECT_EQ(functions(), (std::vector<std::string>{"add", "inner", "late", "ext"}));
+  EXPECT_EQ(listedNamed(u"add")->getMappedTo()->getPrototype(), "sum = add(a, b)");
+}
+
+// One that deletes the model mapping ends the pass.
+TEST_F(FunctionSyncTest, AModelMappingDeletedWhileAPrototypeIsAskedEndsThePass) {
+  const vn::mi::WeakRef<CppModelMapping> alive(mapping);
+  const vn::ScriptFunction original = *vn::findScriptFunction(kDefaultPrototype);
+  const vn::ScopedScriptFunction deleting(
+      kDefaultPrototype, [&](int nargout, const std::vector<qvArray>& args) {
+        model->getMappingManager().destroyModelMapping(CppModelMapping::getKey());
+        return original(nargout, args);
+      });
+  alive->sync_VnFunctionAndCallers();
+  EXPECT_FALSE(alive);
+}
+
 // A whole-model sync asks for the default prototypes before it changes anything, so one that
 // fails leaves the mapping as it was; else it asks what the pass alone would: once per new
 // function and for a listed one with an empty prototype.
