@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <vantor/addresstable.hpp>
+
 #include "mapping/SlotList.hpp"
 
 namespace codemapping_cpp {
@@ -122,11 +124,7 @@ class NameIndex {
     for (unsigned shift = 0; at < name.size(); ++at, shift += 16) {
       rest |= static_cast<std::uint64_t>(name[at]) << shift;
     }
-    bits = mixed(bits, rest);
-    bits ^= bits >> 33;
-    bits *= 0xff51afd7ed558ccdULL;
-    bits ^= bits >> 33;
-    return static_cast<std::size_t>(bits);
+    return static_cast<std::size_t>(vn::mixBits(mixed(bits, rest)));
   }
   static std::uint64_t mixed(std::uint64_t bits, std::uint64_t step) {
     return std::rotl((bits ^ step) * 0x9e3779b97f4a7c15ULL, 31);
@@ -149,7 +147,7 @@ class NameIndex {
 
   void closeHole(std::size_t hole) {
     for (std::size_t at = next(hole); tags_[at] != kFree; at = next(at))
-      if (!reaches(home(cells_[at].hash), hole, at)) {
+      if (!vn::probeReaches(home(cells_[at].hash), hole, at)) {
         cells_[hole] = std::move(cells_[at]);
         tags_[hole] = tags_[at];
         hole = at;
@@ -157,11 +155,6 @@ class NameIndex {
     cells_[hole] = Cell{};
     tags_[hole] = kFree;
     --names_;
-  }
-  // Whether a cell at home `from` is found at `at` without passing `hole`: `hole` does not lie
-  // cyclically in [from, at).
-  static bool reaches(std::size_t from, std::size_t hole, std::size_t at) {
-    return from <= at ? !(from <= hole && hole < at) : (at < hole && hole < from);
   }
 
   void rehash(std::size_t cells) {

@@ -17,6 +17,13 @@ inline std::uint64_t mixBits(std::uint64_t bits) {
   bits ^= bits >> 33;
   return bits;
 }
+// In a table of linear probing, whether a key at home `from` is found at `at` without passing
+// `hole`: `hole` does not lie cyclically in [from, at). A key that is not moves back into the
+// hole when a key before it goes.
+inline bool probeReaches(std::size_t from, std::size_t hole, std::size_t at) {
+  return from <= at ? !(from <= hole && hole < at) : (at < hole && hole < from);
+}
+
 struct AddressBits {
   std::uint64_t operator()(const void* key) const {
     return mixBits(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)));
@@ -67,7 +74,7 @@ class AddressTable {
       hole = next(hole);
     }
     for (std::size_t at = next(hole); cells_[at].key; at = next(at))
-      if (!reaches(home(cells_[at].key), hole, at)) {
+      if (!probeReaches(home(cells_[at].key), hole, at)) {
         cells_[hole] = std::move(cells_[at]);
         hole = at;
       }
@@ -114,12 +121,6 @@ class AddressTable {
     return static_cast<std::size_t>(Home()(key)) & (cells_.size() - 1);
   }
   std::size_t next(std::size_t at) const { return (at + 1) & (cells_.size() - 1); }
-  // Whether a key at home `from` is found at `at` without passing `hole`: `hole` does not lie
-  // cyclically in [from, at).
-  static bool reaches(std::size_t from, std::size_t hole, std::size_t at) {
-    return from <= at ? !(from <= hole && hole < at) : (at < hole && hole < from);
-  }
-
   void rehash(std::size_t cells) {
     std::vector<Cell> old(cells, Cell{});
     old.swap(cells_);
