@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+const std::filesystem::path kData = TEST_DATA_DIR;
 
 vn::DiagnosticItem loadError(std::string_view text) {
   try {
@@ -38,7 +38,7 @@ class ModelFile : public ::testing::Test {
 };
 
 TEST_F(ModelFile, LoadsEveryKindOfContent) {
-  const auto model = vn::loadModelFile(kHere / "data" / "everything.model.json");
+  const auto model = vn::loadModelFile(kData / "everything.model.json");
   EXPECT_EQ(model->getName(), u"everything");
   EXPECT_EQ(model->getFileVersion(), "7.1");
   EXPECT_FALSE(model->isDirty());
@@ -84,7 +84,7 @@ TEST_F(ModelFile, LoadsEveryKindOfContent) {
 
 TEST_F(ModelFile, IdentifiersAreTheSameEachTimeTheFileIsLoaded) {
   const auto sids = [] {
-    const auto model = vn::loadModelFile(kHere / "data" / "everything.model.json");
+    const auto model = vn::loadModelFile(kData / "everything.model.json");
     std::vector<std::string> all;
     for (const VNBlock* block : model->allBlocks()) all.push_back(block->getFullSID());
     return all;
@@ -95,7 +95,7 @@ TEST_F(ModelFile, IdentifiersAreTheSameEachTimeTheFileIsLoaded) {
 }
 
 TEST_F(ModelFile, TheExampleLoads) {
-  const auto model = vn::loadModelFile(kHere / ".." / ".." / "examples" / "basic.model.json");
+  const auto model = vn::loadModelFile(std::filesystem::path(EXAMPLES_DIR) / "basic.model.json");
   EXPECT_EQ(model->getName(), u"basic");
   EXPECT_EQ(model->blocks().size(), 7u);
   EXPECT_TRUE(VNRootBDAPI::isCppClassGeneration(*model));
@@ -398,7 +398,7 @@ TEST_F(ModelFile, TextsAndFilesAboveTheSizeLimitAreRefused) {
 }
 
 TEST_F(ModelFile, MissingFileIsNamed) {
-  const auto missing = kHere / "data" / "no-such.model.json";
+  const auto missing = kData / "no-such.model.json";
   try {
     vn::loadModelFile(missing);
     FAIL() << "loaded a missing file";
@@ -416,8 +416,8 @@ using ModelFileWriting = ModelFile;
 
 // Writing a model gives back a file that loads to the same model, key for key.
 TEST_F(ModelFileWriting, EveryKeySurvivesSaveLoadSave) {
-  const auto model = vn::loadModelFile(std::filesystem::path(__FILE__).parent_path() / "data" /
-                                       "everything.model.json");
+  const auto model =
+      vn::loadModelFile(std::filesystem::path(TEST_DATA_DIR) / "everything.model.json");
   const std::string saved = vn::modelToText(*model);
   EXPECT_EQ(vn::modelToText(*vn::loadModelText(saved, "saved.json")), saved);
   for (const char* key :
