@@ -1,5 +1,6 @@
 #include "files/savedmapping.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -29,6 +30,10 @@ struct SavedObject {
   const JsonValue* properties;
   mi::ObjectRef object;  // a share of the object, which keeps it while the restore runs
   VNBlock* block;        // the block a block mapping is attached to, or nullptr
+  TextPosition at;       // where the saved object starts
+  // The objects its properties refer to, in the order they name them: a run of the reader's
+  // references.
+  std::size_t firstRef = 0, refCount = 0;
 };
 
 // The live object of a reference; one deleted meanwhile raises what a script's use would.
@@ -80,8 +85,7 @@ class ValueReader {
     const auto& properties =
         expect<JsonValue::Object>(source_, *object.properties, keyText("properties"), "an object");
     mi::Handle& handle = liveObject(object.object);
-    const std::vector<const mi::PropInfo*>& inOrder =
-        settableProperties(settableByClass_, handle.getClass());
+    const std::vector<const mi::PropInfo*>& inOrder = settableOf(object);
     auto next = inOrder.begin();
     for (const Member& property : properties) {
       const qvArray value = valueOf(property.value);
@@ -154,11 +158,10 @@ class ValueReader {
                         const qvArray& value) const {
     if (!value.isText()) return;
     const std::vector<std::string> allowed = allowedTexts(info);
-    if (allowed.empty() || std::ranges::find(allowed, value.toUtf8()) != allowed.end()) return;
-    std::string oneOf;
-    for (const std::string& text : allowed)
-      oneOf += (oneOf.empty() ? "one of \"" : ", \"") + text + '"';
-    source_.fail(property.value.position, "BadValue", {std::string(property.key), oneOf});
+    const std::string text = value.toUtf8();
+    if (allowed.empty() || std::ranges::find(allowed, text) != allowed.end()) return;
+    source_.fail(property.value.position, "BadChoice",
+                 {text, std::string(property.key), quotedList(allowed)});
   }
 
   static std::vector<std::string> allowedTexts(const mi::PropInfo& info) {
@@ -189,6 +192,44 @@ class ValueReader {
     source_.fail(at, "InvalidContent", {error.message(), error.front().id()});
   }
 
+  // A saved object array: {"class", "refs", "heterogeneous"}.
+  struct SavedArray {
+    const Member& className;
+    JsonValue::Array refs;
+    const Member* heterogeneous;
+  };
+  SavedArray savedArrayOf(const JsonValue& saved) const {
+    static constexpr Rule kArrayKeys[] = {
+        {"class", true}, {"refs", true}, {"heterogeneous", false}};
+    const auto matched =
+        matchKeys(source_, saved, std::span<const Rule>(kArrayKeys), "a saved object array");
+    return {*matched[0],
+            expect<JsonValue::Array>(source_, matched[1]->value, keyText("refs"), "an array"),
+            matched[2]};
+  }
+
+  // An object value is an object array unless it is one of the tagged values.
+  static bool holdsObjects(const JsonValue& saved) {
+    if (!saved.is<JsonValue::Object>()) return false;
+    const auto object = saved.get<JsonValue::Object>();
+    if (object.size() != 1) return true;
+    const std::string_view tag = object.front().key;
+    return tag != "texts" && tag != "int32" && tag != "uint32";
+  }
+
+  // The index of the saved object a reference names.
+  std::size_t indexOf(const JsonValue& ref) const {
+    const std::int64_t id = ref.is<std::int64_t>() ? ref.get<std::int64_t>() : 0;
+    if (id < 1 || static_cast<std::uint64_t>(id) > objects_.size())
+      source_.fail(ref.position, "BadValue",
+                   {"refs", "each entry is the id of a saved object or null"});
+    return static_cast<std::size_t>(id) - 1;
+  }
+
+  const std::vector<const mi::PropInfo*>& settableOf(const SavedObject& object) {
+    return settableProperties(settableByClass_, liveObject(object.object).getClass());
+  }
+
   const SourceText& source_;
   std::vector<SavedObject> objects_;  // object n at n - 1
 
@@ -204,12 +245,10 @@ class ValueReader {
   }
 
   qvArray compoundOf(const JsonValue& saved, const JsonValue::Object& object) {
-    if (object.size() == 1 && object.front().key == "texts") return textsOf(object.front());
-    if (object.size() == 1 && object.front().key == "int32")
-      return integerOf32(object.front(), false);
-    if (object.size() == 1 && object.front().key == "uint32")
-      return integerOf32(object.front(), true);
-    return objectsOf(saved);
+    if (holdsObjects(saved)) return objectsOf(saved);
+    const Member& tagged = object.front();
+    if (tagged.key == "texts") return textsOf(tagged);
+    return integerOf32(tagged, tagged.key == "uint32");
   }
 
   qvArray integerOf32(const Member& member, bool isUnsigned) {
@@ -235,28 +274,16 @@ class ValueReader {
   }
 
   qvArray objectsOf(const JsonValue& saved) {
-    static constexpr Rule kArrayKeys[] = {
-        {"class", true}, {"refs", true}, {"heterogeneous", false}};
-    const auto matched =
-        matchKeys(source_, saved, std::span<const Rule>(kArrayKeys), "a saved object array");
-    const auto& refs =
-        expect<JsonValue::Array>(source_, matched[1]->value, keyText("refs"), "an array");
-    qvArray array = qvArray::objects(std::string(textOf(source_, *matched[0])),
+    const SavedArray saving = savedArrayOf(saved);
+    const JsonValue::Array& refs = saving.refs;
+    qvArray array = qvArray::objects(std::string(textOf(source_, saving.className)),
                                      refs.empty() ? 0 : 1, refs.size());
-    if (matched[2]) array.setHeterogeneous(logicalOf(source_, *matched[2]));
+    if (saving.heterogeneous) array.setHeterogeneous(logicalOf(source_, *saving.heterogeneous));
     for (std::size_t i = 0; i < refs.size(); ++i) {
       if (refs[i].is<std::nullptr_t>()) continue;
-      array.setObject(i, objectRef(refs[i]));
+      array.setObject(i, objects_[indexOf(refs[i])].object);
     }
     return array;
-  }
-
-  mi::ObjectRef objectRef(const JsonValue& ref) {
-    const std::int64_t id = ref.is<std::int64_t>() ? ref.get<std::int64_t>() : 0;
-    if (id < 1 || static_cast<std::uint64_t>(id) > objects_.size())
-      source_.fail(ref.position, "BadValue",
-                   {"refs", "each entry is the id of a saved object or null"});
-    return objects_[static_cast<std::size_t>(id) - 1].object;
   }
 };
 
@@ -281,12 +308,15 @@ class GraphReader : public ValueReader {
     try {
       for (std::size_t i = 0; i < objects.size(); ++i)
         createObject(objects[i], i == 0 ? &mapping : nullptr);
+      readReferences();
+      std::vector<bool> reached;
+      const std::vector<std::size_t> order = withCopiesFirst(walkOrder(reached));
       {
         const mi::RestoringSavedState restoring;
-        // Objects stand before what holds them (they were written after it), so a holder that
-        // keeps a copy of an object copies it complete.
-        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) setProperties(*it);
+        for (const std::size_t object : order) setProperties(objects_[object]);
       }
+      // Values a setter refuses are told first: they may be why nothing refers to an object.
+      refuseUnreached(reached);
       for (const SavedObject& object : objects_) attachToBlock(object);
       mapping.postLoadFromMDLFile();
     } catch (...) {
@@ -321,7 +351,139 @@ class GraphReader : public ValueReader {
     if (value.objectAt(0).getFullyQualifiedObexTypeName() != className)
       source_.fail(matched[1]->value.position, "BadValue",
                    {"class", "the mapping of this key is of another class"});
-    objects_.push_back({&matched[3]->value, value.objectRef(0), blockOf(matched[2])});
+    objects_.push_back(
+        {&matched[3]->value, value.objectRef(0), blockOf(matched[2]), saved.position});
+  }
+
+  // What each object refers to. A list keeps each object once and an object is in one list:
+  // a file that lists one twice is refused, as the list would drop it without a word.
+  void readReferences() {
+    std::vector<const Member*> listedBy(objects_.size(), nullptr);
+    for (std::size_t holder = 0; holder < objects_.size(); ++holder) {
+      SavedObject& object = objects_[holder];
+      object.firstRef = refs_.size();
+      const auto& properties = expect<JsonValue::Object>(source_, *object.properties,
+                                                         keyText("properties"), "an object");
+      for (const Member& property : properties) {
+        if (!holdsObjects(property.value)) continue;
+        const mi::PropInfo* info = named(settableOf(object), property.key);
+        for (const JsonValue& ref : savedArrayOf(property.value).refs) {
+          if (ref.is<std::nullptr_t>()) continue;
+          const std::size_t target = indexOf(ref);
+          refs_.push_back(target);
+          if (!info) continue;
+          if (info->holdsList) listOnce(listedBy[target], property, ref, target);
+          if (info->copiesObject) copies_.push_back({holder, target, &property, &ref});
+        }
+      }
+      object.refCount = refs_.size() - object.firstRef;
+    }
+  }
+
+  void listOnce(const Member*& listedBy, const Member& list, const JsonValue& ref,
+                std::size_t target) const {
+    if (listedBy)
+      source_.fail(ref.position, "ListedTwice",
+                   {std::to_string(target + 1), std::string(listedBy->key)});
+    listedBy = &list;
+  }
+
+  // The objects in the order their properties are set: each after the objects it refers to,
+  // but for a reference back to an object whose walk has not ended (the objects walked from
+  // the mapping; whatever it does not reach follows, walked in the same way). However the file
+  // numbers its objects, the order is the same.
+  std::vector<std::size_t> walkOrder(std::vector<bool>& reached) const {
+    std::vector<bool> seen(objects_.size(), false);
+    std::vector<std::size_t> order;
+    order.reserve(objects_.size());
+    walkFrom(0, seen, order);
+    reached = seen;
+    for (std::size_t object = 1; object < objects_.size(); ++object)
+      if (!seen[object]) walkFrom(object, seen, order);
+    return order;
+  }
+
+  void walkFrom(std::size_t root, std::vector<bool>& seen, std::vector<std::size_t>& order) const {
+    std::vector<std::pair<std::size_t, std::size_t>> path{{root, 0}};  // object, next reference
+    seen[root] = true;
+    while (!path.empty()) {
+      const auto [object, next] = path.back();
+      const SavedObject& saved = objects_[object];
+      if (next == saved.refCount) {
+        order.push_back(object);
+        path.pop_back();
+        continue;
+      }
+      ++path.back().second;
+      const std::size_t target = refs_[saved.firstRef + next];
+      if (seen[target]) continue;
+      seen[target] = true;
+      path.emplace_back(target, 0);
+    }
+  }
+
+  // The order with every object a holder copies moved before the holder, so that the copy is
+  // taken of a complete object. Copies that lead round in a circle cannot all be complete.
+  std::vector<std::size_t> withCopiesFirst(const std::vector<std::size_t>& order) const {
+    if (copies_.empty()) return order;
+    enum class State : std::uint8_t { New, Placing, Placed };
+    std::vector<State> state(objects_.size(), State::New);
+    std::vector<std::size_t> placed;
+    placed.reserve(order.size());
+    std::vector<std::pair<std::size_t, std::size_t>> path;  // object, next copy
+    for (const std::size_t start : order) {
+      if (state[start] != State::New) continue;
+      state[start] = State::Placing;
+      path.emplace_back(start, firstCopyOf(start));
+      while (!path.empty()) {
+        const auto [object, next] = path.back();
+        if (next == copies_.size() || copies_[next].holder != object) {
+          state[object] = State::Placed;
+          placed.push_back(object);
+          path.pop_back();
+          continue;
+        }
+        ++path.back().second;
+        const Copy& copy = copies_[next];
+        if (state[copy.target] == State::Placing)
+          source_.fail(copy.ref->position, "CopyCycle",
+                       {std::string(copy.property->key), std::to_string(copy.target + 1),
+                        std::to_string(copy.holder + 1)});
+        if (state[copy.target] == State::Placed) continue;
+        state[copy.target] = State::Placing;
+        path.emplace_back(copy.target, firstCopyOf(copy.target));
+      }
+    }
+    return placed;
+  }
+
+  std::size_t firstCopyOf(std::size_t holder) const {
+    return static_cast<std::size_t>(std::ranges::lower_bound(copies_, holder, {}, &Copy::holder) -
+                                    copies_.begin());
+  }
+
+  // A save writes what the mapping reaches through its properties: an object it does not reach
+  // would be lost. The first one that no other object refers to is named, else the first.
+  void refuseUnreached(const std::vector<bool>& reached) const {
+    const auto first = std::ranges::find(reached, false);
+    if (first == reached.end()) return;
+    std::vector<bool> referred(objects_.size(), false);
+    for (std::size_t holder = 0; holder < objects_.size(); ++holder)
+      for (std::size_t i = 0; i < objects_[holder].refCount; ++i)
+        if (const std::size_t target = refs_[objects_[holder].firstRef + i]; target != holder)
+          referred[target] = true;
+    std::size_t unreached = static_cast<std::size_t>(first - reached.begin());
+    for (std::size_t object = unreached; object < objects_.size(); ++object)
+      if (!reached[object] && !referred[object]) {
+        unreached = object;
+        break;
+      }
+    const SavedObject& object = objects_[unreached];
+    const std::string id = std::to_string(unreached + 1);
+    if (object.block)
+      source_.fail(object.at, "UnlistedBlockMapping",
+                   {id, SIDServiceVN::getCompactSID(object.block)});
+    source_.fail(object.at, "UnreferencedObject", {id});
   }
 
   VNBlock* blockOf(const Member* sid) {
@@ -345,8 +507,17 @@ class GraphReader : public ValueReader {
     BlockToTargetMapInfo::addMapping(object.block, mapping);
   }
 
+  // A reference through a property whose setter keeps a copy.
+  struct Copy {
+    std::size_t holder, target;
+    const Member* property;
+    const JsonValue* ref;
+  };
+
   VNRootBD& model_;
   std::map<const VNBlock*, std::size_t> mappedBlocks_;  // each mapped block, by its object's id
+  std::vector<std::size_t> refs_;                       // the objects' references, one run each
+  std::vector<Copy> copies_;                            // by holder
 };
 
 }  // namespace
