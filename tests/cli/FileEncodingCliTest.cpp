@@ -32,7 +32,8 @@ TEST_F(FileEncodingCliTest, AByteOrderMarkIsReadPastAndNeverWritten) {
 // Columns on the first line count from the character after the mark, as an editor shows them;
 // a mark anywhere else is no blank.
 TEST_F(FileEncodingCliTest, PositionsCountFromAfterTheMarkAndALaterMarkIsAnError) {
-  write("bad.model.json", std::string(kByteOrderMark) + R"({"format": "other", "version": "1.0", "name": "m"})");
+  write("bad.model.json",
+        std::string(kByteOrderMark) + R"({"format": "other", "version": "1.0", "name": "m"})");
   const CliRun bad = vantorApart("show bad.model.json");
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.err.find("bad.model.json:1:12: not a Vantor model file"), std::string::npos)
