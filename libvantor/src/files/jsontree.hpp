@@ -189,12 +189,15 @@ class SourceText {
   std::string name_;
 };
 
-// The texts in double quotes, separated by ", ", as a message lists the values allowed.
-template <typename Texts>
-std::string quotedList(const Texts& texts) {
+// The texts in double quotes, separated by ", ", as a message lists the values allowed;
+// `textOf` gives an entry's text.
+template <typename Entries, typename TextOf = std::identity>
+std::string quotedList(const Entries& entries, TextOf textOf = {}) {
   std::string list;
-  for (const auto& text : texts)
-    list.append(list.empty() ? "\"" : ", \"").append(std::string_view(text)).push_back('"');
+  for (const auto& entry : entries)
+    list.append(list.empty() ? "\"" : ", \"")
+        .append(std::string_view(std::invoke(textOf, entry)))
+        .push_back('"');
   return list;
 }
 

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <ranges>
 #include <set>
 #include <span>
 #include <variant>
@@ -53,6 +52,9 @@ std::int32_t blockTypeOf(const SourceText& source, const Member& member) {
   return *type;
 }
 
+// The name of an entry of a table of names.
+constexpr auto nameOf = [](const auto& entry) { return entry.first; };
+
 // JSON has no infinity: the kinds that are no period and offset are named.
 constexpr std::pair<const char*, VNSampleTime (*)()> kNamedSampleTimes[] = {
     {"inherited", [] { return VNSampleTime{}; }},
@@ -69,8 +71,7 @@ VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
       if (name == text) return make();
     source.fail(member.value.position, "BadChoice",
                 {std::string(name), std::string(member.key),
-                 "a period, [period, offset], " +
-                     detail::quotedList(kNamedSampleTimes | std::views::keys)});
+                 "a period, [period, offset], " + detail::quotedList(kNamedSampleTimes, nameOf)});
   }
   if (!member.value.is<JsonValue::Array>()) return {numberOf(source, member.value, what), 0.0};
   const auto pair = member.value.get<JsonValue::Array>();
@@ -91,9 +92,9 @@ VNFunctionVisibility visibilityOf(const SourceText& source, const Member& member
   const std::string_view text = textOf(source, member);
   for (const auto& [name, visibility] : kVisibilities)
     if (text == name) return visibility;
-  source.fail(member.value.position, "BadChoice",
-              {std::string(text), std::string(member.key),
-               detail::quotedList(kVisibilities | std::views::keys)});
+  source.fail(
+      member.value.position, "BadChoice",
+      {std::string(text), std::string(member.key), detail::quotedList(kVisibilities, nameOf)});
 }
 
 bool isIdentifier(std::string_view name) {
