@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,6 @@ struct SavedObject {
   const JsonValue* properties;
   mi::ObjectRef object;  // a share of the object, which keeps it while the restore runs
   VNBlock* block;        // the block a block mapping is attached to, or nullptr
-  TextPosition at;       // where the saved object starts
-  // The objects its properties refer to, in the order they name them: a run of the reader's
-  // references.
-  std::size_t firstRef = 0, refCount = 0;
 };
 
 // The live object of a reference; one deleted meanwhile raises what a script's use would.
@@ -308,15 +305,14 @@ class GraphReader : public ValueReader {
     try {
       for (std::size_t i = 0; i < objects.size(); ++i)
         createObject(objects[i], i == 0 ? &mapping : nullptr);
-      readReferences();
-      std::vector<bool> reached;
-      const std::vector<std::size_t> order = withCopiesFirst(walkOrder(reached));
+      std::optional<std::size_t> unreached;
+      const std::vector<std::uint32_t> order = restoreOrder(unreached);
       {
         const mi::RestoringSavedState restoring;
-        for (const std::size_t object : order) setProperties(objects_[object]);
+        for (const std::uint32_t object : order) setProperties(objects_[object]);
       }
       // Values a setter refuses are told first: they may be why nothing refers to an object.
-      refuseUnreached(reached);
+      if (unreached) refuseUnreached(objects[*unreached], *unreached);
       for (const SavedObject& object : objects_) attachToBlock(object);
       mapping.postLoadFromMDLFile();
     } catch (...) {
@@ -351,17 +347,55 @@ class GraphReader : public ValueReader {
     if (value.objectAt(0).getFullyQualifiedObexTypeName() != className)
       source_.fail(matched[1]->value.position, "BadValue",
                    {"class", "the mapping of this key is of another class"});
-    objects_.push_back(
-        {&matched[3]->value, value.objectRef(0), blockOf(matched[2]), saved.position});
+    objects_.push_back({&matched[3]->value, value.objectRef(0), blockOf(matched[2])});
   }
 
-  // What each object refers to. A list keeps each object once and an object is in one list:
-  // a file that lists one twice is refused, as the list would drop it without a word.
-  void readReferences() {
+  // A reference through a property whose setter keeps a copy.
+  struct Copy {
+    std::uint32_t holder, target;
+    const Member* property;
+    const JsonValue* ref;
+  };
+
+  // What the saved objects refer to, in the order their properties name it: read before any
+  // property is set, and gone once the order of the restore stands.
+  struct References {
+    std::vector<std::uint32_t> starts;   // where each object's run of targets starts, and an end
+    std::vector<std::uint32_t> targets;  // the objects referred to, by index
+    std::vector<Copy> copies;            // by holder
+    std::span<const std::uint32_t> of(std::size_t object) const {
+      return std::span(targets).subspan(starts[object], starts[object + 1] - starts[object]);
+    }
+  };
+
+  // The order the objects' properties are set in: each after the objects it refers to, but for
+  // a reference back to an object whose walk has not ended (the walk starts at the mapping;
+  // what it does not reach follows, walked the same way), and always after the objects it keeps
+  // copies of. However the file numbers its objects, the order is the same. `unreached` is the
+  // object to name when the mapping does not reach every one.
+  std::vector<std::uint32_t> restoreOrder(std::optional<std::size_t>& unreached) {
+    const References references = readReferences();
+    std::vector<bool> seen(objects_.size(), false);
+    std::vector<std::uint32_t> order;
+    order.reserve(objects_.size());
+    walkFrom(references, 0, seen, order);
+    if (order.size() < objects_.size()) {
+      unreached = toName(references, seen);
+      for (std::size_t object = 1; object < objects_.size(); ++object)
+        if (!seen[object]) walkFrom(references, object, seen, order);
+    }
+    return withCopiesFirst(references, std::move(order));
+  }
+
+  // A list keeps each object once and an object is in one list: a file that lists one twice
+  // is refused, as the list would drop it without a word.
+  References readReferences() {
+    References references;
+    references.starts.reserve(objects_.size() + 1);
     std::vector<const Member*> listedBy(objects_.size(), nullptr);
     for (std::size_t holder = 0; holder < objects_.size(); ++holder) {
-      SavedObject& object = objects_[holder];
-      object.firstRef = refs_.size();
+      const SavedObject& object = objects_[holder];
+      references.starts.push_back(static_cast<std::uint32_t>(references.targets.size()));
       const auto& properties = expect<JsonValue::Object>(source_, *object.properties,
                                                          keyText("properties"), "an object");
       for (const Member& property : properties) {
@@ -369,15 +403,18 @@ class GraphReader : public ValueReader {
         const mi::PropInfo* info = named(settableOf(object), property.key);
         for (const JsonValue& ref : savedArrayOf(property.value).refs) {
           if (ref.is<std::nullptr_t>()) continue;
-          const std::size_t target = indexOf(ref);
-          refs_.push_back(target);
+          const auto target = static_cast<std::uint32_t>(indexOf(ref));
+          references.targets.push_back(target);
           if (!info) continue;
           if (info->holdsList) listOnce(listedBy[target], property, ref, target);
-          if (info->copiesObject) copies_.push_back({holder, target, &property, &ref});
+          if (info->copiesObject)
+            references.copies.push_back(
+                {static_cast<std::uint32_t>(holder), target, &property, &ref});
         }
       }
-      object.refCount = refs_.size() - object.firstRef;
     }
+    references.starts.push_back(static_cast<std::uint32_t>(references.targets.size()));
+    return references;
   }
 
   void listOnce(const Member*& listedBy, const Member& list, const JsonValue& ref,
@@ -388,63 +425,55 @@ class GraphReader : public ValueReader {
     listedBy = &list;
   }
 
-  // The objects in the order their properties are set: each after the objects it refers to,
-  // but for a reference back to an object whose walk has not ended (the objects walked from
-  // the mapping; whatever it does not reach follows, walked in the same way). However the file
-  // numbers its objects, the order is the same.
-  std::vector<std::size_t> walkOrder(std::vector<bool>& reached) const {
-    std::vector<bool> seen(objects_.size(), false);
-    std::vector<std::size_t> order;
-    order.reserve(objects_.size());
-    walkFrom(0, seen, order);
-    reached = seen;
-    for (std::size_t object = 1; object < objects_.size(); ++object)
-      if (!seen[object]) walkFrom(object, seen, order);
-    return order;
-  }
-
-  void walkFrom(std::size_t root, std::vector<bool>& seen, std::vector<std::size_t>& order) const {
+  // Appends the objects a walk from `root` reaches, each after those it refers to.
+  static void walkFrom(const References& references, std::size_t root, std::vector<bool>& seen,
+                       std::vector<std::uint32_t>& order) {
     std::vector<std::pair<std::size_t, std::size_t>> path{{root, 0}};  // object, next reference
     seen[root] = true;
     while (!path.empty()) {
       const auto [object, next] = path.back();
-      const SavedObject& saved = objects_[object];
-      if (next == saved.refCount) {
-        order.push_back(object);
+      const std::span<const std::uint32_t> targets = references.of(object);
+      if (next == targets.size()) {
+        order.push_back(static_cast<std::uint32_t>(object));
         path.pop_back();
         continue;
       }
       ++path.back().second;
-      const std::size_t target = refs_[saved.firstRef + next];
-      if (seen[target]) continue;
-      seen[target] = true;
-      path.emplace_back(target, 0);
+      if (seen[targets[next]]) continue;
+      seen[targets[next]] = true;
+      path.emplace_back(targets[next], 0);
     }
   }
 
   // The order with every object a holder copies moved before the holder, so that the copy is
   // taken of a complete object. Copies that lead round in a circle cannot all be complete.
-  std::vector<std::size_t> withCopiesFirst(const std::vector<std::size_t>& order) const {
-    if (copies_.empty()) return order;
+  std::vector<std::uint32_t> withCopiesFirst(const References& references,
+                                             std::vector<std::uint32_t> order) const {
+    const std::vector<Copy>& copies = references.copies;
+    if (copies.empty()) return order;
+    const auto firstCopyOf = [&](std::size_t holder) {
+      return static_cast<std::size_t>(std::ranges::lower_bound(copies, holder, {}, &Copy::holder) -
+                                      copies.begin());
+    };
     enum class State : std::uint8_t { New, Placing, Placed };
     std::vector<State> state(objects_.size(), State::New);
-    std::vector<std::size_t> placed;
+    std::vector<std::uint32_t> placed;
     placed.reserve(order.size());
     std::vector<std::pair<std::size_t, std::size_t>> path;  // object, next copy
-    for (const std::size_t start : order) {
+    for (const std::uint32_t start : order) {
       if (state[start] != State::New) continue;
       state[start] = State::Placing;
       path.emplace_back(start, firstCopyOf(start));
       while (!path.empty()) {
         const auto [object, next] = path.back();
-        if (next == copies_.size() || copies_[next].holder != object) {
+        if (next == copies.size() || copies[next].holder != object) {
           state[object] = State::Placed;
-          placed.push_back(object);
+          placed.push_back(static_cast<std::uint32_t>(object));
           path.pop_back();
           continue;
         }
         ++path.back().second;
-        const Copy& copy = copies_[next];
+        const Copy& copy = copies[next];
         if (state[copy.target] == State::Placing)
           source_.fail(copy.ref->position, "CopyCycle",
                        {std::string(copy.property->key), std::to_string(copy.target + 1),
@@ -457,33 +486,30 @@ class GraphReader : public ValueReader {
     return placed;
   }
 
-  std::size_t firstCopyOf(std::size_t holder) const {
-    return static_cast<std::size_t>(std::ranges::lower_bound(copies_, holder, {}, &Copy::holder) -
-                                    copies_.begin());
+  // Of the objects the mapping does not reach, the first that no other object refers to, else
+  // the first.
+  std::size_t toName(const References& references, const std::vector<bool>& reached) const {
+    std::vector<bool> referred(objects_.size(), false);
+    for (std::size_t holder = 0; holder < objects_.size(); ++holder)
+      for (const std::uint32_t target : references.of(holder))
+        if (target != holder) referred[target] = true;
+    std::size_t first = objects_.size();
+    for (std::size_t object = 0; object < objects_.size(); ++object) {
+      if (reached[object]) continue;
+      if (!referred[object]) return object;
+      first = std::min(first, object);
+    }
+    return first;
   }
 
   // A save writes what the mapping reaches through its properties: an object it does not reach
-  // would be lost. The first one that no other object refers to is named, else the first.
-  void refuseUnreached(const std::vector<bool>& reached) const {
-    const auto first = std::ranges::find(reached, false);
-    if (first == reached.end()) return;
-    std::vector<bool> referred(objects_.size(), false);
-    for (std::size_t holder = 0; holder < objects_.size(); ++holder)
-      for (std::size_t i = 0; i < objects_[holder].refCount; ++i)
-        if (const std::size_t target = refs_[objects_[holder].firstRef + i]; target != holder)
-          referred[target] = true;
-    std::size_t unreached = static_cast<std::size_t>(first - reached.begin());
-    for (std::size_t object = unreached; object < objects_.size(); ++object)
-      if (!reached[object] && !referred[object]) {
-        unreached = object;
-        break;
-      }
-    const SavedObject& object = objects_[unreached];
-    const std::string id = std::to_string(unreached + 1);
-    if (object.block)
-      source_.fail(object.at, "UnlistedBlockMapping",
-                   {id, SIDServiceVN::getCompactSID(object.block)});
-    source_.fail(object.at, "UnreferencedObject", {id});
+  // would be lost.
+  [[noreturn]] void refuseUnreached(const JsonValue& saved, std::size_t index) const {
+    const std::string id = std::to_string(index + 1);
+    if (const VNBlock* block = objects_[index].block)
+      source_.fail(saved.position, "UnlistedBlockMapping",
+                   {id, SIDServiceVN::getCompactSID(block)});
+    source_.fail(saved.position, "UnreferencedObject", {id});
   }
 
   VNBlock* blockOf(const Member* sid) {
@@ -507,17 +533,8 @@ class GraphReader : public ValueReader {
     BlockToTargetMapInfo::addMapping(object.block, mapping);
   }
 
-  // A reference through a property whose setter keeps a copy.
-  struct Copy {
-    std::size_t holder, target;
-    const Member* property;
-    const JsonValue* ref;
-  };
-
   VNRootBD& model_;
   std::map<const VNBlock*, std::size_t> mappedBlocks_;  // each mapped block, by its object's id
-  std::vector<std::size_t> refs_;                       // the objects' references, one run each
-  std::vector<Copy> copies_;                            // by holder
 };
 
 }  // namespace
