@@ -247,11 +247,11 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
        "vantor:modelfile:BadValue"},
       {"sample time of no kind",
        modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": @"sometimes"})"),
-       "vantor:modelfile:BadValue"},
+       "vantor:modelfile:BadChoice"},
       {"unknown function visibility",
        modelWith(R"(  {"type": "SubSystem", "name": "S", "isVantorFunction": true,
     "functionName": "f", "functionVisibility": @"public"})"),
-       "vantor:modelfile:BadValue"},
+       "vantor:modelfile:BadChoice"},
       {"visibility of no function block",
        modelWith(R"(  {"type": "SubSystem", "name": "S", "functionVisibility": @"scoped"})"),
        "vantor:modelfile:InvalidContent"},
@@ -314,6 +314,13 @@ TEST_F(ModelFile, MessagesSayWhatIsWrong) {
        "such attribute."},
       {R"({"format": "vantor-model", "version": "1.0"})",
        "model.json:1:1: the model file has no \"name\""},
+      {modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": "often"})"),
+       "model.json:3:47: bad value \"often\" of \"sampleTime\"; allowed: a period, [period, "
+       "offset], \"inherited\", \"continuous\", \"constant\", \"triggered\""},
+      {modelWith(R"(  {"type": "SubSystem", "name": "S", "isVantorFunction": true,
+    "functionName": "f", "functionVisibility": "public"})"),
+       "model.json:4:48: bad value \"public\" of \"functionVisibility\"; allowed: \"scoped\", "
+       "\"global\", \"exported\""},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(loadError(text).message, message);
 }

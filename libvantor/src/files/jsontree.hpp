@@ -157,7 +157,9 @@ const char* kindOf(const JsonValue& value);
 // The text being read and its name, for messages that say where.
 class SourceText {
  public:
-  SourceText(std::string_view text, std::string name) : text_(text), name_(std::move(name)) {}
+  // A byte order mark at the start is no part of the text: some editors write one.
+  SourceText(std::string_view text, std::string name)
+      : text_(withoutByteOrderMark(text)), name_(std::move(name)) {}
   std::string_view text() const { return text_; }
   const std::string& name() const { return name_; }
 
@@ -178,9 +180,26 @@ class SourceText {
   }
 
  private:
+  static std::string_view withoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+  }
+
   std::string_view text_;
   std::string name_;
 };
+
+// The texts in double quotes, separated by ", ", as a message lists the values allowed;
+// `textOf` gives an entry's text.
+template <typename Entries, typename TextOf = std::identity>
+std::string quotedList(const Entries& entries, TextOf textOf = {}) {
+  std::string list;
+  for (const auto& entry : entries)
+    list.append(list.empty() ? "\"" : ", \"")
+        .append(std::string_view(std::invoke(textOf, entry)))
+        .push_back('"');
+  return list;
+}
 
 // The storage of a parsed tree: items and texts in chunks, each distinct key once.
 class JsonStorage {
