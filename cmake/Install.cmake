@@ -33,18 +33,23 @@ install(FILES ${PROJECT_BINARY_DIR}/codemapping_cppConfig.cmake
               ${PROJECT_BINARY_DIR}/codemapping_cppConfigVersion.cmake
         DESTINATION ${CODEMAPPING_INSTALL_CMAKEDIR})
 
-# The .pc file names the prefix the tree is installed under, which `cmake --install --prefix`
-# chooses only when installing; so it is written then.
+# The .pc files name the prefix the tree is installed under, which `cmake --install --prefix`
+# chooses only when installing; so they are written then.
 install(CODE "
   set(PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(PC_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+  set(PC_PLUGINDIR ${CODEMAPPING_INSTALL_PLUGINDIR})
   set(PC_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
   set(PC_VERSION ${PROJECT_VERSION})
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/vantor.pc.in ${PROJECT_BINARY_DIR}/vantor.pc @ONLY)
-  file(INSTALL ${PROJECT_BINARY_DIR}/vantor.pc
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+  foreach(pc vantor codemapping_cpp)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/\${pc}.pc.in ${PROJECT_BINARY_DIR}/\${pc}.pc @ONLY)
+    file(INSTALL ${PROJECT_BINARY_DIR}/\${pc}.pc
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+  endforeach()
 ")
 
+# As the sources hold them, so that the README's and the documents' links lead where they do
+# in the repository.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ ${PROJECT_SOURCE_DIR}/examples
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/examples
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

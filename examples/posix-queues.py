@@ -27,4 +27,9 @@ def main(source, target):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print("usage: posix-queues.py MODEL OUT\n"
+              "Gives every root Outport of MODEL a POSIX message queue and saves it as OUT.",
+              file=sys.stderr)
+        sys.exit(2)
     sys.exit(main(*sys.argv[1:]))

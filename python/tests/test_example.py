@@ -16,3 +16,11 @@ def test_the_example_gives_every_outport_a_posix_queue(tmp_path):
     outports = saved.mapping.Outports
     assert [(port.MessageCustomizationKind, port.MessageCustomization.QueueName)
             for port in outports] == [("POSIX Message", "/torque"), ("POSIX Message", "/status")]
+
+
+def test_the_example_without_its_arguments_gives_its_usage():
+    run = subprocess.run([sys.executable, str(EXAMPLES / "posix-queues.py")], capture_output=True,
+                         text=True, env={**os.environ, "PYTHONPATH": str(CLI.parent)})
+    assert run.returncode == 2
+    assert run.stderr.startswith("usage: posix-queues.py MODEL OUT\n")
+    assert "Traceback" not in run.stderr

@@ -1,8 +1,12 @@
 #include "ScriptCommand.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -59,19 +63,49 @@ void runScript(Session& session, const CommandRegistry& commands, std::istream& 
   }
 }
 
+// While a script file runs, the working folder is the script's, so that the paths it names do not
+// depend on where it is run from; the folder it was comes back afterwards.
+class InScriptFolder {
+ public:
+  explicit InScriptFolder(const std::string& script) : previous_(open(".", O_RDONLY | O_CLOEXEC)) {
+    if (previous_ < 0) fail(".");
+    const std::filesystem::path folder = std::filesystem::path(script).parent_path();
+    if (!folder.empty() && chdir(folder.c_str()) != 0) {
+      close(previous_);
+      fail(folder.string());
+    }
+  }
+  ~InScriptFolder() {
+    // The process goes on in the folder it started in: a failure here leaves it elsewhere.
+    if (fchdir(previous_) != 0) std::cerr << "vantor: cannot return to the working folder\n";
+    close(previous_);
+  }
+  InScriptFolder(const InScriptFolder&) = delete;
+  InScriptFolder& operator=(const InScriptFolder&) = delete;
+
+ private:
+  [[noreturn]] static void fail(const std::string& folder) {
+    throw Failure(kExitDiagnostic, "cannot enter the folder " + folder + ": " + std::strerror(errno));
+  }
+  int previous_;
+};
+
 }  // namespace
 
 Command runCommand(const CommandRegistry& commands) {
   return {"run", "Run the commands of a script, one per line, against one loaded model",
           Command::Use::Alone, [&commands](CLI::App& parser, const CommandContext&) -> Action {
             auto script = std::make_shared<std::string>("-");
-            parser.add_option("SCRIPT", *script, "Script file; - or none for standard input");
+            parser.add_option("SCRIPT", *script,
+                              "Script file, whose paths are relative to its folder; - or none "
+                              "for standard input, whose paths are relative to the working folder");
             return [&commands, script](Session& session) {
               if (*script == "-") return runScript(session, commands, std::cin, "<stdin>");
               std::ifstream in(*script);
               if (!in)
                 throw Failure(kExitDiagnostic,
                               "cannot read the script " + *script + ": " + std::strerror(errno));
+              const InScriptFolder folder(*script);
               runScript(session, commands, in, *script);
             };
           }};
