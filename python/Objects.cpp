@@ -11,6 +11,7 @@
 
 #include "ClassDescription.hpp"
 #include "PropertyPath.hpp"
+#include "Suggestions.hpp"
 #include "Values.hpp"
 
 namespace py = pybind11;
@@ -73,8 +74,8 @@ py::object Object::attribute(const std::string& name) const {
 void Object::setAttribute(const std::string& name, const py::handle& value) const {
   const vn::mi::PropInfo& property = vantor_cli::offeredProperty(value_, name);
   const qvArray current = property.getter ? vn::mi::getProperty(value_, name) : qvArray();
-  vn::mi::setProperty(value_, name,
-                      toValue(value, vantor_cli::setterType(property, current), property.name));
+  vantor_cli::setPropertyOrSuggest(
+      value_, property, toValue(value, vantor_cli::setterType(property, current), property.name));
   joinObjectsTo(model_, value);
   forwardWarnings();
 }

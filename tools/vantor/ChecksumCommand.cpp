@@ -53,8 +53,10 @@ nlohmann::ordered_json describeItems(const vnChecksumInfoRec& record) {
 }
 
 Command checksumCommand() {
-  return {"checksum", "Compile a model, print the structural checksum of its mappings",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"checksum",
+          "Compile a model, print the structural checksum of its mappings",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             auto request = std::make_shared<ChecksumRequest>();
             auto* print = parser.add_flag("--print", request->print,
                                           "Print each item: description, object, width, value");
@@ -64,7 +66,9 @@ Command checksumCommand() {
             return [request](Session& session) {
               printChecksum(session.model(), *request, std::cout);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor checksum examples/controller.model.json"};
 }
 
 }  // namespace vantor_cli

@@ -85,7 +85,8 @@ class InScriptFolder {
 
  private:
   [[noreturn]] static void fail(const std::string& folder) {
-    throw Failure(kExitDiagnostic, "cannot enter the folder " + folder + ": " + std::strerror(errno));
+    throw Failure(kExitDiagnostic,
+                  "cannot enter the folder " + folder + ": " + std::strerror(errno));
   }
   int previous_;
 };
@@ -93,8 +94,10 @@ class InScriptFolder {
 }  // namespace
 
 Command runCommand(const CommandRegistry& commands) {
-  return {"run", "Run the commands of a script, one per line, against one loaded model",
-          Command::Use::Alone, [&commands](CLI::App& parser, const CommandContext&) -> Action {
+  return {"run",
+          "Run the commands of a script, one per line, against one loaded model",
+          Command::Use::Alone,
+          [&commands](CLI::App& parser, const CommandContext&) -> Action {
             auto script = std::make_shared<std::string>("-");
             parser.add_option("SCRIPT", *script,
                               "Script file, whose paths are relative to its folder; - or none "
@@ -108,7 +111,9 @@ Command runCommand(const CommandRegistry& commands) {
               const InScriptFolder folder(*script);
               runScript(session, commands, in, *script);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor run examples/edit-controller.vantor > edited.model.json"};
 }
 
 }  // namespace vantor_cli
