@@ -119,7 +119,8 @@ void commandPage(const CLI::App& tool, const CLI::App& command, std::ostream& ou
 void toolPage(const CLI::App& tool, std::ostream& out) {
   header("vantor", "a command-line host for the C++ code mapping plug-in", out);
   out << ".SH SYNOPSIS\n.B vantor\n[\\fIGLOBAL OPTIONS\\fR] \\fICOMMAND\\fR ...\n"
-      << ".SH DESCRIPTION\n" << roff(tool.get_description()) << ".\n.SH COMMANDS\n";
+      << ".SH DESCRIPTION\n"
+      << roff(tool.get_description()) << ".\n.SH COMMANDS\n";
   for (const CLI::App* command : commandsOf(tool))
     out << ".TP\n\\fB" << roff(command->get_name()) << "\\fR\n"
         << roff(command->get_description()) << "; see \\fBvantor\\-" << roff(command->get_name())
@@ -179,9 +180,9 @@ int answerHelp(const CLI::App& tool, const HelpRequest& request, std::ostream& o
     for (const CLI::App* each : commandsOf(tool))
       if (each->get_name() == request.command) command = each;
     if (!command)
-      throw UsageError(usageText("help", "unknown command '" + request.command + "'." +
-                                             didYouMean(request.command,
-                                                        namesOf(commandsOf(tool)))));
+      throw UsageError(
+          usageText("help", "unknown command '" + request.command + "'." +
+                                didYouMean(request.command, namesOf(commandsOf(tool)))));
   }
   if (request.manualPage)
     out << manualPage(tool, command);

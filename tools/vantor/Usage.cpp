@@ -53,8 +53,7 @@ std::string missingText(const CLI::App& parser, const CLI::ParseError& error) {
 
 std::string usageText(const std::string& command, const std::string& message) {
   if (command.empty()) return sentence(message) + " Run 'vantor help' for the commands.";
-  return command + ": " + sentence(message) + " Run 'vantor help " + command +
-         "' for its usage.";
+  return command + ": " + sentence(message) + " Run 'vantor help " + command + "' for its usage.";
 }
 
 const CLI::App& deepestParsed(const CLI::App& parser) {
@@ -80,8 +79,8 @@ std::string leftoverText(const CLI::App& parser, const std::vector<std::string>&
   if (others)
     for (std::string& name : optionNames(*others)) names.push_back(std::move(name));
   const std::string option = word.substr(0, word.find('='));
-  return usageText(commandPath(parser), "unknown option '" + option + "'." +
-                                            didYouMean(option, names));
+  return usageText(commandPath(parser),
+                   "unknown option '" + option + "'." + didYouMean(option, names));
 }
 
 CLI::Validator oneOf(std::vector<std::string> values) {

@@ -121,7 +121,7 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:modelfile:SyntaxError", "{0}:{1}:{2}: {3}"},
     {"vantor:modelfile:TooDeep", "{0}:{1}:{2}: objects and arrays nest deeper than {3} levels"},
     {"vantor:modelfile:DuplicateKey", "{0}:{1}:{2}: the key \"{3}\" appears twice in one object"},
-    {"vantor:modelfile:UnknownKey", "{0}:{1}:{2}: unknown key \"{3}\" in {4}"},
+    {"vantor:modelfile:UnknownKey", "{0}:{1}:{2}: unknown key \"{3}\" in {4}{5}"},
     {"vantor:modelfile:MissingKey", "{0}:{1}:{2}: {4} has no \"{3}\""},
     {"vantor:modelfile:WrongType", "{0}:{1}:{2}: {3} must be {4}, not {5}"},
     {"vantor:modelfile:NotAModelFile",
