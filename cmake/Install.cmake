@@ -41,12 +41,19 @@ install(CODE "
   set(PC_PLUGINDIR ${CODEMAPPING_INSTALL_PLUGINDIR})
   set(PC_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
   set(PC_VERSION ${PROJECT_VERSION})
+  # Installs to several places may run at once (the package tests do): each its own copy.
+  string(MD5 PC_TAG \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   foreach(pc vantor codemapping_cpp)
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/\${pc}.pc.in ${PROJECT_BINARY_DIR}/\${pc}.pc @ONLY)
-    file(INSTALL ${PROJECT_BINARY_DIR}/\${pc}.pc
+    set(PC_FILE ${PROJECT_BINARY_DIR}/pkgconfig/\${PC_TAG}/\${pc}.pc)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/\${pc}.pc.in \${PC_FILE} @ONLY)
+    file(INSTALL \${PC_FILE}
          DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
   endforeach()
 ")
+
+# The manual pages and the bash completion the build made (tools/vantor).
+install(DIRECTORY ${VANTOR_MANUAL_DIR}/man ${VANTOR_MANUAL_DIR}/bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR})
 
 # As the sources hold them, so that the README's and the documents' links lead where they do
 # in the repository.

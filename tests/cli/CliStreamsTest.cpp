@@ -70,8 +70,8 @@ TEST_F(CliStreams, ACommandThatChangesTheModelSaysItWroteNothingWithoutDashO) {
     EXPECT_EQ(vantorApart(arguments + " -o " + quoted(file("out.json"))).err, "") << arguments;
   }
   // Commands that only read say nothing of it.
-  for (const std::string& arguments : {"show " + basic, "compile " + basic, "save " + basic +
-                                                                               " -o -"})
+  for (const std::string& arguments :
+       {"show " + basic, "compile " + basic, "save " + basic + " -o -"})
     EXPECT_EQ(vantorApart(arguments).err, "") << arguments;
 }
 

@@ -131,16 +131,20 @@ void toolPage(const CLI::App& tool, std::ostream& out) {
 
 // ---- bash
 
-std::string words(const CLI::App& parser) {
-  std::vector<std::string> all = namesOf(commandsOf(parser));
+std::string optionWords(const CLI::App& parser) {
+  std::vector<std::string> all;
   for (const CLI::Option* option : shownOptions(parser)) {
     for (const std::string& name : option->get_lnames()) all.push_back("--" + name);
     for (const std::string& name : option->get_snames()) all.push_back("-" + name);
   }
-  for (const CLI::App* sub : commandsOf(parser))
-    for (const CLI::Option* option : shownOptions(*sub))
-      for (const std::string& name : option->get_lnames()) all.push_back("--" + name);
   return joinWords(all);
+}
+
+// A command's subcommands and options, and its subcommands' options.
+std::string words(const CLI::App& parser) {
+  std::string all = joinWords(namesOf(commandsOf(parser)));
+  for (const CLI::App* at : commandsOf(parser)) all += " " + optionWords(*at);
+  return all + " " + optionWords(parser);
 }
 
 // The global options that take a value, as a case pattern.
@@ -207,6 +211,7 @@ std::string bashCompletion(const CLI::App& tool) {
   out << "# bash completion for vantor, made by 'vantor help --bash-completion'\n"
       << "_vantor() {\n"
       << "  local cur=${COMP_WORDS[COMP_CWORD]} command= i words\n"
+      << "  local globals='" << optionWords(tool) << "'\n"
       << "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
       << "    case ${COMP_WORDS[i]} in\n";
   if (const std::string values = valueOptions(tool); !values.empty())
@@ -216,12 +221,13 @@ std::string bashCompletion(const CLI::App& tool) {
       << "    esac\n"
       << "  done\n"
       << "  case $command in\n"
-      << "    '') COMPREPLY=($(compgen -W '" << words(tool) << "' -- \"$cur\")); return ;;\n";
+      << "    '') COMPREPLY=($(compgen -W '" << joinWords(namesOf(commandsOf(tool)))
+      << " '\"$globals\" -- \"$cur\")); return ;;\n";
   for (const CLI::App* command : commandsOf(tool))
     out << "    " << command->get_name() << ") words='" << words(*command) << "' ;;\n";
   out << "    *) words= ;;\n"
       << "  esac\n"
-      << "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
+      << "  COMPREPLY=($(compgen -W \"$words $globals\" -- \"$cur\"))\n"
       << "  [[ $cur == -* ]] || COMPREPLY+=($(compgen -f -- \"$cur\"))\n"
       << "}\n"
       << "complete -o filenames -F _vantor vantor\n";
