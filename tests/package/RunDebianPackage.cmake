@@ -43,7 +43,8 @@ run_step(WHAT "the unpacked vantor --version"
           ${root}/usr/bin/vantor --version
   EXPECT "^vantor ${version_pattern}\n.*plug-in ${version_pattern} \\(${plugin_pattern}/libcodemapping_cpp\\.so\\)")
 foreach(file share/man/man1/vantor-sync.1 share/bash-completion/completions/vantor
-        share/doc/codemapping_cpp/README.md lib/pkgconfig/codemapping_cpp.pc)
+        share/doc/codemapping_cpp/README.md lib/pkgconfig/codemapping_cpp.pc
+        lib/python3/dist-packages/vantor/__init__.pyi)
   if(NOT EXISTS ${root}/usr/${file})
     message(FATAL_ERROR "the package holds no /usr/${file}")
   endif()

@@ -5,6 +5,7 @@
 #
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DGENERATOR=... -DCXX=... -DBUILD_TYPE=...
 #         -DVERSION=... -DNM=... -DPKG_CONFIG=... [-DCONSUMER_FLAGS=...] [-DLAUNCHER=...]
+#         [-DPYTHON=... -DSANITIZER_ENV=...]
 #         -P RunInstalledConsumer.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Steps.cmake)
@@ -83,6 +84,19 @@ run_step(WHAT "the installed example script"
   COMMAND ${CMAKE_COMMAND} -E chdir ${WORK_DIR}/elsewhere ${bare} ${CLI} run
           ${docs}/examples/edit-controller.vantor
   EXPECT "\"format\": \"vantor-model\"")
+
+# The Python package in the site folder a venv at the prefix would search, finding libvantor and
+# the plug-in from there.
+if(PYTHON)
+  file(GLOB site ${prefix}/lib/python3*/site-packages)
+  if(NOT EXISTS ${site}/vantor/__init__.pyi)
+    message(FATAL_ERROR "no Python package with its stubs under ${prefix}/lib/python3*/site-packages")
+  endif()
+  run_step(WHAT "the installed Python package"
+    COMMAND ${bare} PYTHONPATH=${site} ${SANITIZER_ENV} ${PYTHON} -c
+            "import vantor; m = vantor.open('${docs}/examples/controller.model.json'); print(vantor.load_plugin()); print(m.mapping.CppClassReference.ClassName)"
+    EXPECT "^${plugin_dir_pattern}/libcodemapping_cpp\\.so\nTorqueController\n$")
+endif()
 
 run_step(WHAT "the installed plug-in's dynamic symbols"
   COMMAND ${CMAKE_COMMAND} -DLIBRARY=${PLUGIN_DIR}/libcodemapping_cpp.so -DNM=${NM}
