@@ -1,7 +1,7 @@
 """Gives every root Outport of a model a POSIX message queue named after its port, checks the
 mapping and saves the model.
 
-    PYTHONPATH=build/default/bin python3 examples/posix-queues.py examples/controller.model.json out.json
+    PYTHONPATH=build/default/python python3 examples/posix-queues.py examples/controller.model.json out.json
 """
 import sys
 
