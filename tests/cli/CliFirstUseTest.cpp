@@ -353,13 +353,13 @@ TEST_F(CliFirstUse, OptionsGoBeforeOrAfterTheCommandAndUnknownCommandsAreNamed) 
        "18446744073709551615. Run 'vantor help show' for its usage.\n"},
       {"show " + kControllerModel + " --feature NoSuchSwitch=1", 2,
        "vantor: --feature: 'NoSuchSwitch' is not a feature switch. Run 'vantor features' for "
-       "the switches.\n"},
+       "the switches and their levels.\n"},
       {"show " + kControllerModel + " --feature CppIOCustomisation=1", 2,
        "vantor: --feature: 'CppIOCustomisation' is not a feature switch. Did you mean "
-       "'CppIOCustomization'? Run 'vantor features' for the switches.\n"},
+       "'CppIOCustomization'? Run 'vantor features' for the switches and their levels.\n"},
       {"show " + kControllerModel + " --feature CppIOCustomization=high", 2,
        "vantor: --feature: LEVEL must be an integer in 'CppIOCustomization=high'. Run 'vantor "
-       "help' for the commands.\n"},
+       "features' for the switches and their levels.\n"},
       {"help synk", 2,
        "vantor: help: unknown command 'synk'. Did you mean 'sync'? Run 'vantor help help' for its "
        "usage.\n"},

@@ -57,18 +57,20 @@ std::uintmax_t bytesOf(const std::string& text) {
   return bytes;
 }
 
+constexpr const char* kFeaturesHint = " Run 'vantor features' for the switches and their levels.";
+
 // "NAME=LEVEL" for --feature; a malformed one is a usage error.
 std::pair<std::string, int> parseFeature(const std::string& text) {
   const auto equals = text.find('=');
   if (equals == std::string::npos || equals == 0)
-    throw UsageError(usageText("", "--feature: expected NAME=LEVEL, got '" + text + "'"));
+    throw UsageError("--feature: expected NAME=LEVEL, got '" + text + "'." + kFeaturesHint);
   try {
     std::size_t used = 0;
     const int level = std::stoi(text.substr(equals + 1), &used);
     if (used != text.size() - equals - 1) throw std::invalid_argument(text);
     return {text.substr(0, equals), level};
   } catch (const std::logic_error&) {
-    throw UsageError(usageText("", "--feature: LEVEL must be an integer in '" + text + "'"));
+    throw UsageError("--feature: LEVEL must be an integer in '" + text + "'." + kFeaturesHint);
   }
 }
 
@@ -78,7 +80,7 @@ void requireFeature(const std::string& name) {
   std::vector<std::string> names;
   for (const VnFeature* feature : VnFeature::all()) names.push_back(feature->name());
   throw UsageError("--feature: '" + name + "' is not a feature switch." + didYouMean(name, names) +
-                   " Run 'vantor features' for the switches.");
+                   kFeaturesHint);
 }
 
 // What loading a file of `path` reads: the file, or standard input for "-".
