@@ -117,8 +117,15 @@ TEST_F(CliScript, ARunStopsAtTheFirstFailureWithItsLineAndWritesNothing) {
            ":3: unknown command 'sav' in a script. Did you mean "
            "'save'?\n"},
       {"set DummyName x -o " + out + "\n", 2, "",
-       "vantor: " + file("script.vantor") + ":2: unexpected arguments: -o " + out +
-           " (in a script, only save writes the model)\n"},
+       "vantor: " + file("script.vantor") + ":2: set: unexpected arguments: -o " + out +
+           " (in a script, only save writes the model). Run 'vantor help set' for its usage.\n"},
+      {"save\n", 2, "",
+       "vantor: " + file("script.vantor") +
+           ":2: save: missing -o,--output OUT. Run 'vantor help save' for its usage.\n"},
+      {"get DeploymentType --jsn\n", 2, "",
+       "vantor: " + file("script.vantor") +
+           ":2: get: unknown option '--jsn'. Did you mean '--json'? Run 'vantor help get' for "
+           "its usage.\n"},
       {"set DummyName 'open\n", 2, "",
        "vantor: " + file("script.vantor") + ":2: the quote ' is not closed\n"},
       {"run other.vantor\n", 2, "",

@@ -15,6 +15,7 @@
 
 #include "ScriptLine.hpp"
 #include "Session.hpp"
+#include "Usage.hpp"
 #include "Words.hpp"
 
 namespace vantor_cli {
@@ -36,12 +37,16 @@ void runLine(Session& session, const CommandRegistry& commands, std::vector<std:
   } catch (const CLI::CallForHelp&) {
     std::cout << parser.help();
     return;
+  } catch (const CLI::ParseError& error) {
+    throw UsageError(parseErrorText(parser, error, command->name));
   }
   if (const std::vector<std::string> left = parser.remaining(); !left.empty()) {
     const bool writes = std::ranges::find(left, "-o") != left.end() ||
                         std::ranges::find(left, "--output") != left.end();
-    throw UsageError("unexpected arguments: " + joinWords(left) +
-                     (writes ? " (in a script, only save writes the model)" : ""));
+    if (writes)
+      throw UsageError(usageText(command->name, "unexpected arguments: " + joinWords(left) +
+                                                    " (in a script, only save writes the model)"));
+    throw UsageError(leftoverText(parser, left, nullptr, command->name));
   }
   action(session);
 }

@@ -13,12 +13,14 @@ std::string sentence(std::string text) {
   return text;
 }
 
-// The command path of a subcommand as a user types it: "edit add-block".
-std::string commandPath(const CLI::App& parser) {
+// The command path of a subcommand as a user types it: "edit add-block", after `command`, the
+// name of the root parser when that is a command's own.
+std::string commandPath(const CLI::App& parser, const std::string& command) {
   std::string path;
   for (const CLI::App* at = &parser; at && at->get_parent(); at = at->get_parent())
     path = at->get_name() + (path.empty() ? "" : " " + path);
-  return path;
+  if (command.empty()) return path;
+  return path.empty() ? command : command + " " + path;
 }
 
 // The first required option or argument of `parser` that was not given, if any.
@@ -62,25 +64,26 @@ const CLI::App& deepestParsed(const CLI::App& parser) {
   return parser;
 }
 
-std::string parseErrorText(const CLI::App& parser, const CLI::ParseError& error) {
+std::string parseErrorText(const CLI::App& parser, const CLI::ParseError& error,
+                           const std::string& root) {
   const CLI::App& failed = deepestParsed(parser);
-  const std::string command = commandPath(failed);
+  const std::string command = commandPath(failed, root);
   if (dynamic_cast<const CLI::RequiredError*>(&error))
     return usageText(command, missingText(failed, error));
   return usageText(command, error.what());
 }
 
 std::string leftoverText(const CLI::App& parser, const std::vector<std::string>& left,
-                         const CLI::App* others) {
+                         const CLI::App* others, const std::string& root) {
   const std::string& word = left.front();
+  const std::string command = commandPath(parser, root);
   if (!word.starts_with('-') || word == "-")
-    return usageText(commandPath(parser), "unexpected arguments: " + joinWords(left));
+    return usageText(command, "unexpected arguments: " + joinWords(left));
   std::vector<std::string> names = optionNames(parser);
   if (others)
     for (std::string& name : optionNames(*others)) names.push_back(std::move(name));
   const std::string option = word.substr(0, word.find('='));
-  return usageText(commandPath(parser),
-                   "unknown option '" + option + "'." + didYouMean(option, names));
+  return usageText(command, "unknown option '" + option + "'." + didYouMean(option, names));
 }
 
 CLI::Validator oneOf(std::vector<std::string> values) {

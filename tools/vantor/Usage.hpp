@@ -19,12 +19,15 @@ namespace vantor_cli {
 std::string usageText(const std::string& command, const std::string& message);
 
 // The parser's error in the same words, for the deepest subcommand of `parser` it was parsing.
-std::string parseErrorText(const CLI::App& parser, const CLI::ParseError& error);
+// `command` names `parser` itself when it is a command's own (a line of a script), "" when it is
+// the tool's.
+std::string parseErrorText(const CLI::App& parser, const CLI::ParseError& error,
+                           const std::string& command = "");
 
 // Arguments no option or argument of `parser` took: an option names the nearest one there is
 // (among those of `parser` and of `others`, as the global options).
 std::string leftoverText(const CLI::App& parser, const std::vector<std::string>& left,
-                         const CLI::App* others = nullptr);
+                         const CLI::App* others = nullptr, const std::string& command = "");
 
 // A value that is one of `values`: anything else is refused naming them and the nearest.
 CLI::Validator oneOf(std::vector<std::string> values);
