@@ -16,7 +16,6 @@
 #include "Command.hpp"
 #include "PluginLoader.hpp"
 #include "Progress.hpp"
-#include "Usage.hpp"
 #include "Words.hpp"
 
 namespace vantor_cli {
