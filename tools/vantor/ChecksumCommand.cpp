@@ -60,7 +60,7 @@ Command checksumCommand() {
             auto request = std::make_shared<ChecksumRequest>();
             auto* print = parser.add_flag("--print", request->print,
                                           "Print each item: description, object, width, value");
-            addJsonFlag(parser, request->json);
+            addJsonFlag(parser, request->json, "the digest and the items");
             print->excludes(parser.get_option("--json"));
             addCompileOptions(parser, request->compile);
             return [request](Session& session) {

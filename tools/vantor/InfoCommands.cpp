@@ -8,6 +8,7 @@
 
 #include <vantor/feature.hpp>
 
+#include "CommandOptions.hpp"
 #include "PackageListing.hpp"
 
 namespace vantor_cli {
@@ -40,7 +41,7 @@ Command listingCommand(std::string name, std::string description, std::string ex
           Command::Use::Anywhere,
           [describe, print](CLI::App& parser, const CommandContext&) -> Action {
             auto json = std::make_shared<bool>(false);
-            parser.add_flag("--json", *json, "Print JSON");
+            addJsonFlag(parser, *json, "the listing");
             return [json, describe, print](Session&) {
               const nlohmann::ordered_json listed = describe();
               if (*json)

@@ -75,7 +75,7 @@ void declareLegacy(CLI::App& parser, LegacyArguments& legacy, const CommandConte
     // The global options may follow.
     one->fallthrough();
   }
-  addJsonFlag(*legacy.get, legacy.json);
+  addJsonFlag(*legacy.get, legacy.json, "the object, in a model file's form,");
   legacy.set
       ->add_option("OBJECT", legacy.objectFile,
                    "A file holding the object as a model file's legacyFunctionControl")

@@ -149,7 +149,7 @@ Command showCommand() {
           Command::Use::OnModel,
           [](CLI::App& parser, const CommandContext&) -> Action {
             auto options = std::make_shared<ShowOptions>();
-            addJsonFlag(parser, options->json);
+            addJsonFlag(parser, options->json, "the mapping's saved form");
             return [options](Session& session) {
               if (options->json) {
                 std::cout << vn::mappingToText(session.mapping());
@@ -225,7 +225,7 @@ Command describeCommand() {
           [](CLI::App& parser, const CommandContext&) -> Action {
             auto options = std::make_shared<DescribeOptions>();
             parser.add_option("PATH", options->path, kPathHelp);
-            addJsonFlag(parser, options->json);
+            addJsonFlag(parser, options->json, "the description");
             return [options](Session& session) { runDescribe(session, *options); };
           },
           /*modelAfterSubcommand=*/false,

@@ -40,7 +40,7 @@ Command statusCommand() {
           Command::Use::OnModel,
           [](CLI::App& parser, const CommandContext&) -> Action {
             auto json = std::make_shared<bool>(false);
-            addJsonFlag(parser, *json);
+            addJsonFlag(parser, *json, "the answers");
             return [json](Session& session) {
               const nlohmann::ordered_json status = statusOf(session.model());
               if (*json)

@@ -59,7 +59,7 @@ Command stepArgumentsCommand() {
           Command::Use::OnModel,
           [](CLI::App& parser, const CommandContext&) -> Action {
             auto json = std::make_shared<bool>(false);
-            addJsonFlag(parser, *json);
+            addJsonFlag(parser, *json, "the arguments");
             return [json](Session& session) {
               const nlohmann::ordered_json specs = stepArgSpecsOf(session.mapping());
               if (*json)
