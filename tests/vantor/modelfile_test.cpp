@@ -111,6 +111,20 @@ TEST_F(ModelFile, MessagesNameFileLineAndColumn) {
   EXPECT_EQ(item.message, "model.json:3:35: unknown key \"colour\" in a block");
 }
 
+TEST_F(ModelFile, AnUnknownKeyNamesTheNearestKnownOne) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({"format": "vantor-model", "version": "1.0", "name": "m", "blokcs": []})",
+       "model.json:1:59: unknown key \"blokcs\" in the model file (did you mean \"blocks\"?)"},
+      {R"({"format": "vantor-model", "version": "1.0", "name": "m",
+  "blocks": [{"type": "Gain", "Name": "G"}]})",
+       "model.json:2:31: unknown key \"Name\" in a block (did you mean \"name\"?)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(loadError(c.text).message, c.message) << c.text;
+}
+
 TEST_F(ModelFile, ColumnsCountCharacters) {
   const auto item = loadError(modelWith(R"(  {"type": "Gain", "name": "Grüße", "port": 1})"));
   EXPECT_EQ(item.message.substr(0, 17), "model.json:3:45: ") << item.message;

@@ -115,10 +115,13 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:modelfile:TooLarge",
      "Cannot read the model file {0}: it holds more than {1} bytes, the most a model file may "
      "hold."},
+    {"vantor:modelfile:TooLargeToRead",
+     "Cannot write {0}: it would hold {1} bytes, more than the {2} bytes a model file may hold "
+     "when it is read again."},
     {"vantor:modelfile:SyntaxError", "{0}:{1}:{2}: {3}"},
     {"vantor:modelfile:TooDeep", "{0}:{1}:{2}: objects and arrays nest deeper than {3} levels"},
     {"vantor:modelfile:DuplicateKey", "{0}:{1}:{2}: the key \"{3}\" appears twice in one object"},
-    {"vantor:modelfile:UnknownKey", "{0}:{1}:{2}: unknown key \"{3}\" in {4}"},
+    {"vantor:modelfile:UnknownKey", "{0}:{1}:{2}: unknown key \"{3}\" in {4}{5}"},
     {"vantor:modelfile:MissingKey", "{0}:{1}:{2}: {4} has no \"{3}\""},
     {"vantor:modelfile:WrongType", "{0}:{1}:{2}: {3} must be {4}, not {5}"},
     {"vantor:modelfile:NotAModelFile",

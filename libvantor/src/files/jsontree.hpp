@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "vantor/diagnostic.hpp"
+#include "vantor/nearestname.hpp"
 
 namespace vn::detail {
 
@@ -308,6 +309,15 @@ class MatchedKeys {
   std::size_t count_;
 };
 
+// ' (did you mean "blocks"?)' for a key near one of the rules' names, else "".
+template <typename Rule>
+std::string nearestKeyText(std::string_view key, std::span<const Rule> rules) {
+  std::vector<std::string> names;
+  for (const Rule& rule : rules) names.emplace_back(rule.name);
+  const std::string nearest = nearestName(key, names);
+  return nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)";
+}
+
 // Matches an object's members to a table of key rules (entries with `name` and `required`).
 // Unknown and missing keys are errors.
 template <typename Rule>
@@ -322,7 +332,8 @@ MatchedKeys matchKeys(const SourceText& source, const JsonValue& value, std::spa
       return !key.empty() && key.front() == r.name[0] && key == r.name;
     });
     if (rule == rules.end())
-      source.fail(member.keyPosition, "UnknownKey", {std::string(key), what});
+      source.fail(member.keyPosition, "UnknownKey",
+                  {std::string(key), what, nearestKeyText(key, rules)});
     matched[static_cast<std::size_t>(rule - rules.begin())] = &member;
   }
   for (std::size_t i = 0; i < rules.size(); ++i) {

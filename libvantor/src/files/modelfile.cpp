@@ -790,6 +790,8 @@ std::unique_ptr<UDInterface> readLegacyObject(std::string_view text,
   return legacyObjectOf(source, document.root(), "the function-prototype control object");
 }
 
+std::string readModelFileText(const std::filesystem::path& path) { return readFile(path); }
+
 std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path) {
   // The text goes before the model is read: the tree holds all the reading needs.
   detail::JsonDocument document = parseModel(readFile(path), path.string());

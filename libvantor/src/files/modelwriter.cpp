@@ -197,12 +197,22 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, JsonWriter& o
   out.endLine();
 }
 
+// What is written must read back: a text over the reading limit is refused before it lands.
+void requireReadable(std::uintmax_t bytes, const std::string& target) {
+  if (bytes <= maxModelFileSize()) return;
+  vnsvThrowIExceptionFromDiagnostic(
+      Diagnostic::create("vantor:modelfile", "TooLargeToRead",
+                         {target, std::to_string(bytes), std::to_string(maxModelFileSize())}));
+}
+
 }  // namespace
 
 std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
   JsonWriter out;
   writeModel(model, options, out);
-  return out.take();
+  std::string text = out.take();
+  requireReadable(text.size(), "the model text");
+  return text;
 }
 
 std::string mappingToText(const ModelMapping& mapping) {
@@ -226,6 +236,7 @@ void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
       [&](std::ostream& stream) {
         JsonWriter out(stream);
         writeModel(model, options, out);
+        requireReadable(out.size(), path.string());
       },
       options.afterTemporaryWritten);
 }
