@@ -19,12 +19,6 @@ vn::mi::HandleClass& classObject(void (*define)(vn::mi::HandleClass&)) {
   return handleClass;
 }
 
-// The object a method of class T is called on: its first input.
-template <class T>
-T& self(const std::vector<qvArray>& inputs) {
-  return dynamic_cast<T&>(inputs.at(0).objectAt(0));
-}
-
 // The constructor of a scripting class: no inputs; it binds a default-constructed T to the new
 // script object, which the scripting side owns.
 template <PackageClass T>

@@ -35,6 +35,13 @@ T& takeableFromM(const qvArray& value, const std::string& className, const T* cu
   return dynamic_cast<T&>(takeableHandleFromM(value, className, current));
 }
 
+// A method's input that takes an object of class T over from the scripting side, as
+// takeableFromM does with no object held yet.
+template <PackageClass T>
+struct TakenOver {
+  T& object;
+};
+
 }  // namespace codemapping_cpp
 
 namespace vn::mi {
@@ -46,6 +53,15 @@ requires std::derived_from<T, Handle>
 struct ScriptObjectType<T> {
   static constexpr const char* name = codemapping_cpp::scriptClassName<T>;
   static T& fromM(const qvArray& value) { return codemapping_cpp::objectFromM<T>(value, name); }
+};
+
+template <codemapping_cpp::PackageClass T>
+struct ScriptValue<codemapping_cpp::TakenOver<T>> {
+  static constexpr ValueKind kind = ValueKind::Object;
+  static constexpr const char* typeText = codemapping_cpp::scriptClassName<T>;
+  static codemapping_cpp::TakenOver<T> fromM(const qvArray& value) {
+    return {codemapping_cpp::takeableFromM<T>(value, typeText, nullptr)};
+  }
 };
 
 template <>

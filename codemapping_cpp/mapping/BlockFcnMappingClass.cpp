@@ -12,8 +12,6 @@ namespace {
 
 using vn::mi::HandleClass;
 
-constexpr const char* kClassName = scriptClassName<BlockFcnMapping>;
-
 void define(HandleClass& cls) {
   cls.addSuperclass(scriptClassName<BlockMapping>, 1, 0, 1);
   addConstructorAndPrivateDelete<BlockFcnMapping>(cls, 2);
@@ -26,21 +24,8 @@ void define(HandleClass& cls) {
       "Deployment", &BlockFcnMapping::getFunctionDeployment,
       &BlockFcnMapping::setFunctionDeployment,
       {.flags = 2, .feature = VNFEAT_TimingServicesInCodeGen, .declaresType = true}));
-  cls.addMethod({.name = "getCodeFunctionName",
-                 .attributes = 0,
-                 .inputs = {kClassName},
-                 .outputs = {vn::mi::kTypeString},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   return {qvArray::text(self<BlockFcnMapping>(in).getMappedTo())};
-                 }});
-  cls.addMethod({.name = "setCodeFunctionName",
-                 .attributes = 0,
-                 .inputs = {kClassName, vn::mi::kTypeString},
-                 .outputs = {vn::mi::kTypeVoid},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self<BlockFcnMapping>(in).setMappedTo(vn::mi::wideFromM(in.at(1)));
-                   return {};
-                 }});
+  cls.addMethod(vn::mi::method("getCodeFunctionName", &BlockFcnMapping::getMappedTo));
+  cls.addMethod(vn::mi::method("setCodeFunctionName", &BlockFcnMapping::setMappedTo));
   cls.addEvent(BlockFcnMapping::blockFcnMappingEntityUpdatedMsg, "event.EventData");
   cls.addEvent(BlockFcnMapping::blockFcnMappingEntityDeletedMsg, "event.EventData");
 }

@@ -16,9 +16,6 @@ namespace codemapping_cpp {
 namespace {
 
 using vn::mi::HandleClass;
-using vn::mi::MethodInfo;
-
-constexpr const char* kClassName = scriptClassName<CppModelMapping>;
 
 void addProperties(HandleClass& cls) {
   using M = CppModelMapping;
@@ -56,71 +53,27 @@ void addProperties(HandleClass& cls) {
                                    &M::setSoftwareArtifactName, {.flags = 1, .feature = io}));
 }
 
-// A method of the mapping with no inputs after it and no outputs.
-MethodInfo action(const char* name, void (CppModelMapping::*run)()) {
-  return {.name = name,
-          .attributes = 0,
-          .inputs = {kClassName},
-          .outputs = {vn::mi::kTypeVoid},
-          .impl = [run](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-            (self<CppModelMapping>(in).*run)();
-            return {};
-          }};
-}
-
-constexpr const char* kPrototypeClass = scriptClassName<FunctionPrototype>;
-
-MethodInfo addVantorFunctionMethod() {
-  return {.name = "addVantorFunctionMapping",
-          .attributes = 0,
-          .inputs = {kClassName, vn::mi::kTypeString, kPrototypeClass},
-          .outputs = {scriptClassName<VantorFunctionMapping>},
-          .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-            CppModelMapping& mapping = self<CppModelMapping>(in);
-            auto& prototype = takeableFromM<FunctionPrototype>(in.at(2), kPrototypeClass, nullptr);
-            return {mapping.addVantorFunctionMapping(in.at(1).toUtf16(), &prototype)->toM()};
-          }};
-}
-
-MethodInfo removeVantorFunctionMethod() {
-  return {.name = "removeVantorFunctionMapping",
-          .attributes = 0,
-          .inputs = {kClassName, vn::mi::kTypeString},
-          .outputs = {vn::mi::kTypeVoid},
-          .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-            self<CppModelMapping>(in).removeVantorFunctionMapping(in.at(1).toUtf16());
-            return {};
-          }};
+// The prototype is taken over from the scripting side.
+VantorFunctionMapping* addVantorFunctionMapping(CppModelMapping& mapping,
+                                                const std::u16string& name,
+                                                TakenOver<FunctionPrototype> prototype) {
+  return mapping.addVantorFunctionMapping(name, &prototype.object);
 }
 
 void addMethods(HandleClass& cls) {
-  cls.addMethod(action("unmapInports", &CppModelMapping::unmapInports));
-  cls.addMethod(action("unmapOutports", &CppModelMapping::unmapOutports));
-  cls.addMethod(addVantorFunctionMethod());
-  cls.addMethod(removeVantorFunctionMethod());
-  cls.addMethod(action("addOutputFunctionMapping", &CppModelMapping::addOutputFunctionMapping));
-  cls.addMethod(action("sync", &CppModelMapping::sync));
-  cls.addMethod(action("sync_VnFunctionAndCallers", &CppModelMapping::sync_VnFunctionAndCallers));
-  cls.addMethod(action("unmap", &CppModelMapping::unmap));
-  cls.addMethod(action("unmapFcnCalls", &CppModelMapping::unmapFcnCalls));
-  cls.addMethod({.name = "allowedDeploymentTypes",
-                 .attributes = 0,
-                 .inputs = {kClassName},
-                 .outputs = {vn::mi::kTypeStringVector},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   (void)self<CppModelMapping>(in);
-                   return {qvArray::textVector(CppModelMapping::getAllowedDeploymentTypes())};
-                 }});
-  using ElementType = vn::mi::ScriptValue<CodeSpecifications::CppModelElementType>;
-  cls.addMethod({.name = "allowedPropertyValues",
-                 .attributes = 0,
-                 .inputs = {kClassName, ElementType::typeText, vn::mi::kTypeString},
-                 .outputs = {vn::mi::kTypeStringVector},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   return {
-                       qvArray::textVector(self<CppModelMapping>(in).getAllowedMAPIPropertyValues(
-                           ElementType::fromM(in.at(1)), in.at(2).toUtf16()))};
-                 }});
+  using M = CppModelMapping;
+  using vn::mi::method;
+  cls.addMethod(method("unmapInports", &M::unmapInports));
+  cls.addMethod(method("unmapOutports", &M::unmapOutports));
+  cls.addMethod(method("addVantorFunctionMapping", &addVantorFunctionMapping));
+  cls.addMethod(method("removeVantorFunctionMapping", &M::removeVantorFunctionMapping));
+  cls.addMethod(method("addOutputFunctionMapping", &M::addOutputFunctionMapping));
+  cls.addMethod(method("sync", &M::sync));
+  cls.addMethod(method("sync_VnFunctionAndCallers", &M::sync_VnFunctionAndCallers));
+  cls.addMethod(method("unmap", &M::unmap));
+  cls.addMethod(method("unmapFcnCalls", &M::unmapFcnCalls));
+  cls.addMethod(method<M>("allowedDeploymentTypes", &M::getAllowedDeploymentTypes));
+  cls.addMethod(method("allowedPropertyValues", &M::getAllowedMAPIPropertyValues));
 }
 
 void addEvents(HandleClass& cls) {

@@ -14,14 +14,6 @@ namespace {
 
 using namespace CodeSpecifications;
 using vn::mi::HandleClass;
-using vn::mi::MethodInfo;
-
-constexpr const char* kClassName = scriptClassName<DataDefaults>;
-using Inputs = std::vector<qvArray>;
-using Outputs = std::vector<qvArray>;
-using ElementType = vn::mi::ScriptValue<CppModelElementType>;
-
-CppModelElementType elementType(const Inputs& in) { return ElementType::fromM(in.at(1)); }
 
 // The fields as stored: a property set neither marks the model changed nor fires an event.
 void addProperties(HandleClass& cls) {
@@ -58,58 +50,16 @@ void addProperties(HandleClass& cls) {
   cls.addProperty(parentMappingProperty<D>());
 }
 
-// A category method taking the category and one enumeration value.
-template <class E>
-MethodInfo categorySetter(const char* name, void (DataDefaults::*set)(CppModelElementType, E)) {
-  using Value = vn::mi::ScriptValue<E>;
-  return {.name = name,
-          .attributes = 0,
-          .inputs = {kClassName, ElementType::typeText, Value::typeText},
-          .outputs = {vn::mi::kTypeVoid},
-          .impl = [set](const Inputs& in) -> Outputs {
-            (self<DataDefaults>(in).*set)(elementType(in), Value::fromM(in.at(2)));
-            return {};
-          }};
-}
-
 void addMethods(HandleClass& cls) {
-  const char* const elementTypeName = ElementType::typeText;
-  cls.addMethod({.name = "getPropNameFromType",
-                 .attributes = 0,
-                 .inputs = {kClassName, elementTypeName},
-                 .outputs = {vn::mi::kTypeChar},
-                 .impl = [](const Inputs& in) -> Outputs {
-                   (void)self<DataDefaults>(in);
-                   return {vn::mi::narrowToM(DataDefaults::getPropNameFromType(elementType(in)))};
-                 }});
-  cls.addMethod(categorySetter("setAccess", &DataDefaults::setAccess));
-  cls.addMethod(categorySetter("setVisibility", &DataDefaults::setVisibility));
-  cls.addMethod(categorySetter("setPropertyKind", &DataDefaults::setPropertyKind));
-  cls.addMethod({.name = "setExternalPointer",
-                 .attributes = 0,
-                 .inputs = {kClassName, elementTypeName, vn::mi::kTypeLogical},
-                 .outputs = {vn::mi::kTypeVoid},
-                 .impl = [](const Inputs& in) -> Outputs {
-                   self<DataDefaults>(in).setExternalPointer(elementType(in), in.at(2).toLogical());
-                   return {};
-                 }});
-  cls.addMethod({.name = "setMappingByConfigsetKVP",
-                 .attributes = 0,
-                 .inputs = {kClassName, vn::mi::kTypeString, vn::mi::kTypeString},
-                 .outputs = {vn::mi::kTypeVoid},
-                 .impl = [](const Inputs& in) -> Outputs {
-                   self<DataDefaults>(in).setMappingDirectlyFromCS(vn::mi::wideFromM(in.at(1)),
-                                                                   vn::mi::wideFromM(in.at(2)));
-                   return {};
-                 }});
-  cls.addMethod({.name = "getDataProperty",
-                 .attributes = 0,
-                 .inputs = {kClassName, elementTypeName},
-                 .outputs = {vn::mi::ScriptValue<CppDataPropertyKind>::typeText},
-                 .impl = [](const Inputs& in) -> Outputs {
-                   return {vn::mi::ScriptValue<CppDataPropertyKind>::toM(
-                       self<DataDefaults>(in).getDataProperty(elementType(in)))};
-                 }});
+  using D = DataDefaults;
+  using vn::mi::method;
+  cls.addMethod(method<D>("getPropNameFromType", &D::getPropNameFromType));
+  cls.addMethod(method("setAccess", &D::setAccess));
+  cls.addMethod(method("setVisibility", &D::setVisibility));
+  cls.addMethod(method("setPropertyKind", &D::setPropertyKind));
+  cls.addMethod(method("setExternalPointer", &D::setExternalPointer));
+  cls.addMethod(method("setMappingByConfigsetKVP", &D::setMappingDirectlyFromCS));
+  cls.addMethod(method("getDataProperty", &D::getDataProperty));
 }
 
 void define(HandleClass& cls) {

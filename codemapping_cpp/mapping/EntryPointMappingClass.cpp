@@ -11,8 +11,6 @@ namespace {
 
 using vn::mi::HandleClass;
 
-constexpr const char* kClassName = scriptClassName<EntryPointMapping>;
-
 void define(HandleClass& cls) {
   using E = EntryPointMapping;
   cls.addSuperclass(scriptClassName<FunctionMapping>, 1, 0, 1);
@@ -21,21 +19,8 @@ void define(HandleClass& cls) {
   cls.addProperty(vn::mi::property(
       "Prototype", &E::getCodeFunctionName, &E::setCodeFunctionName,
       {.changeEvent = E::entryPointFcnMappingEntityUpdatedMsg, .declaresType = true}));
-  cls.addMethod({.name = "getCodeFunctionName",
-                 .attributes = 0,
-                 .inputs = {kClassName},
-                 .outputs = {vn::mi::kTypeString},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   return {qvArray::text(self<E>(in).getOnlyCodeFunctionName())};
-                 }});
-  cls.addMethod({.name = "setCodeFunctionName",
-                 .attributes = 0,
-                 .inputs = {kClassName, vn::mi::kTypeString},
-                 .outputs = {vn::mi::kTypeVoid},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self<E>(in).setOnlyCodeFunctionName(vn::mi::wideFromM(in.at(1)));
-                   return {};
-                 }});
+  cls.addMethod(vn::mi::method("getCodeFunctionName", &E::getOnlyCodeFunctionName));
+  cls.addMethod(vn::mi::method("setCodeFunctionName", &E::setOnlyCodeFunctionName));
   cls.addEvent(E::entryPointFcnMappingEntityUpdatedMsg, "event.EventData");
 }
 

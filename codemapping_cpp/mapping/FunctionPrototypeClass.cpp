@@ -11,8 +11,6 @@ namespace {
 
 using vn::mi::HandleClass;
 
-constexpr const char* kClassName = scriptClassName<FunctionPrototype>;
-
 void define(HandleClass& cls) {
   using P = FunctionPrototype;
   cls.addSuperclass("pelmo.mixin.Heterogeneous", 1, 0, 1);
@@ -20,21 +18,8 @@ void define(HandleClass& cls) {
   cls.addConstructor(defaultConstructor<P>(2));
   cls.addProperty(
       vn::mi::property("Prototype", &P::getPrototype, &P::setPrototype, {.declaresType = true}));
-  cls.addMethod({.name = "getCodeFunctionName",
-                 .attributes = 0,
-                 .inputs = {kClassName},
-                 .outputs = {vn::mi::kTypeChar},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   return {qvArray::text(self<P>(in).getCodeFunctionName())};
-                 }});
-  cls.addMethod({.name = "setCodeFunctionName",
-                 .attributes = 0,
-                 .inputs = {kClassName, vn::mi::kTypeChar},
-                 .outputs = {vn::mi::kTypeVoid},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self<P>(in).setCodeFunctionName(vn::mi::narrowFromM(in.at(1)));
-                   return {};
-                 }});
+  cls.addMethod(vn::mi::method("getCodeFunctionName", &P::getCodeFunctionName));
+  cls.addMethod(vn::mi::method("setCodeFunctionName", &P::setCodeFunctionName));
 }
 
 }  // namespace

@@ -12,7 +12,6 @@ namespace codemapping_cpp {
 namespace {
 
 using vn::mi::HandleClass;
-using KindValue = vn::mi::ScriptValue<MessageCustomizationKind>;
 
 template <class P>
 void addProperties(HandleClass& cls) {
@@ -26,28 +25,6 @@ void addProperties(HandleClass& cls) {
       {.flags = customization.flags, .feature = customization.feature, .copiesObject = true}));
 }
 
-template <class P>
-void addMethods(HandleClass& cls) {
-  using M = MessagePortMapping<P>;
-  constexpr const char* className = scriptClassName<M>;
-  cls.addMethod({.name = "setMessageCustomizationKind",
-                 .attributes = 0,
-                 .inputs = {className, KindValue::typeText},
-                 .outputs = {vn::mi::kTypeVoid},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self<M>(in).setMessageCustomizationKind(KindValue::fromM(in.at(1)));
-                   return {};
-                 }});
-  cls.addMethod({.name = "setMsgCustomizationProperty",
-                 .attributes = 0,
-                 .inputs = {className, vn::mi::kTypeChar, vn::mi::kTypeChar},
-                 .outputs = {vn::mi::kTypeVoid},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self<M>(in).setMsgCustomizationProperty(in.at(1).toUtf8(), in.at(2).toUtf8());
-                   return {};
-                 }});
-}
-
 }  // namespace
 
 template <class P>
@@ -55,7 +32,10 @@ void MessagePortMapping<P>::defineClass(HandleClass& cls) {
   cls.addSuperclass(scriptClassName<BlockMapping>, 1, 0, 1);
   addConstructorAndPrivateDelete<MessagePortMapping>(cls, 2);
   addProperties<P>(cls);
-  addMethods<P>(cls);
+  cls.addMethod(vn::mi::method("setMessageCustomizationKind",
+                               &MessagePortMapping::setMessageCustomizationKind));
+  cls.addMethod(vn::mi::method("setMsgCustomizationProperty",
+                               &MessagePortMapping::setMsgCustomizationProperty));
 }
 
 template void MessagePortMapping<Inport>::defineClass(HandleClass&);

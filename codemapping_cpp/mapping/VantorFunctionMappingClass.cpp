@@ -14,8 +14,6 @@ namespace {
 
 using vn::mi::HandleClass;
 
-constexpr const char* kClassName = scriptClassName<VantorFunctionMapping>;
-
 // An empty value unmaps. A prototype that C++ holds elsewhere is refused: two owners would
 // delete it twice.
 void setMappedToFromM(VantorFunctionMapping& mapping, const qvArray& value) {
@@ -33,37 +31,10 @@ void define(HandleClass& cls) {
   addConstructorAndPrivateDelete<V>(cls, 2);
   cls.addProperty(vn::mi::property("MappedTo", &V::getMappedTo, &setMappedToFromM,
                                    {.flags = 2, .declaresType = true}));
-  cls.addMethod({.name = "map",
-                 .attributes = 0,
-                 .inputs = {kClassName, vn::mi::kTypeChar},
-                 .outputs = {vn::mi::kTypeVoid},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self<V>(in).map(vn::mi::narrowFromM(in.at(1)));
-                   return {};
-                 }});
-  cls.addMethod({.name = "unmap",
-                 .attributes = 0,
-                 .inputs = {kClassName},
-                 .outputs = {vn::mi::kTypeVoid},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self<V>(in).unmap();
-                   return {};
-                 }});
-  cls.addMethod({.name = "getCodeFunctionName",
-                 .attributes = 0,
-                 .inputs = {kClassName},
-                 .outputs = {vn::mi::kTypeString},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   return {qvArray::text(self<V>(in).getMappedToKey())};
-                 }});
-  cls.addMethod({.name = "setCodeFunctionName",
-                 .attributes = 0,
-                 .inputs = {kClassName, vn::mi::kTypeString},
-                 .outputs = {vn::mi::kTypeVoid},
-                 .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
-                   self<V>(in).setCodeFunctionName(vn::mi::wideFromM(in.at(1)));
-                   return {};
-                 }});
+  cls.addMethod(vn::mi::method("map", &V::map));
+  cls.addMethod(vn::mi::method("unmap", &V::unmap));
+  cls.addMethod(vn::mi::method("getCodeFunctionName", &V::getMappedToKey));
+  cls.addMethod(vn::mi::method("setCodeFunctionName", &V::setCodeFunctionName));
   cls.addEvent(CppModelMapping::vnFcnMappingEntityUpdatedMsg, "event.EventData");
 }
 

@@ -1,5 +1,5 @@
-// Properties declared from their accessors: what each C++ type becomes for scripts, and what a
-// declaration records.
+// Properties and methods declared from their accessors and member functions: what each C++ type
+// becomes for scripts, and what a declaration records.
 #include "vantor/typedproperty.hpp"
 
 #include <gtest/gtest.h>
@@ -182,6 +182,12 @@ class Crate : public vantor_test::TestObject {
   void setBasket(Basket* basket) { basket_ = basket; }
   std::u16string getMode() const { return mode_; }
   void setMode(const std::string& mode) { mode_ = std::u16string(mode.begin(), mode.end()); }
+  std::int32_t fill(std::int32_t more) { return count_ += more; }
+  void relabel(const std::string& mode, Fruit fruit) {
+    setMode(mode);
+    fruit_ = fruit;
+  }
+  static std::u16string fruitName(Fruit fruit) { return fruit == Pear ? u"pear" : u"apple"; }
   std::vector<std::string> taken;
 
  private:
@@ -192,8 +198,25 @@ class Crate : public vantor_test::TestObject {
   std::u16string mode_ = u"open";
 };
 
+}  // namespace
+
+template <>
+struct vn::mi::ScriptObjectType<Crate> {
+  static constexpr const char* name = kCrate;
+  static Crate& fromM(const qvArray& value) { return dynamic_cast<Crate&>(value.objectAt(0)); }
+};
+
+namespace {
+
 // The object takes the value itself: it keeps a log of what it took.
 void takeLabel(Crate& crate, const qvArray& value) { crate.taken.push_back(value.toUtf8()); }
+
+// A method whose script signature is no member's: the texts of the label, once or twice.
+std::vector<std::u16string> labels(const Crate& crate, bool twice) {
+  std::vector<std::u16string> texts{crate.getLabel()};
+  if (twice) texts.push_back(crate.getLabel());
+  return texts;
+}
 
 void defineCrate(vn::mi::HandleClass& cls) {
   using vn::mi::property;
@@ -204,6 +227,14 @@ void defineCrate(vn::mi::HandleClass& cls) {
   cls.addProperty(property("Basket", &Crate::getBasket, &Crate::setBasket));
   cls.addProperty(property("Mode", &Crate::getMode, &Crate::setMode));
   cls.addProperty(property("Taken", &Crate::getLabel, &takeLabel));
+  using vn::mi::method;
+  cls.addMethod(method("fill", &Crate::fill, {.attributes = 4, .description = "adds to it"}));
+  cls.addMethod(method("getMode", &Crate::getMode));
+  cls.addMethod(method("relabel", &Crate::relabel));
+  cls.addMethod(method<Crate>("fruitName", &Crate::fruitName));
+  cls.addMethod(method("labels", &labels));
+  cls.addMethod(
+      method<Crate>("className", &vantor_test::TestObject::getFullyQualifiedObexTypeName));
   cls.addEvent("Filled");
 }
 
@@ -294,6 +325,73 @@ TEST_F(CrateClass, ARefusedValueLeavesTheObjectAsItWas) {
   EXPECT_EQ(crate.getCount(), 1);
   EXPECT_EQ(crate.getFruit(), Apple);
   EXPECT_EQ(crate.getBasket(), nullptr);
+}
+
+TEST_F(CrateClass, AMethodDeclaresTheTypesOfItsSignature) {
+  struct Row {
+    const char* method;
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+  };
+  const Row rows[] = {
+      {"fill", {kCrate, "int32 scalar"}, {"int32 scalar"}},
+      {"getMode", {kCrate}, {"ObexFactoryString scalar"}},
+      {"relabel", {kCrate, "char", kFruit}, {"void"}},
+      {"fruitName", {kCrate, kFruit}, {"ObexFactoryString scalar"}},
+      {"labels", {kCrate, "logical scalar"}, {"ObexFactoryString vector"}},
+      {"className", {kCrate}, {"char"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.method);
+    const vn::mi::MethodInfo* method = crate.getClass().findMethod(row.method);
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->inputs, row.inputs);
+    EXPECT_EQ(method->outputs, row.outputs);
+  }
+  EXPECT_EQ(crate.getClass().findMethod("getMode")->attributes, 0);
+  const vn::mi::MethodInfo& fill = *crate.getClass().findMethod("fill");
+  EXPECT_EQ(fill.attributes, 4);
+  EXPECT_EQ(fill.description, "adds to it");
+}
+
+TEST_F(CrateClass, AMethodCallsItsFunctionOnTheObjectWithTheConvertedInputs) {
+  const auto call = [&](const char* method, std::vector<qvArray> inputs) {
+    inputs.insert(inputs.begin(), object);
+    return vn::mi::callMethod(method, inputs);
+  };
+  std::vector<qvArray> filled = call("fill", {qvArray::scalar(4)});
+  ASSERT_EQ(filled.size(), 1u);
+  EXPECT_EQ(filled[0].type(), qvArray::Type::Int32);
+  EXPECT_EQ(filled[0].toDouble(), 5);
+  EXPECT_EQ(crate.getCount(), 5);
+
+  EXPECT_TRUE(call("relabel", {qvArray::text("shut"), qvArray::text("Pear")}).empty());
+  EXPECT_EQ(crate.getMode(), u"shut");
+  EXPECT_EQ(crate.getFruit(), Pear);
+  EXPECT_EQ(call("getMode", {}).at(0).toUtf16(), u"shut");
+  EXPECT_EQ(call("fruitName", {qvArray::text("Pear")}).at(0).toUtf16(), u"pear");
+  EXPECT_EQ(call("labels", {qvArray::logical(true)}).at(0).toTextVector(),
+            (std::vector<std::u16string>{u"crate", u"crate"}));
+  EXPECT_EQ(call("className", {}).at(0).toUtf8(), kCrate);
+}
+
+TEST_F(CrateClass, ARefusedInputLeavesTheObjectAsItWasAndTheFirstRefusalIsReported) {
+  const auto callRelabel = [&](qvArray mode, qvArray fruit) {
+    return raisedId([&] { vn::mi::callMethod("relabel", {object, mode, fruit}); });
+  };
+  EXPECT_EQ(callRelabel(qvArray::text("shut"), qvArray::text("Plum")),
+            "vantor:mi:InvalidEnumValue");
+  EXPECT_EQ(callRelabel(qvArray::scalar(1), qvArray::scalar(0.5)), "vantor:qv:WrongType");
+  EXPECT_EQ(callRelabel(qvArray::scalar(1), qvArray::text("Plum")), "vantor:qv:WrongType");
+  EXPECT_EQ(raisedId([&] {
+              vn::mi::callMethod("fill", {object, qvArray::scalar(0.5)});
+            }),
+            "vantor:qv:WrongType");
+  EXPECT_EQ(raisedId([&] { vn::mi::callMethod("fill", {object}); }),
+            "vantor:mi:WrongArgumentCount");
+  EXPECT_EQ(crate.getMode(), u"open");
+  EXPECT_EQ(crate.getFruit(), Apple);
+  EXPECT_EQ(crate.getCount(), 1);
 }
 
 TEST(ChangeEvents, AClassMustDeclareTheEventItsPropertiesFire) {

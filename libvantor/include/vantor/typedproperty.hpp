@@ -1,14 +1,17 @@
 #pragma once
 
-// Properties declared once from their accessors: the type texts, the value kinds and the
-// conversions to and from script values follow from the accessors' C++ types.
+// Properties and methods declared once from their accessors and member functions: the type
+// texts, the value kinds and the conversions to and from script values follow from the C++
+// types of their signatures.
 
 #include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "vantor/classsystem.hpp"
 #include "vantor/handle.hpp"
@@ -87,6 +90,17 @@ struct ScriptValue<SharedQv> {
   static constexpr const char* typeText = kTypeAny;
   static qvArray toM(const SharedQv& value) { return value ? *value : qvArray(); }
   static SharedQv fromM(const qvArray& value) { return makeSharedQv(value); }
+};
+
+// A list of texts travels as a 1-by-N cell of char rows.
+template <>
+struct ScriptValue<std::vector<std::u16string>> {
+  static constexpr ValueKind kind = ValueKind::Any;
+  static constexpr const char* typeText = kTypeStringVector;
+  static qvArray toM(const std::vector<std::u16string>& value) {
+    return qvArray::textVector(value);
+  }
+  static std::vector<std::u16string> fromM(const qvArray& value) { return value.toTextVector(); }
 };
 
 // The registered enumeration type of E, given by whoever registers it, as
@@ -204,6 +218,121 @@ PropInfo property(std::string name, R (C::*get)() const,
   info.setterType = info.getterType;
   info.setterKind = info.getterKind;
   return info;
+}
+
+// What a method's declaration states besides its signature.
+struct MethodOptions {
+  int attributes = 0;       // the host's method attributes, passed on unchanged
+  std::string description;  // as MethodInfo::description says
+};
+
+namespace detail {
+
+// The object a method is called on: its first input, an object of class C or of a class
+// derived from it (the class system finds the method through that object's class).
+template <class C>
+C& objectOf(const std::vector<qvArray>& inputs) {
+  return dynamic_cast<C&>(inputs.at(0).objectAt(0));
+}
+
+// Every input after the object, converted left to right to the parameter types.
+template <class... A, std::size_t... I>
+std::tuple<std::remove_cvref_t<A>...> argumentsOf(
+    [[maybe_unused]] const std::vector<qvArray>& inputs, std::index_sequence<I...>) {
+  return {Carried<A>::fromM(inputs.at(I + 1))...};
+}
+
+// Runs `call` on the converted arguments and gives its result as the method's outputs.
+template <class R, class... A, class Call>
+std::vector<qvArray> outputsOf(const std::vector<qvArray>& inputs, Call&& call) {
+  auto arguments = argumentsOf<A...>(inputs, std::index_sequence_for<A...>{});
+  if constexpr (std::is_void_v<R>) {
+    std::apply(call, std::move(arguments));
+    return {};
+  } else {
+    return {Carried<R>::toM(std::apply(call, std::move(arguments)))};
+  }
+}
+
+template <class R>
+std::string outputTypeText() {
+  if constexpr (std::is_void_v<R>)
+    return kTypeVoid;
+  else
+    return Carried<R>::typeText;
+}
+
+template <class C, class R, class... A, class Impl>
+MethodInfo methodInfo(std::string name, Impl impl, MethodOptions&& options) {
+  return {.name = std::move(name),
+          .attributes = options.attributes,
+          .inputs = {ScriptObjectType<C>::name, Carried<A>::typeText...},
+          .outputs = {outputTypeText<R>()},
+          .impl = std::move(impl),
+          .description = std::move(options.description)};
+}
+
+}  // namespace detail
+
+// A method of the objects of class Self that calls `fn` on the object, its inputs after the
+// object converted to fn's parameter types and its output from fn's result ("void" for none).
+// Self is the class that declares fn unless given, for a member fn inherits from a base class.
+template <class Self = void, class C, class R, class... A>
+MethodInfo method(std::string name, R (C::*fn)(A...), MethodOptions options = {}) {
+  using Object = std::conditional_t<std::is_void_v<Self>, C, Self>;
+  static_assert(std::derived_from<Object, C>);
+  return detail::methodInfo<Object, R, A...>(
+      std::move(name),
+      [fn](const std::vector<qvArray>& in) {
+        Object& object = detail::objectOf<Object>(in);
+        return detail::outputsOf<R, A...>(
+            in, [&](auto&&... arguments) { return (object.*fn)(std::move(arguments)...); });
+      },
+      std::move(options));
+}
+
+template <class Self = void, class C, class R, class... A>
+MethodInfo method(std::string name, R (C::*fn)(A...) const, MethodOptions options = {}) {
+  using Object = std::conditional_t<std::is_void_v<Self>, C, Self>;
+  static_assert(std::derived_from<Object, C>);
+  return detail::methodInfo<Object, R, A...>(
+      std::move(name),
+      [fn](const std::vector<qvArray>& in) {
+        const Object& object = detail::objectOf<Object>(in);
+        return detail::outputsOf<R, A...>(
+            in, [&](auto&&... arguments) { return (object.*fn)(std::move(arguments)...); });
+      },
+      std::move(options));
+}
+
+// As above, for a method whose script signature differs from every member's: `fn` is given
+// the object and the converted inputs (a parameter type of its own can carry a conversion of
+// its own, as a ScriptValue specialisation).
+template <class C, class R, class... A>
+MethodInfo method(std::string name, R (*fn)(C&, A...), MethodOptions options = {}) {
+  using Object = std::remove_const_t<C>;
+  return detail::methodInfo<Object, R, A...>(
+      std::move(name),
+      [fn](const std::vector<qvArray>& in) {
+        C& object = detail::objectOf<Object>(in);
+        return detail::outputsOf<R, A...>(
+            in, [&](auto&&... arguments) { return fn(object, std::move(arguments)...); });
+      },
+      std::move(options));
+}
+
+// As above, for a static member of class C: the object is the first input, and fn does not
+// need it.
+template <class C, class R, class... A>
+MethodInfo method(std::string name, R (*fn)(A...), MethodOptions options = {}) {
+  return detail::methodInfo<C, R, A...>(
+      std::move(name),
+      [fn](const std::vector<qvArray>& in) {
+        (void)detail::objectOf<C>(in);
+        return detail::outputsOf<R, A...>(
+            in, [&](auto&&... arguments) { return fn(std::move(arguments)...); });
+      },
+      std::move(options));
 }
 
 }  // namespace vn::mi
