@@ -15,8 +15,11 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/libvantor/include/vantor
                   ${PROJECT_BINARY_DIR}/libvantor/include/vantor
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # The plug-in's headers include each other by layer folder ("mapping/...", "host/..."), so they
-# keep their folders under a directory of their own.
+# keep their folders under a directory of their own. Its support layer's tables build on the
+# host's private support library, which goes beside them: the host's public headers do not
+# need it.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/codemapping_cpp/
+                  ${PROJECT_SOURCE_DIR}/libvantor/support/
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/codemapping_cpp
         FILES_MATCHING PATTERN "*.hpp")
 

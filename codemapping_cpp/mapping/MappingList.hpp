@@ -14,9 +14,10 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/handle.hpp>
 
-#include "mapping/NameIndex.hpp"
 #include "mapping/OfferedTextsRevision.hpp"
-#include "mapping/SlotIndex.hpp"
+#include "support/NameIndex.hpp"
+#include "support/RankTree.hpp"
+#include "support/SlotIndex.hpp"
 
 namespace codemapping_cpp {
 
@@ -39,7 +40,7 @@ concept NamedEntry = requires(const T& entry) {
 // releases its entries to the scripting side, a referring list has their owner destroy them.
 //
 // Every operation costs O(log N) or amortised O(1): a dropped entry leaves a hole that a later
-// compaction closes, a count tree gives positions, and named entries are indexed by name with
+// compaction closes, a rank tree gives positions, and named entries are indexed by name with
 // the first in list order winning.
 template <class T>
 class MappingList {
@@ -88,22 +89,24 @@ class MappingList {
   ~MappingList() { clear(owns() ? Dropped::Destroyed : Dropped::Released); }
 
   bool owns() const { return ownership_ == ListOwnership::Owns; }
-  std::size_t size() const { return live_; }
-  bool empty() const { return live_ == 0; }
+  std::size_t size() const { return ranks_.live(); }
+  bool empty() const { return size() == 0; }
   const_iterator begin() const { return {&slots_, 0}; }
   const_iterator end() const { return {&slots_, slots_.size()}; }
 
   // The entry at a 0-based position, or null.
-  T* at(std::size_t index) const { return index < live_ ? slots_[slotOfRank(index + 1)] : nullptr; }
+  T* at(std::size_t index) const {
+    return index < size() ? slots_[ranks_.slotOfRank(index + 1)] : nullptr;
+  }
   T* operator[](std::size_t index) const { return at(index); }
   T* front() const { return at(0); }
-  T* back() const { return live_ ? at(live_ - 1) : nullptr; }
+  T* back() const { return empty() ? nullptr : at(size() - 1); }
   bool contains(const T* entry) const { return entry && slotOf_.contains(key(entry)); }
   bool containsHandle(const vn::mi::Handle* entry) const { return slotOf_.contains(entry); }
   // The entry's position counted from 1, or 0 when it is not listed.
   std::size_t position(const T* entry) const {
     const std::size_t* slot = entry ? slotOf_.find(key(entry)) : nullptr;
-    return slot ? liveUpTo(*slot + 1) : 0;
+    return slot ? ranks_.rankOf(*slot) : 0;
   }
   // The entries in order, as a plain copy.
   std::vector<T*> entries() const { return {begin(), end()}; }
@@ -167,11 +170,7 @@ class MappingList {
     if (std::ranges::equal(*this, kept)) return;
     if (empty()) {
       reserve(slots_.size() + kept.size());
-      // The slot index cell of the next entry loads while this one is appended.
-      for (std::size_t at = 0; at < kept.size(); ++at) {
-        if (at + 1 < kept.size() && kept[at + 1]) slotOf_.prefetch(key(kept[at + 1]));
-        append(kept[at]);
-      }
+      for (T* entry : kept) append(entry);
       return;
     }
     const std::unordered_set<const T*> keep(kept.begin(), kept.end());
@@ -193,14 +192,10 @@ class MappingList {
     }
   }
 
-  // A hint for an entry about to be appended: its place in the index is fetched meanwhile.
-  [[gnu::always_inline]] void prefetchPlaceOf(const T* entry) const {
-    slotOf_.prefetch(key(entry));
-  }
   // Room for `count` entries in the list and its indexes, so that appending them grows nothing.
   void reserve(std::size_t count) {
     slots_.reserve(count);
-    counts_.reserve(count);
+    ranks_.reserve(count);
     slotOf_.reserve(count);
     if constexpr (NamedEntry<T>) byName_.reserve(count);
   }
@@ -237,9 +232,8 @@ class MappingList {
     if constexpr (NamedEntry<T>) byName_.erase(slot);
     slotOf_.erase(entry);
     slots_[slot] = nullptr;
-    addCount(slot + 1, -1);
-    --live_;
-    if (holes() > live_ + kSlack) compact();
+    ranks_.drop(slot);
+    if (ranks_.holes() > ranks_.live() + kSlack) compact();
   }
 
   void dispose(T* entry, Dropped how) {
@@ -261,8 +255,6 @@ class MappingList {
     };
   }
 
-  std::size_t holes() const { return slots_.size() - live_; }
-
   void addSlot(T* entry) {
     slotOf_.tryEmplace(key(entry), slots_.size());
     fillSlot(entry);
@@ -273,17 +265,15 @@ class MappingList {
     if constexpr (NamedEntry<T>)
       byName_.insert(slots_.size(), entry->getVantorEntryPointFunctionName(), nameAt());
     slots_.push_back(entry);
-    growCounts();
-    ++live_;
+    ranks_.append();
   }
 
   void resetSlots() {
     advanceOfferedTextsRevision();
     slots_.clear();
-    counts_.clear();
+    ranks_.clear();
     slotOf_.clear();
     if constexpr (NamedEntry<T>) byName_.clear();
-    live_ = 0;
   }
 
   // Closes the holes: entries keep their order, and the indexes take their new slots in place,
@@ -301,42 +291,7 @@ class MappingList {
     slotOf_.renumber([&moved](std::size_t slot) { return moved[slot]; });
     if constexpr (NamedEntry<T>)
       byName_.renumber([&moved](std::size_t slot) { return moved[slot]; }, next);
-    // Every slot is live now: each count covers lowbit(i) slots.
-    counts_.resize(next);
-    for (std::size_t i = 1; i <= next; ++i) counts_[i - 1] = lowbit(i);
-  }
-
-  // ---- A count tree over the slots (1-based): counts_[i - 1] holds the live entries of the
-  // slots (i - lowbit(i), i].
-  static std::size_t lowbit(std::size_t i) { return i & (~i + 1); }
-
-  std::size_t liveUpTo(std::size_t slots) const {
-    std::size_t sum = 0;
-    for (std::size_t i = slots; i > 0; i -= lowbit(i)) sum += counts_[i - 1];
-    return sum;
-  }
-  void addCount(std::size_t slot, int delta) {
-    for (std::size_t i = slot; i <= counts_.size(); i += lowbit(i))
-      counts_[i - 1] =
-          static_cast<std::size_t>(static_cast<std::ptrdiff_t>(counts_[i - 1]) + delta);
-  }
-  // Appends the count of a new, live last slot; while no slot is empty, it covers lowbit(i).
-  void growCounts() {
-    const std::size_t i = counts_.size() + 1;
-    counts_.push_back(live_ == counts_.size() ? lowbit(i)
-                                              : 1 + liveUpTo(i - 1) - liveUpTo(i - lowbit(i)));
-  }
-  // The 0-based slot of the live entry of that rank (from 1).
-  std::size_t slotOfRank(std::size_t rank) const {
-    std::size_t at = 0;
-    std::size_t step = 1;
-    while (step * 2 <= counts_.size()) step *= 2;
-    for (; step > 0; step /= 2)
-      if (at + step <= counts_.size() && counts_[at + step - 1] < rank) {
-        at += step;
-        rank -= counts_[at - 1];
-      }
-    return at;
+    ranks_.assignLive(next);
   }
 
   static constexpr std::size_t kSlack = 16;
@@ -344,11 +299,10 @@ class MappingList {
   CppModelMapping* holder_;
   ListOwnership ownership_;
   std::vector<T*> slots_;  // in list order; null where an entry was dropped
-  std::vector<std::size_t> counts_;
+  RankTree ranks_;         // the live slots' positions
   SlotIndex slotOf_;
   // Named entries only: the slots of each name, in list order.
   NameIndex byName_;
-  std::size_t live_ = 0;
 };
 
 }  // namespace codemapping_cpp

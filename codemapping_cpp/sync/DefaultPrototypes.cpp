@@ -38,8 +38,7 @@ DefaultPrototypes DefaultPrototypes::forPass(const VNRootBD& model,
     entry->second = !prototype->empty();
     asked.byBlock_.insert_or_assign(block, std::move(prototype));
   };
-  SyncSupport::visitFetchingAhead(noted.inOrder(kBothFunctionsAndCallers),
-                                  SyncSupport::fetchFunctionName, ask);
+  for (VNBlock* block : noted.inOrder(kBothFunctionsAndCallers)) ask(block);
   return asked;
 }
 

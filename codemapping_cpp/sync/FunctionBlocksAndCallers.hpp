@@ -24,11 +24,7 @@ class CODEMAPPING_API FunctionBlocksAndCallers {
   template <class AtRoot>
   static FunctionBlocksAndCallers of(const VNRootBD& model, AtRoot&& atRoot) {
     FunctionBlocksAndCallers met(model);
-    const VNGraph& graph = model.blocks();
-    auto ahead = graph.begin();
-    for (std::size_t i = 0; i < kFetchAhead && ahead != graph.end(); ++i) fetch(**ahead++);
-    for (const auto& block : graph) {
-      if (ahead != graph.end()) fetch(**ahead++);
+    for (const auto& block : model.blocks()) {
       atRoot(*block);
       met.meetWithin(*block);
     }
@@ -52,15 +48,6 @@ class CODEMAPPING_API FunctionBlocksAndCallers {
  private:
   // Meets the block and every block inside it, depth first.
   void meetWithin(VNBlock& block);
-  // The root graph is a list of blocks far apart: the lines of a block that a walk reads are
-  // fetched a few blocks ahead, all at once, rather than one after the other as it reads them.
-  static constexpr std::size_t kFetchAhead = 4;
-  [[gnu::always_inline]] static void fetch(const VNBlock& block) {
-    __builtin_prefetch(&block.spec().type);
-    __builtin_prefetch(&block.spec().outputFunctionCall);
-    __builtin_prefetch(&block.spec().isVantorFunction);
-    __builtin_prefetch(&block.children());
-  }
 
   std::uint64_t structureRevision_;
   std::vector<VNBlock*> functionBlocks_;

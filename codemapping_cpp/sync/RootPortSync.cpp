@@ -55,9 +55,6 @@ class PortListPass {
     const auto found = byBlock_.find(block);
     return found == byBlock_.end() ? nullptr : found->second;
   }
-  [[gnu::always_inline]] void prefetchPlaceOf(const B* mapping) const {
-    if (listsAsItGoes_) list_.prefetchPlaceOf(mapping);
-  }
   void keep(B* mapping) {
     if (listsAsItGoes_)
       list_.append(mapping);
@@ -117,7 +114,7 @@ class RootPortPass {
     PortListPass<B>& pass = passOf(port.kind);
     VNBlock& block = *port.block;
     B* listed = pass.listed(&block);
-    pass.keep(listed && M::fitsBlockKind(*listed, block) ? listed : attachedOrMade(block, pass));
+    pass.keep(listed && M::fitsBlockKind(*listed, block) ? listed : attachedOrMade(block));
   }
 
   void commit() {
@@ -138,7 +135,7 @@ class RootPortPass {
   }
 
   // The mapping attached to the block keeps its settings; a new one gets its defaults.
-  B* attachedOrMade(VNBlock& block, const PortListPass<B>& pass) {
+  B* attachedOrMade(VNBlock& block) {
     vn::MappingManager& manager = *mapping_.getMappingManager();
     // In a model whose blocks held no mapping when the pass began (its first), none is looked
     // for: the pass attaches mappings only to blocks it has passed.
@@ -147,9 +144,7 @@ class RootPortPass {
     auto* attached = dynamic_cast<B*>(held);
     if (attached && M::fitsBlockKind(*attached, block)) return attached;
     if (held) formerKinds_.push_back(manager.removeBlockMapping(held));
-    auto prepared = mapping_.prepareBlockMapping(&block);
-    pass.prefetchPlaceOf(prepared.get());  // while the host enters it and it gets its defaults
-    B* made = mapping_.registerBlockMapping(&block, std::move(prepared));
+    B* made = mapping_.registerBlockMapping(&block, mapping_.prepareBlockMapping(&block));
     made->mapDefault();
     return made;
   }
@@ -175,11 +170,11 @@ void sync(M* mapping, const RootPorts& noted) {
   const RootPorts& ports = walkedAgain ? *walkedAgain : noted;
   RootPortPass<B, M> pass(*mapping, ports);
   // A port's mapping is made from the block's kind, and whether it emits function calls.
-  SyncSupport::visitFetchingAhead(
-      ports.inOrder(),
+  visitPrefetched(
+      ports.inOrder(), SyncSupport::kFetchAhead,
       [](const RootPorts::Port& port) {
-        SyncSupport::fetch(port.block->spec().type);
-        SyncSupport::fetch(port.block->spec().outputFunctionCall);
+        prefetch(port.block->spec().type);
+        prefetch(port.block->spec().outputFunctionCall);
       },
       [&pass](const RootPorts::Port& port) { pass.visit(port); });
   pass.commit();

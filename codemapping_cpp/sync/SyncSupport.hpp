@@ -11,6 +11,7 @@
 
 #include "mapping/MappingList.hpp"
 #include "mapping/MappingUtils.hpp"
+#include "support/Prefetch.hpp"
 
 namespace codemapping_cpp {
 
@@ -41,30 +42,16 @@ inline RootPort rootPortOf(const VNBlock& block) {
   }
 }
 
-// Visits `items` in order. The blocks they stand for were walked before and have left the
-// cache since: `fetch` starts bringing in what the visit of an item a few places ahead will read,
-// while the items before it are visited.
-template <class T, class Fetch, class Visit>
-void visitFetchingAhead(const std::vector<T>& items, Fetch fetch, Visit visit) {
-  constexpr std::size_t kFetchAhead = 8;
-  for (std::size_t at = 0; at < items.size(); ++at) {
-    if (at + kFetchAhead < items.size()) fetch(items[at + kFetchAhead]);
-    visit(items[at]);
-  }
-}
-// Brings in the cache line of a field of a block.
-template <class Field>
-[[gnu::always_inline]] inline void fetch(const Field& field) {
-  __builtin_prefetch(&field);
-}
-
 // Event texts: the block's formatted path, and the name of the function it defines or calls
 // (empty for other blocks), which also finds the function's mapping.
 std::u16string blockPath(const VNBlock& block);
 inline const std::u16string& functionName(const VNBlock& block) { return block.getFunctionName(); }
+// The blocks a pass walked before have left the cache since: a walk over them again fetches
+// what it reads of each this many blocks ahead.
+inline constexpr std::size_t kFetchAhead = 8;
 // What the function pass reads of a block, fetched ahead.
 [[gnu::always_inline]] inline void fetchFunctionName(const VNBlock* block) {
-  fetch(functionName(*block));
+  prefetch(functionName(*block));
 }
 
 // Destroys an entry that is out of its list, unless a listener of its removal gave it an owner

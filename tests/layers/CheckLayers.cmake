@@ -1,7 +1,8 @@
 # Holds the plug-in to its layers (Layers.cmake): a source includes only headers of its own
 # layer or of layers below it, a layer library links only libraries of layers below it and
-# includes only layers it links, every folder is a layer with a library, and libvantor neither
-# includes nor links the plug-in. Every violation is printed on a line of its own, beginning
+# includes only layers it links, every folder is a layer with a library, libvantor neither
+# includes nor links the plug-in, and only the support layers (the plug-in's support/ and
+# libvantor's support/) prefetch by hand. Every violation is printed on a line of its own, beginning
 # "layer violation: ".
 #
 #   cmake -DPLUGIN_DIR=... -DHOST_DIR=... -DLINKS_FILE=... [-DLAYERS_FILE=...] -P CheckLayers.cmake
@@ -194,6 +195,31 @@ foreach(file IN LISTS host_sources)
       violation("libvantor/${shown} includes the plug-in's ${path}")
     endif()
   endforeach()
+endforeach()
+
+# ---- Hand-tuned code: only the support layer prefetches by hand, and in libvantor only its
+# private support library (support/); the passes of other layers call their walks.
+set(prefetch_line "^[ \t]*[^/ \t].*__builtin_prefetch[ \t]*\\(|^[ \t]*__builtin_prefetch[ \t]*\\(")
+foreach(file IN LISTS plugin_sources)
+  layer_of("${file}" layer)
+  if(layer STREQUAL "support")
+    continue()
+  endif()
+  file(STRINGS "${file}" lines REGEX "${prefetch_line}")
+  if(lines)
+    file(RELATIVE_PATH shown "${PLUGIN_DIR}" "${file}")
+    violation("${shown} prefetches by hand, which only the support layer does")
+  endif()
+endforeach()
+foreach(file IN LISTS host_sources)
+  file(RELATIVE_PATH shown "${HOST_DIR}" "${file}")
+  if(shown MATCHES "^support/")
+    continue()
+  endif()
+  file(STRINGS "${file}" lines REGEX "${prefetch_line}")
+  if(lines)
+    violation("libvantor/${shown} prefetches by hand, which only its support library does")
+  endif()
 endforeach()
 
 # ---- Verdict

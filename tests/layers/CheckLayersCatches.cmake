@@ -1,7 +1,7 @@
 # Runs CheckLayers.cmake on a small tree that breaks each rule (violations/) and expects exactly
 # the violations listed here: each one caught, and nothing reported that breaks no rule (a
 # libvantor header beside a plug-in header of the same path, same-folder and commented
-# includes).
+# includes, prefetches in the support layers, a comment that names the prefetch builtin).
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/violations)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DPLUGIN_DIR=${fixture}/codemapping_cpp -DHOST_DIR=${fixture}/libvantor
@@ -24,7 +24,9 @@ set(expected
   "mapping/Up.cpp includes frame/Entry.hpp of frame, which is not below mapping"
   "validation/Check.cpp includes sync/Steps.hpp of sync, which is not below validation"
   "libvantor/src/bridge.cpp includes the plug-in's ../../codemapping_cpp/mapping/Model.hpp"
-  "libvantor/src/bridge.cpp includes the plug-in's mapping/Model.hpp")
+  "libvantor/src/bridge.cpp includes the plug-in's mapping/Model.hpp"
+  "mapping/Scan.cpp prefetches by hand, which only the support layer does"
+  "libvantor/src/scan.cpp prefetches by hand, which only its support library does")
 
 string(REPLACE "${fixture}" "<fixture>" output "${output}")
 string(REPLACE "\n" ";" lines "${output}")

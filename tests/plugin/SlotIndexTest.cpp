@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "mapping/SlotIndex.hpp"
+#include "support/SlotIndex.hpp"
 
 namespace codemapping_cpp::testing {
 namespace {

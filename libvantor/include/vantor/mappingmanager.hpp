@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "vantor/addresstable.hpp"
 #include "vantor/export.hpp"
 #include "vantor/fcnprotoctrlargument.hpp"
 #include "vantor/handle.hpp"
@@ -149,17 +148,10 @@ class VANTOR_API MappingManager {
  private:
   friend class mds::BlockMapping;
   using ActiveTable = std::map<std::string, std::unique_ptr<ModelMapping>, std::less<>>;
-  // Where a block's probe starts, from its handle. Handles are given in the order blocks are
-  // made: each run of eight handles has neighbouring cells, so that a pass over a model in its
-  // order enters a few blocks per cache line; the runs are spread over the table, so that no
-  // long run of taken cells forms.
-  struct BlockOrder {
-    std::uint64_t operator()(const void* block) const;
-  };
   // Keys are few (one per kind of model mapping) and blocks many: the entries of each key are a
   // table by block, which enters a block without allocating. A key stays once entered, so that
-  // mappings can keep a view of it.
-  using KeyTable = AddressTable<mds::BlockMapping*, BlockOrder>;
+  // mappings can keep a view of it. Defined with the manager's code.
+  class KeyTable;
   using BlockTable = std::map<std::string, KeyTable, std::less<>>;
 
   // A mapping no longer held by its entry forgets it.
@@ -182,7 +174,7 @@ class VANTOR_API MappingManager {
 
   VNRootBD* parent_;
   ActiveTable active_;
-  BlockTable blockMappings_;
+  std::unique_ptr<BlockTable> blockMappings_;
 };
 
 }  // namespace vn

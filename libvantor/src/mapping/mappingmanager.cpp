@@ -3,12 +3,30 @@
 #include <utility>
 #include <vector>
 
+#include <vantorsupport/addresstable.hpp>
+
 #include "vantor/blockmapping.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
 
 namespace vn {
 namespace {
+
+// Where a block's probe starts, from its handle. Handles are given in the order blocks are
+// made: each run of eight handles has neighbouring cells, so that a pass over a model in its
+// order enters a few blocks per cache line; the runs are spread over the table, so that no
+// long run of taken cells forms.
+struct BlockOrder {
+  std::uint64_t operator()(const void* block) const {
+    const double handle = static_cast<const VNBlock*>(block)->getHandle();
+    constexpr double kLargest = 9.0e18;  // below 2^63: the conversion is defined
+    if (!(handle >= 0 && handle < kLargest)) return AddressBits()(block);
+    constexpr unsigned kRunBits = 3;
+    const auto number = static_cast<std::uint64_t>(handle);
+    const std::uint64_t run = number >> kRunBits;
+    return (mixBits(run) << kRunBits) | (number & ((1U << kRunBits) - 1));
+  }
+};
 
 using FactoryTable = std::map<std::string, ModelMappingFactory, std::less<>>;
 
@@ -36,7 +54,10 @@ ModelMapping::~ModelMapping() = default;
 
 void ModelMapping::setParentMappingMgrCallback(MappingManager* manager) { manager_ = manager; }
 
-MappingManager::MappingManager(VNRootBD& parent) : parent_(&parent) {}
+class MappingManager::KeyTable : public AddressTable<mds::BlockMapping*, BlockOrder> {};
+
+MappingManager::MappingManager(VNRootBD& parent)
+    : parent_(&parent), blockMappings_(std::make_unique<BlockTable>()) {}
 
 MappingManager::~MappingManager() {
   // Each mapping leaves the table before it is deleted, so its destructor sees a consistent one;
@@ -60,16 +81,6 @@ void MappingManager::leaveEntry(mds::BlockMapping& mapping) {
   mapping.entryKey_ = {};
 }
 
-std::uint64_t MappingManager::BlockOrder::operator()(const void* block) const {
-  const double handle = static_cast<const VNBlock*>(block)->getHandle();
-  constexpr double kLargest = 9.0e18;  // below 2^63: the conversion is defined
-  if (!(handle >= 0 && handle < kLargest)) return AddressBits()(block);
-  constexpr unsigned kRunBits = 3;
-  const auto number = static_cast<std::uint64_t>(handle);
-  const std::uint64_t run = number >> kRunBits;
-  return (mixBits(run) << kRunBits) | (number & ((1U << kRunBits) - 1));
-}
-
 mds::BlockMapping* MappingManager::takeEntry(KeyTable& table, const VNBlock* block) {
   mds::BlockMapping* const* entry = table.find(block);
   if (!entry) return nullptr;
@@ -80,7 +91,7 @@ mds::BlockMapping* MappingManager::takeEntry(KeyTable& table, const VNBlock* blo
 }
 
 mds::BlockMapping* MappingManager::takeEntryOf(const mds::BlockMapping& mapping) {
-  KeyTable& table = blockMappings_.find(mapping.entryKey_)->second;
+  KeyTable& table = blockMappings_->find(mapping.entryKey_)->second;
   return takeEntry(table, mapping.entryBlock_);
 }
 
@@ -93,8 +104,8 @@ void MappingManager::takeAll(KeyTable& table, std::vector<mds::BlockMapping*>& t
 }
 
 void MappingManager::deleteBlockMappingsOfKey(std::string_view key) {
-  const auto found = blockMappings_.find(key);
-  if (found == blockMappings_.end()) return;
+  const auto found = blockMappings_->find(key);
+  if (found == blockMappings_->end()) return;
   std::vector<mds::BlockMapping*> taken;
   takeAll(found->second, taken);
   deleteTaken(taken);
@@ -102,7 +113,7 @@ void MappingManager::deleteBlockMappingsOfKey(std::string_view key) {
 
 void MappingManager::deleteAllBlockMappings() {
   std::vector<mds::BlockMapping*> taken;
-  for (auto& [key, table] : blockMappings_) takeAll(table, taken);
+  for (auto& [key, table] : *blockMappings_) takeAll(table, taken);
   deleteTaken(taken);
 }
 
@@ -189,8 +200,8 @@ void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
     mapping->registry_->leaveTable(mapping);
   else
     mapping->takeOverFromM();
-  auto keyed = blockMappings_.find(key);
-  if (keyed == blockMappings_.end()) keyed = blockMappings_.emplace(key, KeyTable()).first;
+  auto keyed = blockMappings_->find(key);
+  if (keyed == blockMappings_->end()) keyed = blockMappings_->emplace(key, KeyTable()).first;
   KeyTable& table = keyed->second;
   // One probe: the block's entry is made, or its mapping replaced in place.
   const auto [entry, made] = table.emplace(block, mapping);
@@ -211,8 +222,8 @@ std::unique_ptr<mds::BlockMapping> MappingManager::handOver(mds::BlockMapping* t
 
 std::unique_ptr<mds::BlockMapping> MappingManager::removeBlockMapping(const VNBlock* block,
                                                                       std::string_view key) {
-  const auto table = blockMappings_.find(key);
-  if (table == blockMappings_.end()) return nullptr;
+  const auto table = blockMappings_->find(key);
+  if (table == blockMappings_->end()) return nullptr;
   return handOver(takeEntry(table->second, block));
 }
 
@@ -234,14 +245,14 @@ bool MappingManager::deleteBlockMapping(const mds::BlockMapping* mapping) {
 
 std::size_t MappingManager::blockMappingCount() const {
   std::size_t count = 0;
-  for (const auto& [key, table] : blockMappings_) count += table.size();
+  for (const auto& [key, table] : *blockMappings_) count += table.size();
   return count;
 }
 
 mds::BlockMapping* MappingManager::getActiveBlockMapping(const VNBlock* block,
                                                          std::string_view key) const {
-  const auto table = blockMappings_.find(key);
-  if (table == blockMappings_.end()) return nullptr;
+  const auto table = blockMappings_->find(key);
+  if (table == blockMappings_->end()) return nullptr;
   mds::BlockMapping* const* found = table->second.find(block);
   return found ? *found : nullptr;
 }
@@ -249,7 +260,7 @@ mds::BlockMapping* MappingManager::getActiveBlockMapping(const VNBlock* block,
 std::vector<std::pair<std::string_view, mds::BlockMapping*>> MappingManager::blockMappingsOf(
     const VNBlock* block) const {
   std::vector<std::pair<std::string_view, mds::BlockMapping*>> mappings;
-  for (const auto& [key, table] : blockMappings_)
+  for (const auto& [key, table] : *blockMappings_)
     if (mds::BlockMapping* const* found = table.find(block)) mappings.emplace_back(key, *found);
   return mappings;
 }
@@ -257,7 +268,7 @@ std::vector<std::pair<std::string_view, mds::BlockMapping*>> MappingManager::blo
 void MappingManager::forgetBlock(const VNBlock* block) {
   // A block's mappings go with it: one lookup per key.
   std::vector<mds::BlockMapping*> taken;
-  for (auto& [key, table] : blockMappings_)
+  for (auto& [key, table] : *blockMappings_)
     if (mds::BlockMapping* mapping = takeEntry(table, block)) taken.push_back(mapping);
   deleteTaken(taken);
 }

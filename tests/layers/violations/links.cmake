@@ -1,6 +1,7 @@
 # What the configure step would write for libraries that link against the layer order.
-set(LAYER_TARGETS codemapping_host codemapping_mapping codemapping_sync codemapping_validation
+set(LAYER_TARGETS codemapping_support codemapping_host codemapping_mapping codemapping_sync codemapping_validation
                   codemapping_legacy)
+set(LINKS_codemapping_support "vantor")
 set(LINKS_codemapping_host "vantor")
 set(LINKS_codemapping_mapping "codemapping_host;codemapping_legacy")
 set(LINKS_codemapping_sync "codemapping_mapping;codemapping_validation")

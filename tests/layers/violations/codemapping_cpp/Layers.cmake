@@ -1,1 +1,1 @@
-set(CODEMAPPING_LAYERS host mapping "sync,validation" legacy frame)
+set(CODEMAPPING_LAYERS support host mapping "sync,validation" legacy frame)

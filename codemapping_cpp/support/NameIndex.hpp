@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include <vantor/addresstable.hpp>
+#include <vantorsupport/addresstable.hpp>
 
-#include "mapping/SlotList.hpp"
+#include "support/SlotList.hpp"
 
 namespace codemapping_cpp {
 

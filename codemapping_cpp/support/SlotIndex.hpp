@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include <vantor/addresstable.hpp>
+#include <vantorsupport/addresstable.hpp>
 
 namespace codemapping_cpp {
 

@@ -1,0 +1,3 @@
+void scan(const int* values) {
+  __builtin_prefetch(values);
+}
