@@ -13,6 +13,12 @@
 namespace CLI {
 class App;
 }
+namespace obex {
+class COSEventData;
+}
+namespace vn::mi {
+class Handle;
+}
 
 namespace vantor_cli {
 
@@ -42,6 +48,9 @@ class Session {
   // saved one, else one made now by the registered factory. A failed load keeps the model
   // loaded before.
   void load(const std::string& path);
+  // Replaces the loaded model with the one a model file text describes, loaded as `load`
+  // loads a file; the model's path stays. A text that does not load keeps the model.
+  void restore(const std::string& text);
   bool hasModel() const { return model_ != nullptr; }
   VNRootBD& model() const;
   // The file the model was loaded from, as given.
@@ -57,6 +66,7 @@ class Session {
 
  private:
   void applyFeatureLevels() const;
+  void take(std::unique_ptr<VNRootBD> loaded, const std::string& path);
   // A command that works on a model before a script loaded one is a usage error.
   void requireModel() const;
 
@@ -69,9 +79,32 @@ class Session {
 // Loads a model file as a process of its own would: every feature switch the file does not set
 // is at its default while it loads and after. A failed load puts every level back as it was.
 std::unique_ptr<VNRootBD> loadAtFileLevels(const std::string& path);
+// The same for a model file's text; `sourceName` stands for the file in messages.
+std::unique_ptr<VNRootBD> loadTextAtFileLevels(const std::string& text,
+                                               const std::string& sourceName);
 
 // The model's C++ mapping: the saved one, else one the plug-in's registered factory makes now.
 vn::ModelMapping& cppMappingOf(VNRootBD& model);
+
+// An event as --events prints it: "event NAME on CLASS", then ": SOURCE" when it has a source
+// text.
+std::string eventText(vn::mi::Handle& source, const std::string& name,
+                      const obex::COSEventData& data);
+
+// Collects the events fired while it lives, in that form, and prints them as well when the
+// session's --events asks for it.
+class EventCapture {
+ public:
+  explicit EventCapture(const Session& session);
+  ~EventCapture();
+  EventCapture(const EventCapture&) = delete;
+  EventCapture& operator=(const EventCapture&) = delete;
+  const std::vector<std::string>& events() const { return events_; }
+
+ private:
+  bool printing_;
+  std::vector<std::string> events_;
+};
 
 // Prints the warnings reported since the last call on standard error.
 void printWarnings();
