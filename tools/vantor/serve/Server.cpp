@@ -120,6 +120,9 @@ void route(httplib::Server& server, const AccessGuard& guard, Api& api) {
     response.set_header("Set-Cookie", guard.sessionCookie());
     response.set_redirect("/", 303);
   });
+  // Browsers ask for it unbidden; the page has none.
+  server.Get("/favicon.ico",
+             [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
   server.Get(R"(/page/([A-Za-z0-9_.-]+))",
              [](const httplib::Request& request, httplib::Response& response) {
                servePageFile(response, request.matches[1].str());
