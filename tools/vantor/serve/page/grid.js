@@ -36,6 +36,7 @@ export class Grid {
     this.total = 0;
     this.pages = new Map();
     this.generation = 0;
+    this.answered = -1;
     this.active = { row: 0, col: 0 };
     this.editing = null;
     this.messages = new Map();
@@ -65,6 +66,7 @@ export class Grid {
   async show(table, filter) {
     this.table = table;
     this.filter = filter;
+    delete this.element.dataset.table;
     this.active = { row: 0, col: 0 };
     this.messages.clear();
     this.body.scrollTop = 0;
@@ -106,6 +108,7 @@ export class Grid {
     const generation = this.generation;
     const loading = this.fetchRows(this.table, page * PAGE_ROWS, PAGE_ROWS, this.filter).then((answer) => {
       if (generation !== this.generation) return;
+      this.answered = generation;
       this.pages.set(page, answer.rows);
       if (!this.columns.length || answer.columns.length !== this.columns.length ||
           answer.columns.some((c, i) => c.key !== this.columns[i].key)) {
@@ -181,7 +184,10 @@ export class Grid {
       this.#renderRow(row);
       if (this.#rowData(row)) filled += 1;
     }
-    if (filled && !this.firstRowsShown) {
+    // Tells what the rows on screen are of, once they are there (or known to be none).
+    if (this.answered !== this.generation || (!filled && this.total)) return;
+    this.element.dataset.table = this.table;
+    if (!this.firstRowsShown) {
       this.firstRowsShown = true;
       this.onFirstRows();
     }
@@ -199,9 +205,26 @@ export class Grid {
       this.rowElements.set(row, element);
     }
     const data = this.#rowData(row);
+    // A row is built again only when what it shows has changed.
+    const stamp = this.#stamp(row, data);
+    if (element.dataset.stamp === stamp) return;
+    element.dataset.stamp = stamp;
     element.dataset.path = data ? data.path : '';
     element.replaceChildren(...this.columns.map((column, col) =>
       this.#renderCell(row, col, column, data ? data.cells[column.key] : undefined, data)));
+  }
+
+  // After an edit, whose editor the row's stamp knows nothing of.
+  #redrawRow(row) {
+    const element = this.rowElements.get(row);
+    if (element) delete element.dataset.stamp;
+    this.#renderRow(row);
+  }
+
+  #stamp(row, data) {
+    const active = row === this.active.row ? this.active.col : -1;
+    const messages = this.columns.map((c) => this.messages.get(cellKey(row, c.key))?.text ?? '');
+    return JSON.stringify([this.generation, Boolean(data), active, messages]);
   }
 
   #renderCell(row, col, column, spec, data) {
@@ -373,7 +396,7 @@ export class Grid {
     const { row, column } = this.editing;
     this.editing = null;
     this.messages.delete(cellKey(row, column));
-    this.#renderRow(row);
+    this.#redrawRow(row);
     this.element.focus();
   }
 
@@ -387,11 +410,11 @@ export class Grid {
     if (tab) this.#tab(cols < 0);
     else this.#move(rows, cols);
     if (value === spec.text) {
-      this.#renderRow(row);
+      this.#redrawRow(row);
       return;
     }
     spec.text = value;
-    this.#renderRow(row);
+    this.#redrawRow(row);
     try {
       await this.commit(spec, value);
     } catch (error) {
