@@ -116,9 +116,11 @@ void Session::load(const std::string& path) {
     loaded = loadAtFileLevels(path);
   }
   applyFeatureLevels();
+  const bool saved = hasCppMapping(*loaded);
   vn::ModelMapping& mapping = cppMappingOf(*loaded);
   model_ = std::move(loaded);
   mapping_ = &mapping;
+  mappingWasSaved_ = saved;
   modelPath_ = path;
 }
 
@@ -171,6 +173,10 @@ vn::ModelMapping& cppMappingOf(VNRootBD& model) {
   vn::MappingManager& manager = model.getMappingManager();
   if (vn::ModelMapping* saved = manager.getActiveModelMapping(kMappingKey)) return *saved;
   return manager.createModelMapping(kMappingKey);
+}
+
+bool hasCppMapping(const VNRootBD& model) {
+  return model.getMappingManager().getActiveModelMapping(kMappingKey) != nullptr;
 }
 
 void printWarnings() {

@@ -47,6 +47,8 @@ class Session {
   // The file the model was loaded from, as given.
   const std::string& modelPath() const { return modelPath_; }
   vn::ModelMapping& mapping() const;
+  // Whether the model file held the mapping (else the factory made it when the file loaded).
+  bool mappingWasSaved() const { return mappingWasSaved_; }
   // The mapping as a script value.
   qvArray root() const;
   // Whether --events asks for what the commands fire to be printed.
@@ -63,6 +65,7 @@ class Session {
   GlobalOptions options_;
   std::unique_ptr<VNRootBD> model_;
   vn::ModelMapping* mapping_ = nullptr;
+  bool mappingWasSaved_ = false;
   std::string modelPath_;
 };
 
@@ -72,6 +75,8 @@ std::unique_ptr<VNRootBD> loadAtFileLevels(const std::string& path);
 
 // The model's C++ mapping: the saved one, else one the plug-in's registered factory makes now.
 vn::ModelMapping& cppMappingOf(VNRootBD& model);
+// Whether the model has a C++ mapping (a loaded model: whether its file held one).
+bool hasCppMapping(const VNRootBD& model);
 
 // Prints the warnings reported since the last call on standard error.
 void printWarnings();
