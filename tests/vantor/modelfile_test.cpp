@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+const std::filesystem::path kData = VANTOR_TEST_DATA_DIR;
 
 vn::DiagnosticItem loadError(std::string_view text) {
   try {
@@ -38,7 +38,7 @@ class ModelFile : public ::testing::Test {
 };
 
 TEST_F(ModelFile, LoadsEveryKindOfContent) {
-  const auto model = vn::loadModelFile(kHere / "data" / "everything.model.json");
+  const auto model = vn::loadModelFile(kData / "everything.model.json");
   EXPECT_EQ(model->getName(), u"everything");
   EXPECT_EQ(model->getFileVersion(), "7.1");
   EXPECT_FALSE(model->isDirty());
@@ -78,13 +78,14 @@ TEST_F(ModelFile, LoadsEveryKindOfContent) {
   EXPECT_EQ(all[8]->getDDSProfile(), "(default)");
   EXPECT_EQ(all[4]->spec().libraryReference, u"lib/Deep");
   EXPECT_TRUE(all[5]->isWithinLibraryReference());
+  EXPECT_TRUE(all[5]->spec().modelArgument);
   EXPECT_FALSE(all[4]->isWithinLibraryReference());
   EXPECT_TRUE(all[7]->isDataTransferCapable());
 }
 
 TEST_F(ModelFile, IdentifiersAreTheSameEachTimeTheFileIsLoaded) {
   const auto sids = [] {
-    const auto model = vn::loadModelFile(kHere / "data" / "everything.model.json");
+    const auto model = vn::loadModelFile(kData / "everything.model.json");
     std::vector<std::string> all;
     for (const VNBlock* block : model->allBlocks()) all.push_back(block->getFullSID());
     return all;
@@ -95,7 +96,7 @@ TEST_F(ModelFile, IdentifiersAreTheSameEachTimeTheFileIsLoaded) {
 }
 
 TEST_F(ModelFile, TheExampleLoads) {
-  const auto model = vn::loadModelFile(kHere / ".." / ".." / "examples" / "basic.model.json");
+  const auto model = vn::loadModelFile(std::filesystem::path(EXAMPLES_DIR) / "basic.model.json");
   EXPECT_EQ(model->getName(), u"basic");
   EXPECT_EQ(model->blocks().size(), 7u);
   EXPECT_TRUE(VNRootBDAPI::isCppClassGeneration(*model));
@@ -258,6 +259,12 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
       {"do-not-check mark on a gain",
        modelWith(R"(  {"type": "Gain", "name": "G", "doNotCheck": @true})"),
        "vantor:modelfile:InvalidContent"},
+      {"model argument mark on a port",
+       modelWith(R"(  {"type": "Inport", "name": "I", "port": 1, "modelArgument": @true})"),
+       "vantor:modelfile:InvalidContent"},
+      {"model argument mark of no logical",
+       modelWith(R"(  {"type": "Constant", "name": "K", "modelArgument": @1})"),
+       "vantor:modelfile:WrongType"},
       {"model reference without a file", modelWith(R"(  @{"type": "ModelReference", "name": "R"})"),
        "vantor:modelfile:InvalidContent"},
       {"referenced file missing",
@@ -398,7 +405,7 @@ TEST_F(ModelFile, TextsAndFilesAboveTheSizeLimitAreRefused) {
 }
 
 TEST_F(ModelFile, MissingFileIsNamed) {
-  const auto missing = kHere / "data" / "no-such.model.json";
+  const auto missing = kData / "no-such.model.json";
   try {
     vn::loadModelFile(missing);
     FAIL() << "loaded a missing file";
@@ -416,13 +423,12 @@ using ModelFileWriting = ModelFile;
 
 // Writing a model gives back a file that loads to the same model, key for key.
 TEST_F(ModelFileWriting, EveryKeySurvivesSaveLoadSave) {
-  const auto model = vn::loadModelFile(std::filesystem::path(__FILE__).parent_path() / "data" /
-                                       "everything.model.json");
+  const auto model = vn::loadModelFile(kData / "everything.model.json");
   const std::string saved = vn::modelToText(*model);
   EXPECT_EQ(vn::modelToText(*vn::loadModelText(saved, "saved.json")), saved);
   for (const char* key :
        {"\"ddsTopic\"", "\"ddsProfile\"", "\"libraryReference\"", "\"sampleTime\"",
-        "\"outputFunctionCall\"", "\"isVantorFunction\"", "\"functionName\""})
+        "\"outputFunctionCall\"", "\"isVantorFunction\"", "\"functionName\"", "\"modelArgument\""})
     EXPECT_NE(saved.find(key), std::string::npos) << key << " was not written";
 }
 

@@ -144,9 +144,11 @@ void Session::restore(const std::string& text) {
 
 void Session::take(std::unique_ptr<VNRootBD> loaded, const std::string& path) {
   applyFeatureLevels();
+  const bool saved = hasCppMapping(*loaded);
   vn::ModelMapping& mapping = cppMappingOf(*loaded);
   model_ = std::move(loaded);
   mapping_ = &mapping;
+  mappingWasSaved_ = saved;
   modelPath_ = path;
 }
 
@@ -213,6 +215,10 @@ vn::ModelMapping& cppMappingOf(VNRootBD& model) {
   vn::MappingManager& manager = model.getMappingManager();
   if (vn::ModelMapping* saved = manager.getActiveModelMapping(kMappingKey)) return *saved;
   return manager.createModelMapping(kMappingKey);
+}
+
+bool hasCppMapping(const VNRootBD& model) {
+  return model.getMappingManager().getActiveModelMapping(kMappingKey) != nullptr;
 }
 
 void printWarnings() {

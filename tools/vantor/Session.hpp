@@ -56,6 +56,8 @@ class Session {
   // The file the model was loaded from, as given.
   const std::string& modelPath() const { return modelPath_; }
   vn::ModelMapping& mapping() const;
+  // Whether the model file held the mapping (else the factory made it when the file loaded).
+  bool mappingWasSaved() const { return mappingWasSaved_; }
   // The mapping as a script value.
   qvArray root() const;
   // Whether --events asks for what the commands fire to be printed.
@@ -73,6 +75,7 @@ class Session {
   GlobalOptions options_;
   std::unique_ptr<VNRootBD> model_;
   vn::ModelMapping* mapping_ = nullptr;
+  bool mappingWasSaved_ = false;
   std::string modelPath_;
 };
 
@@ -85,6 +88,8 @@ std::unique_ptr<VNRootBD> loadTextAtFileLevels(const std::string& text,
 
 // The model's C++ mapping: the saved one, else one the plug-in's registered factory makes now.
 vn::ModelMapping& cppMappingOf(VNRootBD& model);
+// Whether the model has a C++ mapping (a loaded model: whether its file held one).
+bool hasCppMapping(const VNRootBD& model);
 
 // An event as --events prints it: "event NAME on CLASS", then ": SOURCE" when it has a source
 // text.

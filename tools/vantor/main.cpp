@@ -4,6 +4,7 @@
 #include "CommandLine.hpp"
 #include "CompileCommand.hpp"
 #include "EditCommand.hpp"
+#include "GenerateCommand.hpp"
 #include "InfoCommands.hpp"
 #include "LegacyCommand.hpp"
 #include "ModelCommands.hpp"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::stepArgumentsCommand());
   commands.add(vantor_cli::validateCommand());
   commands.add(vantor_cli::checkCommand());
+  commands.add(vantor_cli::generateCommand());
   commands.add(vantor_cli::statusCommand());
   commands.add(vantor_cli::legacyCommand());
   commands.add(vantor_cli::operationsCommand());
