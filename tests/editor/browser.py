@@ -58,7 +58,7 @@ class Page:
 
     def open_tab(self, name):
         self.find(f'[data-tab="{name}"]').click()
-        if name != "tasks":
+        if name not in ("tasks", "preview"):
             self.wait_until(
                 lambda: self.finds(f'#grid[data-table="{name}"] .row[data-row="0"] .cell .text'))
 

@@ -200,6 +200,17 @@ def test_reads_answer_as_the_command_line_does(server):
     assert server.read("rows", table="nothing")[0] == 400
 
 
+def test_the_preview_is_the_generated_code_of_the_mapping_as_it_stands(server):
+    server.change("set", path="CppClassReference.ClassName", value="Gearbox")
+    status, _, answer = server.read("preview")
+    assert status == 200 and not answer["problems"]
+    names = [file["name"] for file in answer["files"]]
+    assert names[:2] == ["Gearbox.hpp", "Gearbox.cpp"]
+    assert "class Gearbox {" in answer["files"][0]["text"]
+    assert sorted(os.listdir(server.folder)) == ["controller.model.json"]
+    assert not server.read("state")[2]["canRedo"] and server.revision() == 2
+
+
 def test_sync_and_compile_list_the_events_they_fire(server):
     status, _, answer = server.change("sync")
     assert status == 200

@@ -192,12 +192,25 @@ def test_the_task_picture_has_one_lane_per_compiled_rate(driver):
         page.wait_until(lambda: "Step1" in page.find('#tasks .lane[data-tid="1"]').text)
 
 
+def test_the_preview_shows_the_generated_header_of_the_current_mapping(page):
+    page.open_tab("class")
+    page.wait_for_revision_after(page.edit(0, "ClassName", "Gearbox"))
+    page.open_tab("preview")
+    page.wait_until(lambda: "class Gearbox {" in page.text("preview-text"), "no new class name")
+    assert page.find("#preview-file").get_attribute("value") == "Gearbox.hpp"
+    # Open, it follows every edit.
+    revision = page.revision()
+    page.find("#undo").click()
+    page.wait_for_revision_after(revision)
+    page.wait_until(lambda: "class TorqueController {" in page.text("preview-text"))
+
+
 def test_the_page_logs_no_errors(driver, server):
     # What pages of the tests before left in the log is theirs.
     driver.get("about:blank")
     driver.get_log("browser")
     page = Page(driver, server.address)
-    for tab in ["functions", "inports", "outports", "defaults", "class", "tasks"]:
+    for tab in ["functions", "inports", "outports", "defaults", "class", "tasks", "preview"]:
         page.open_tab(tab)
     page.wait_until(lambda: page.finds("#tasks .lane"))
     assert [entry for entry in driver.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")] == []

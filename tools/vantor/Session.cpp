@@ -130,7 +130,9 @@ void Session::load(const std::string& path) {
     const EventsMuted muted(options_.events);
     loaded = loadAtFileLevels(path);
   }
+  const bool saved = hasCppMapping(*loaded);
   take(std::move(loaded), path);
+  mappingWasSaved_ = saved;
 }
 
 void Session::restore(const std::string& text) {
@@ -144,11 +146,9 @@ void Session::restore(const std::string& text) {
 
 void Session::take(std::unique_ptr<VNRootBD> loaded, const std::string& path) {
   applyFeatureLevels();
-  const bool saved = hasCppMapping(*loaded);
   vn::ModelMapping& mapping = cppMappingOf(*loaded);
   model_ = std::move(loaded);
   mapping_ = &mapping;
-  mappingWasSaved_ = saved;
   modelPath_ = path;
 }
 

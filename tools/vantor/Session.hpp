@@ -49,7 +49,8 @@ class Session {
   // loaded before.
   void load(const std::string& path);
   // Replaces the loaded model with the one a model file text describes, loaded as `load`
-  // loads a file; the model's path stays. A text that does not load keeps the model.
+  // loads a file; the model's path, and whether its file held the mapping, stay. A text that
+  // does not load keeps the model.
   void restore(const std::string& text);
   bool hasModel() const { return model_ != nullptr; }
   VNRootBD& model() const;

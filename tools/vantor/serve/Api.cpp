@@ -7,6 +7,7 @@
 
 #include <vantor/checksum.hpp>
 #include <vantor/classsystem.hpp>
+#include <vantor/codegeneration.hpp>
 #include <vantor/diagnostic.hpp>
 #include <vantor/prototype.hpp>
 #include <vantor/savedform.hpp>
@@ -242,6 +243,26 @@ ordered_json prototype(Call& call) {
   return answer;
 }
 
+ordered_json findings(const std::vector<vn::codegen::Finding>& found) {
+  ordered_json lines = ordered_json::array();
+  for (const vn::codegen::Finding& finding : found) lines.push_back(finding.line());
+  return lines;
+}
+
+// The code the host's generator makes of the mapping as it stands, in memory: the mapping's
+// compile-time pass does not run, so that the preview changes nothing.
+ordered_json preview(Call& call) {
+  const vn::codegen::Generation generation =
+      vn::codegen::generateCode(call.session().model(), {.sync = false, .compileTimePass = false});
+  ordered_json files = ordered_json::array();
+  for (const vn::codegen::GeneratedFile& file : generation.files)
+    files.push_back({{"name", file.name}, {"text", file.text}});
+  return {{"revision", call.edits().revision()},
+          {"files", std::move(files)},
+          {"problems", findings(generation.problems)},
+          {"warnings", findings(generation.warnings)}};
+}
+
 ordered_json set(Call& call) {
   const std::string path = call.text("path"), value = call.text("value");
   return change(call, [&] { vantor_cli::setFromText(call.session(), path, value); });
@@ -291,7 +312,7 @@ struct CommandSpec {
   ordered_json (*run)(Call&);
 };
 
-constexpr std::array<CommandSpec, 15> kCommands = {{
+constexpr std::array<CommandSpec, 16> kCommands = {{
     {"state", false, state},
     {"describe", false, describe},
     {"get", false, get},
@@ -300,6 +321,7 @@ constexpr std::array<CommandSpec, 15> kCommands = {{
     {"checksum", false, checksum},
     {"tasks", false, tasks},
     {"prototype", false, prototype},
+    {"preview", false, preview},
     {"set", true, set},
     {"call", true, callMethod},
     {"sync", true, sync},

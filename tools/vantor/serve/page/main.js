@@ -2,6 +2,7 @@
 // the model's state. Every change goes to the server, which answers the model's new revision.
 import { Api, ApiError } from './api.js';
 import { Grid } from './grid.js';
+import { showPreview } from './preview.js';
 import { drawTasks } from './tasks.js';
 
 const api = new Api();
@@ -85,8 +86,19 @@ async function showTasks() {
   }
 }
 
+async function refreshPreview() {
+  try {
+    showPreview(await api.read('preview'));
+  } catch (error) {
+    byId('preview-text').textContent = error.message;
+  }
+}
+
+// Views that are not tables of rows.
+const VIEWS = { tasks: showTasks, preview: refreshPreview };
+
 async function refreshView() {
-  if (tab === 'tasks') await showTasks();
+  if (VIEWS[tab]) await VIEWS[tab]();
   else await grid.reload();
 }
 
@@ -125,13 +137,12 @@ async function selectTab(name, keepFilter = true) {
   tab = name;
   for (const button of document.querySelectorAll('[data-tab]'))
     button.setAttribute('aria-selected', String(button.dataset.tab === name));
-  const tasks = name === 'tasks';
-  byId('grid').hidden = tasks;
-  byId('tasks').hidden = !tasks;
-  byId('filter').disabled = tasks;
-  byId('row-count').hidden = tasks;
-  if (tasks) {
-    await showTasks();
+  const view = VIEWS[name];
+  byId('grid').hidden = Boolean(view);
+  for (const other of Object.keys(VIEWS)) byId(other).hidden = other !== name;
+  byId('table-tools').hidden = Boolean(view);
+  if (view) {
+    await view();
     return;
   }
   await grid.show(name, keepFilter ? byId('filter').value : '');
