@@ -24,8 +24,10 @@ namespace vantor_serve {
 
 namespace {
 
-// Handler threads of the server: requests that touch the model wait for each other anyway.
-constexpr std::size_t kHandlerThreads = 4;
+// Each connection has a thread while it is kept alive, and a browser keeps several open per
+// page; requests that touch the model wait for each other anyway.
+constexpr std::size_t kHandlerThreads = 16;
+constexpr time_t kKeepAliveSeconds = 2;
 
 // The page runs only its own scripts and styles, and talks only to this server.
 constexpr const char* kContentSecurityPolicy =
@@ -161,6 +163,7 @@ void serve(vantor_cli::Session& session, const ServeOptions& options) {
   StopOnSignal stop;
   server.new_task_queue = [] { return new httplib::ThreadPool(kHandlerThreads); };
   server.set_payload_max_length(kMaxBodyBytes);
+  server.set_keep_alive_timeout(kKeepAliveSeconds);
   server.set_default_headers({{"Content-Security-Policy", kContentSecurityPolicy},
                               {"X-Content-Type-Options", "nosniff"},
                               {"Referrer-Policy", "no-referrer"},
