@@ -326,6 +326,8 @@ export class Grid {
       this.#tab(event.shiftKey);
     } else if (event.key === 'Enter' || event.key === 'F2') {
       this.#startEdit();
+      // How long a key takes to open the editor, for the editor's benchmark.
+      if (this.editing) performance.measure('vantor-key-to-editor', { start: event.timeStamp });
     } else if (event.key === 'Escape') {
       this.setMessage(this.active.row, this.columns[this.active.col].key, '');
     } else if (event.key.length === 1) {
