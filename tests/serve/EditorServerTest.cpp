@@ -96,9 +96,7 @@ class EditSessionTest : public ::testing::Test {
     session_.load(model_.string());
   }
 
-  std::string queue() const {
-    return vantor_cli::valueAtPath(session_, kQueue).value.toUtf8();
-  }
+  std::string queue() const { return vantor_cli::valueAtPath(session_, kQueue).value.toUtf8(); }
   auto setQueue(EditSession& edits, std::uint64_t basedOn, const std::string& name) {
     return edits.edit(basedOn, [&] { vantor_cli::setFromText(session_, kQueue, name); });
   }

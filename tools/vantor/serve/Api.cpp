@@ -156,7 +156,8 @@ ordered_json rows(Call& call) {
 
 ordered_json validate(Call& call) {
   ordered_json problems = ordered_json::array();
-  for (const std::string& line : vantor_cli::validationProblems(call.session().model(), {})) {
+  const vantor_cli::ValidateRequest codegen;
+  for (const std::string& line : vantor_cli::validationProblems(call.session().model(), codegen)) {
     const std::size_t colon = line.find(": ");
     const std::string path = colon == std::string::npos ? "" : line.substr(0, colon);
     problems.push_back({{"path", path},
