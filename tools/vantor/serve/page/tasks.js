@@ -23,7 +23,7 @@ function horizonOf(lanes, fundamentalStep) {
 }
 
 function functionText(lane) {
-  if (!lane.function) return 'no function of the mapping';
+  if (!lane.function) return 'no function of the mapping yet: Compile maps the compiled tasks';
   const { name, code } = lane.function;
   return code && code !== name ? `${name} → ${code}()` : `${name}()`;
 }
