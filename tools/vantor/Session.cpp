@@ -120,7 +120,7 @@ void Session::load(const std::string& path) {
   vn::ModelMapping& mapping = cppMappingOf(*loaded);
   model_ = std::move(loaded);
   mapping_ = &mapping;
-  mappingWasSaved_ = saved;
+  mappingIsKnown_ = saved;
   modelPath_ = path;
 }
 

@@ -47,8 +47,10 @@ class Session {
   // The file the model was loaded from, as given.
   const std::string& modelPath() const { return modelPath_; }
   vn::ModelMapping& mapping() const;
-  // Whether the model file held the mapping (else the factory made it when the file loaded).
-  bool mappingWasSaved() const { return mappingWasSaved_; }
+  // Whether the mapping is the model's own: the model file held it, or a whole-model pass has
+  // brought it in line with the model since (else the factory made it when the file loaded).
+  bool mappingIsKnown() const { return mappingIsKnown_; }
+  void noteMappingSynced() { mappingIsKnown_ = true; }
   // The mapping as a script value.
   qvArray root() const;
   // Whether --events asks for what the commands fire to be printed.
@@ -65,7 +67,7 @@ class Session {
   GlobalOptions options_;
   std::unique_ptr<VNRootBD> model_;
   vn::ModelMapping* mapping_ = nullptr;
-  bool mappingWasSaved_ = false;
+  bool mappingIsKnown_ = false;
   std::string modelPath_;
 };
 

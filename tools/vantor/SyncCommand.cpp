@@ -18,6 +18,7 @@ Command syncCommand() {
             addOutputOptions(parser, *output, false);
             return [output](Session& session) {
               session.mapping().sync();
+              session.noteMappingSynced();
               writeIfAsked(session, *output, false);
             };
           }};

@@ -51,6 +51,7 @@ struct CategoryPlan {
   bool externalPointer = false;
   std::vector<Datum> data;
   std::string typeName;  // "Inports", ...
+  std::string words;     // "inports", "model parameter arguments", ...
   std::string member;    // "inports_"
   Direction direction = Direction::Both;
   // Access methods: per datum its getter and setter ("" for none), or the structure's.
@@ -157,6 +158,7 @@ struct InstancePlan {
 struct ConstructorParameter {
   std::string type;
   std::string name;
+  std::string description;  // what it gives, for the comment above the constructor
 };
 
 struct ClassPlan {

@@ -257,7 +257,7 @@ class HeaderWriter {
 
   void structure(const CategoryPlan& category) {
     out_.line()
-        .line("  // The " + category.typeName + " (" + accessWords(category) +
+        .line("  // The " + category.words + " (" + accessWords(category) +
               (category.externalPointer ? ", held through an external pointer" : "") + ").")
         .line("  struct " + category.typeName + " {");
     for (const Datum& datum : category.data)
@@ -267,10 +267,8 @@ class HeaderWriter {
 
   void constructors() {
     const std::vector<std::string> parameters = constructorParameterList(plan_);
-    if (!parameters.empty())
-      out_.line("  // Takes the storage of the data held through external pointers, and the values")
-          .line("  // of model parameter arguments that no caller sees; each instance's, for each")
-          .line("  // model reference.");
+    for (const ConstructorParameter& parameter : plan_.constructorParameters)
+      out_.line("  // " + parameter.name + ": " + parameter.description + ".");
     out_.line(wrapped("  ", (parameters.size() == 1 ? "explicit " : "") + plan_.name + "(",
                       parameters, ");"))
         .line("  virtual ~" + plan_.name + "();")
@@ -429,9 +427,11 @@ class SourceWriter {
                                parameter + ")");
       }
     }
-    out_.line(wrapped("", scope_ + plan_.name + "(", constructorParameterList(plan_), ")"));
-    if (!initializers.empty()) out_.line(wrapped("    ", ": ", initializers, ""));
-    out_.line("{}").line();
+    const bool initializes = !initializers.empty();
+    out_.line(wrapped("", scope_ + plan_.name + "(", constructorParameterList(plan_),
+                      initializes ? ")" : ") {}"));
+    if (initializes) out_.line(wrapped("    ", ": ", initializers, " {}"));
+    out_.line();
     out_.line(scope_ + "~" + plan_.name + "() {" +
               (hasMessages() ? " closeMessagePorts(); }" : "}"))
         .line();
@@ -454,13 +454,21 @@ class SourceWriter {
     }
     if (!entry.returned.empty()) out_.line("  double " + entry.returned + "{};");
     for (const PortPlan* port : entry.received) receive(*port);
-    for (const InstanceCall& call : entry.instanceCalls) out_.line("  " + call.text + ";");
+    // The referenced classes run before the hook, which sees what they give; they terminate
+    // after it.
+    const bool terminates = entry.kind == EntryKind::Terminate;
+    if (!terminates) instanceCalls(entry);
     out_.line(hookCall(entry));
+    if (terminates) instanceCalls(entry);
     for (const PortPlan* port : entry.sent) send(*port);
     if (entry.kind == EntryKind::Terminate && hasMessages()) out_.line("  closeMessagePorts();");
     if (entry.kind == EntryKind::Initialize) out_.line("  return ok;");
     if (!entry.returned.empty()) out_.line("  return " + entry.returned + ";");
     out_.line("}").line();
+  }
+
+  void instanceCalls(const EntryPlan& entry) {
+    for (const InstanceCall& call : entry.instanceCalls) out_.line("  " + call.text + ";");
   }
 
   std::string memberOf(const PortPlan& port) const {
@@ -562,8 +570,8 @@ class SourceWriter {
                              stringLiteral(port.message.topic) + ", ";
     const std::string rest = stringLiteral(port.displayName) + ") && ok;";
     if (profile.settings.empty()) {
-      out_.line("  " + open + "nullptr, " + rest + "  // " + commentText(profile.name) + ": " +
-                profile.meaning);
+      out_.line("  // " + commentText(profile.name) + ": " + profile.meaning)
+          .line("  " + open + "nullptr, " + rest);
       return;
     }
     out_.line("  {")

@@ -36,6 +36,7 @@ constexpr const char* kEnumPackage = "Vantor.CppModelMapping.";
 // needs, and the data defaults' properties of its access methods and visibility.
 struct CategoryInfo {
   const char* typeName;
+  const char* words;
   const char* member;
   const char* hookName;
   Direction direction;
@@ -43,15 +44,16 @@ struct CategoryInfo {
   const char* visibilityProperty;
 };
 constexpr std::array<CategoryInfo, kCategoryCount> kCategories = {{
-    {"Inports", "inports_", "inports", Direction::In, "GenerateExternalInportsAccessMethods",
-     "ExternalInportsMemberVisibility"},
-    {"Outports", "outports_", "outports", Direction::Out, "GenerateExternalOutportsAccessMethods",
-     "ExternalOutportsMemberVisibility"},
-    {"ModelParameterArguments", "modelParameterArguments_", "modelParameterArguments",
-     Direction::Both, "ModelParameterArgumentsAccessMethods", "ModelParameterArgumentsVisibility"},
-    {"Parameters", "parameters_", "parameters", Direction::Both, "GenerateParameterAccessMethods",
-     "ParameterMemberVisibility"},
-    {"InternalData", "internalData_", "internalData", Direction::Both,
+    {"Inports", "inports", "inports_", "inports", Direction::In,
+     "GenerateExternalInportsAccessMethods", "ExternalInportsMemberVisibility"},
+    {"Outports", "outports", "outports_", "outports", Direction::Out,
+     "GenerateExternalOutportsAccessMethods", "ExternalOutportsMemberVisibility"},
+    {"ModelParameterArguments", "model parameter arguments", "modelParameterArguments_",
+     "modelParameterArguments", Direction::Both, "ModelParameterArgumentsAccessMethods",
+     "ModelParameterArgumentsVisibility"},
+    {"Parameters", "parameters", "parameters_", "parameters", Direction::Both,
+     "GenerateParameterAccessMethods", "ParameterMemberVisibility"},
+    {"InternalData", "internal data", "internalData_", "internalData", Direction::Both,
      "GenerateInternalMemberAccessMethods", "InternalMemberVisibility"},
 }};
 
@@ -161,6 +163,7 @@ class ClassPlanner {
       const CategoryInfo& info = kCategories[i];
       category.category = static_cast<Category>(i);
       category.typeName = info.typeName;
+      category.words = info.words;
       category.member = info.member;
       category.direction = info.direction;
       if (!defaults) continue;
@@ -357,9 +360,17 @@ class ClassPlanner {
     entry.offset = reader_.number(mapping, "Offset", memberPath(path, "Offset")).value_or(-1.0);
     entry.task = static_cast<std::int64_t>(
         reader_.number(mapping, "Id", memberPath(path, "Id")).value_or(-1.0));
-    entry.description = periodicWord(kind) + " of the rate " + rateText(entry.period, entry.offset);
+    entry.description = periodicWord(kind) + " of " + taskWords(entry);
     const std::string text = reader_.text(mapping, "Prototype", at).value_or("");
     if (const auto prototype = parsedPrototype(text)) addPortArguments(entry, *prototype, at);
+  }
+
+  // "the task 1073741825 (periodic 0.01) at [0.01, 0]", as the compile names the task.
+  std::string taskWords(const EntryPlan& entry) const {
+    const vntp::Task* task = in_.compiled.taskConnectivityGraph().findTask(entry.task);
+    const std::string name = task ? " (" + commentText(utf8(task->getName())) + ")" : "";
+    return "the task " + std::to_string(entry.task) + name + " at " +
+           rateText(entry.period, entry.offset);
   }
 
   std::string periodicWord(EntryKind kind) const {
@@ -695,8 +706,8 @@ class ClassPlanner {
     declareFixed(scope, "kStructuralChecksum", "the structural checksum constant");
     for (CategoryPlan& category : plan_->categories) {
       if (!category.exists()) continue;
-      declareFixed(scope, category.typeName, "the structure of the " + category.typeName);
-      declareFixed(scope, category.member, "the member of the " + category.typeName);
+      declareFixed(scope, category.typeName, "the structure of the " + category.words);
+      declareFixed(scope, category.member, "the member of the " + category.words);
       planAccess(scope, category);
     }
     for (EntryPlan& entry : plan_->entries) {
@@ -736,7 +747,7 @@ class ClassPlanner {
     const bool setter = both || category.direction == Direction::In;
     const bool whole = category.access == Access::StructureBased ||
                        category.access == Access::InlinedStructureBased;
-    const std::string what = "an access method of the " + category.typeName;
+    const std::string what = "an access method of the " + category.words;
     auto declare = [&](bool wanted, const std::string& name) {
       if (!wanted) return std::string();
       declareFixed(scope, name, what);
