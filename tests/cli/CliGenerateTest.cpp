@@ -144,16 +144,19 @@ TEST_F(CliGenerate, WithoutASavedMappingItAsksForSync) {
   EXPECT_EQ(bare.exitCode, 1);
   EXPECT_NE(bare.err.find("no C++ mapping; use --sync"), std::string::npos) << bare.err;
   EXPECT_FALSE(fs::exists(file("out")));
-  // A referenced model without one is named too.
-  const CliRun top =
-      vantorApart("generate " + quoted(example("hierarchy/top.model.json")) + " -o out");
-  EXPECT_EQ(top.exitCode, 1);
-  EXPECT_NE(top.err.find("no C++ mapping; use --sync"), std::string::npos) << top.err;
-  // In a script, a sync gives the model its mapping.
+  // In a script, a sync gives the model its mapping; a model it references still has none.
+  const std::string outer = write("outer.model.json", R"({"format": "vantor-model",
+    "version": "1.0", "name": "outer",
+    "blocks": [{"type": "ModelReference", "name": "Inner", "modelFile": "bare.model.json"}]})");
   const std::string script =
-      write("sync.vantor", "load " + quoted(model) + "\nsync\ngenerate -o out\n");
+      write("sync.vantor", "load " + quoted(outer) + "\nsync\ngenerate -o out\n");
   const CliRun synced = vantorApart("run " + quoted(script));
-  EXPECT_EQ(synced.exitCode, 0) << synced.err;
+  EXPECT_EQ(synced.exitCode, 1);
+  EXPECT_NE(synced.out.find(model + ": error: The model \"bare\" has no C++ mapping; use --sync"),
+            std::string::npos)
+      << synced.out;
+  const CliRun all = vantorApart("generate --sync " + quoted(outer) + " -o out");
+  EXPECT_EQ(all.exitCode, 0) << all.err;
   EXPECT_TRUE(fs::exists(file("out/bare.hpp")));
 }
 
