@@ -248,7 +248,10 @@ Command compileCommand() {
             addOutputOptions(parser, arguments->output, false);
             return [arguments](Session& session) {
               // The legacy prototype flag that sync sets is not saved: it holds in this process.
-              if (arguments->sync) session.mapping().sync();
+              if (arguments->sync) {
+                session.mapping().sync();
+                session.noteMappingSynced();
+              }
               const std::shared_ptr<const VNCompBD> compiled =
                   compileForCodeGenerationAsAsked(session.model(), arguments->request);
               printCompiled(*compiled, arguments->json, std::cout);

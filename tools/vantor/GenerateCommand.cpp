@@ -84,9 +84,9 @@ std::map<std::u16string, std::string> modelFilesOf(const VNRootBD& model, const 
   return files;
 }
 
-GenerateOutcome generateAsAsked(VNRootBD& model, bool mappingWasSaved,
+GenerateOutcome generateAsAsked(VNRootBD& model, bool mappingIsKnown,
                                 const GenerateRequest& request) {
-  if (!mappingWasSaved && !request.sync)
+  if (!mappingIsKnown && !request.sync)
     vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create("vantor:codegen", "NoCppMapping",
                                                              {vn::utf16ToUtf8(model.getName())}));
   GenerateOutcome outcome;
@@ -154,7 +154,8 @@ Command generateCommand() {
             return [arguments](Session& session) {
               VNRootBD& model = session.model();
               const GenerateOutcome outcome =
-                  generateAsAsked(model, session.mappingWasSaved(), arguments->request);
+                  generateAsAsked(model, session.mappingIsKnown(), arguments->request);
+              if (arguments->request.sync) session.noteMappingSynced();
               const auto files = modelFilesOf(model, session.modelPath());
               printFindings(outcome.generation, files);
               if (!outcome.generation.succeeded())

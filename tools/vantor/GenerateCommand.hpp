@@ -36,10 +36,10 @@ struct GenerateOutcome {
 std::map<std::u16string, std::string> modelFilesOf(const VNRootBD& model, const std::string& path);
 
 // Generates as `vantor generate` does and, unless a dry run is asked, writes the files. A model
-// whose file held no C++ mapping (`mappingWasSaved` false) needs `sync`, else it raises
-// "vantor:codegen:NoCppMapping". Problems are in the outcome's generation, and nothing is
-// written then.
-GenerateOutcome generateAsAsked(VNRootBD& model, bool mappingWasSaved,
+// whose mapping is not its own yet (`mappingIsKnown` false: its file held none, and no sync
+// has run) needs `sync`, else it raises "vantor:codegen:NoCppMapping". Problems are in the
+// outcome's generation, and nothing is written then.
+GenerateOutcome generateAsAsked(VNRootBD& model, bool mappingIsKnown,
                                 const GenerateRequest& request);
 
 // The problems as `vantor validate` prints them: "FILE: error: path: message", one a line.

@@ -132,7 +132,7 @@ void Session::load(const std::string& path) {
   }
   const bool saved = hasCppMapping(*loaded);
   take(std::move(loaded), path);
-  mappingWasSaved_ = saved;
+  mappingIsKnown_ = saved;
 }
 
 void Session::restore(const std::string& text) {

@@ -49,16 +49,18 @@ class Session {
   // loaded before.
   void load(const std::string& path);
   // Replaces the loaded model with the one a model file text describes, loaded as `load`
-  // loads a file; the model's path, and whether its file held the mapping, stay. A text that
-  // does not load keeps the model.
+  // loads a file; the model's path, and whether the mapping is known, stay. A text that does
+  // not load keeps the model.
   void restore(const std::string& text);
   bool hasModel() const { return model_ != nullptr; }
   VNRootBD& model() const;
   // The file the model was loaded from, as given.
   const std::string& modelPath() const { return modelPath_; }
   vn::ModelMapping& mapping() const;
-  // Whether the model file held the mapping (else the factory made it when the file loaded).
-  bool mappingWasSaved() const { return mappingWasSaved_; }
+  // Whether the mapping is the model's own: the model file held it, or a whole-model pass has
+  // brought it in line with the model since (else the factory made it when the file loaded).
+  bool mappingIsKnown() const { return mappingIsKnown_; }
+  void noteMappingSynced() { mappingIsKnown_ = true; }
   // The mapping as a script value.
   qvArray root() const;
   // Whether --events asks for what the commands fire to be printed.
@@ -76,7 +78,7 @@ class Session {
   GlobalOptions options_;
   std::unique_ptr<VNRootBD> model_;
   vn::ModelMapping* mapping_ = nullptr;
-  bool mappingWasSaved_ = false;
+  bool mappingIsKnown_ = false;
   std::string modelPath_;
 };
 

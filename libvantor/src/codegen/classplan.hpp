@@ -11,6 +11,9 @@
 
 class VNBlock;
 class VNRootBD;
+namespace vn::mi {
+class Handle;
+}
 
 namespace vn::codegen::detail {
 
@@ -38,10 +41,15 @@ enum class Access : std::int32_t {
 // What the data of a direction needs: an inport is set by the caller, an outport read.
 enum class Direction { In, Out, Both };
 
+// What a datum stands for, which the comment beside its field says.
+enum class DatumKind { Inport, Outport, Gain, Value, Output, ModelReferenceSignal };
+
 // One double of a category: a port, a parameter, a signal.
 struct Datum {
-  std::string name;         // the field's name in the category's structure
-  std::string description;  // what it stands for, for the comment beside it
+  std::string name;  // the field's name in the category's structure
+  DatumKind kind = DatumKind::Inport;
+  const VNBlock* block = nullptr;  // the port or block it belongs to
+  std::string argument;            // of a model reference's signal: the argument it is
 };
 
 struct CategoryPlan {
@@ -51,6 +59,7 @@ struct CategoryPlan {
   bool externalPointer = false;
   std::vector<Datum> data;
   std::string typeName;  // "Inports", ...
+  std::string words;     // "inports", "model parameter arguments", ...
   std::string member;    // "inports_"
   Direction direction = Direction::Both;
   // Access methods: per datum its getter and setter ("" for none), or the structure's.
@@ -89,6 +98,10 @@ struct MessagePlan {
 
 struct PortPlan {
   const VNBlock* block = nullptr;
+  // The customisation the mapping gives the port, and its object; what the code makes of it is
+  // `message`.
+  MessageKind customized = MessageKind::None;
+  const mi::Handle* customization = nullptr;
   bool isInport = true;
   std::string name;         // in code
   std::string displayName;  // the block's name
@@ -157,6 +170,7 @@ struct InstancePlan {
 struct ConstructorParameter {
   std::string type;
   std::string name;
+  std::string description;  // what it gives, for the comment above the constructor
 };
 
 struct ClassPlan {
@@ -167,7 +181,7 @@ struct ClassPlan {
   std::string headerFile, sourceFile;
   std::string checksum;
   std::array<CategoryPlan, kCategoryCount> categories;
-  std::vector<std::unique_ptr<PortPlan>> ports;
+  std::vector<PortPlan> ports;  // inports, then outports; made whole, then never moved
   std::vector<EntryPlan> entries;
   std::vector<InstancePlan> instances;
   std::vector<ConstructorParameter> constructorParameters;

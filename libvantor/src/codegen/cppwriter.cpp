@@ -15,17 +15,18 @@ namespace {
 
 constexpr const char* kNoQueue = "static_cast<mqd_t>(-1)";
 
-// Text put together line by line.
+// Text put together line by line, each line of the pieces given.
 class Text {
  public:
-  Text& line(std::string_view text = {}) {
-    text_.append(text).append("\n");
+  template <class... Pieces>
+  Text& line(const Pieces&... pieces) {
+    (text_.append(pieces), ...);
+    text_ += '\n';
     return *this;
   }
-  Text& add(std::string_view text) {
-    text_.append(text);
-    return *this;
-  }
+  void reserve(std::size_t size) { text_.reserve(size); }
+  // For what writes into the text itself.
+  std::string& raw() { return text_; }
   const std::string& str() const { return text_; }
 
  private:
@@ -34,27 +35,42 @@ class Text {
 
 constexpr std::size_t kLineWidth = 100;
 
-// `head`, the items joined by ", " and `tail`, as one line; where that passes the line width,
-// wrapped after commas with the continued lines lined up after the head (which ends in "(").
-std::string wrapped(const std::string& indent, const std::string& head,
-                    const std::vector<std::string>& items, const std::string& tail) {
-  std::string text = indent + head;
-  const std::string continued(text.size(), ' ');
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::string piece = items[i] + (i + 1 < items.size() ? "," : tail);
+// Appends to `text` the head, the items joined by ", " and the tail, as one line; where that
+// passes the line width, wrapped after commas with the continued lines lined up after the head
+// (which ends in "("). `item(i, piece)` writes the i-th item into an empty piece: no list of
+// them is kept, however many there are.
+template <class Item>
+void appendWrapped(std::string& text, std::string_view indent, std::string_view head,
+                   std::size_t count, Item item, std::string_view tail) {
+  const std::size_t start = text.size();
+  text.append(indent).append(head);
+  const std::size_t continued = text.size() - start;
+  std::size_t lineStart = start;
+  std::string piece;
+  for (std::size_t i = 0; i < count; ++i) {
+    piece.clear();
+    item(i, piece);
+    piece += i + 1 < count ? std::string_view(",") : tail;
     if (i > 0) {
       if (text.size() - lineStart + 1 + piece.size() > kLineWidth) {
-        text += "\n";
+        text += '\n';
         lineStart = text.size();
-        text += continued;
+        text.append(continued, ' ');
       } else {
-        text += " ";
+        text += ' ';
       }
     }
     text += piece;
   }
-  if (items.empty()) text += tail;
+  if (count == 0) text.append(tail);
+}
+
+std::string wrapped(const std::string& indent, const std::string& head,
+                    const std::vector<std::string>& items, const std::string& tail) {
+  std::string text;
+  appendWrapped(
+      text, indent, head, items.size(),
+      [&](std::size_t i, std::string& piece) { piece = items[i]; }, tail);
   return text;
 }
 
@@ -103,6 +119,28 @@ std::string accessWords(const CategoryPlan& category) {
   return words;
 }
 
+std::string description(const Datum& datum) {
+  const std::string path = commentText(
+      vn::utf16ToUtf8(datum.kind == DatumKind::Inport || datum.kind == DatumKind::Outport
+                          ? datum.block->getName()
+                          : datum.block->getFullPath()));
+  switch (datum.kind) {
+    case DatumKind::Inport:
+      return "the inport " + path;
+    case DatumKind::Outport:
+      return "the outport " + path;
+    case DatumKind::Gain:
+      return "the gain of " + path;
+    case DatumKind::Value:
+      return "the value of " + path;
+    case DatumKind::Output:
+      return "the output of " + path;
+    case DatumKind::ModelReferenceSignal:
+      break;
+  }
+  return "the signal " + datum.argument + " of the model reference " + path;
+}
+
 std::string headerGuard(const ClassPlan& plan) {
   std::string guard = "VANTOR_GENERATED_";
   for (const char c : plan.qualifiedName()) guard += c == ':' ? '_' : c;
@@ -121,18 +159,23 @@ std::vector<std::string> parameterList(const EntryPlan& entry) {
   return parameters;
 }
 
-// A hook's parameters, named in comments: the default does nothing with them.
-std::vector<std::string> hookParameterList(const EntryPlan& entry) {
-  std::vector<std::string> parameters;
-  for (const HookArgument& argument : entry.hookArguments)
-    parameters.push_back(argument.type + " /*" + argument.name + "*/");
-  return parameters;
+// A hook's declaration, its parameters named in comments: the default does nothing with them.
+void appendHookDeclaration(std::string& text, const EntryPlan& entry) {
+  appendWrapped(
+      text, "  ", "virtual void " + entry.hook + "(", entry.hookArguments.size(),
+      [&](std::size_t i, std::string& piece) {
+        const HookArgument& argument = entry.hookArguments[i];
+        piece.append(argument.type).append(" /*").append(argument.name).append("*/");
+      },
+      ") {}");
+  text += '\n';
 }
 
-std::string hookCall(const EntryPlan& entry) {
-  std::vector<std::string> arguments;
-  for (const HookArgument& argument : entry.hookArguments) arguments.push_back(argument.expression);
-  return wrapped("  ", entry.hook + "(", arguments, ");");
+void appendHookCall(std::string& text, const EntryPlan& entry) {
+  appendWrapped(
+      text, "  ", entry.hook + "(", entry.hookArguments.size(),
+      [&](std::size_t i, std::string& piece) { piece = entry.hookArguments[i].expression; }, ");");
+  text += '\n';
 }
 
 std::vector<std::string> constructorParameterList(const ClassPlan& plan) {
@@ -257,20 +300,18 @@ class HeaderWriter {
 
   void structure(const CategoryPlan& category) {
     out_.line()
-        .line("  // The " + category.typeName + " (" + accessWords(category) +
+        .line("  // The " + category.words + " (" + accessWords(category) +
               (category.externalPointer ? ", held through an external pointer" : "") + ").")
         .line("  struct " + category.typeName + " {");
     for (const Datum& datum : category.data)
-      out_.line("    double " + datum.name + "{};  // " + datum.description);
+      out_.line("    double ", datum.name, "{};  // ", description(datum));
     out_.line("  };");
   }
 
   void constructors() {
     const std::vector<std::string> parameters = constructorParameterList(plan_);
-    if (!parameters.empty())
-      out_.line("  // Takes the storage of the data held through external pointers, and the values")
-          .line("  // of model parameter arguments that no caller sees; each instance's, for each")
-          .line("  // model reference.");
+    for (const ConstructorParameter& parameter : plan_.constructorParameters)
+      out_.line("  // " + parameter.name + ": " + parameter.description + ".");
     out_.line(wrapped("  ", (parameters.size() == 1 ? "explicit " : "") + plan_.name + "(",
                       parameters, ");"))
         .line("  virtual ~" + plan_.name + "();")
@@ -323,9 +364,7 @@ class HeaderWriter {
             "  // The hooks: each entry point calls its own with the data it moves; they do "
             "nothing")
         .line("  // until a derived class overrides them.");
-    for (const EntryPlan& entry : plan_.entries)
-      out_.line(
-          wrapped("  ", "virtual void " + entry.hook + "(", hookParameterList(entry), ") {}"));
+    for (const EntryPlan& entry : plan_.entries) appendHookDeclaration(out_.raw(), entry);
     if (plan_.hasMessages(MessageKind::Posix) || plan_.hasMessages(MessageKind::Dds))
       out_.line()
           .line("  // Tells that a message port could not be opened, read or written: the port's")
@@ -359,13 +398,13 @@ class HeaderWriter {
     if (!posix && !dds) return;
     out_.line().line("  // The message ports: their queues, readers and writers.");
     if (dds) out_.line("  dds_entity_t participant_ = 0;");
-    for (const auto& port : plan_.ports) {
-      if (port->message.kind == MessageKind::Posix)
-        out_.line("  mqd_t " + port->message.handle + " = " + kNoQueue + ";  // " +
-                  commentText(port->message.queueName));
-      else if (port->message.kind == MessageKind::Dds)
-        out_.line("  dds_entity_t " + port->message.handle + " = 0;  // topic " +
-                  commentText(port->message.topic));
+    for (const PortPlan& port : plan_.ports) {
+      if (port.message.kind == MessageKind::Posix)
+        out_.line("  mqd_t ", port.message.handle, " = ", kNoQueue, ";  // ",
+                  commentText(port.message.queueName));
+      else if (port.message.kind == MessageKind::Dds)
+        out_.line("  dds_entity_t ", port.message.handle, " = 0;  // topic ",
+                  commentText(port.message.topic));
     }
     for (const Helper& helper : kPortHelpers) out_.line(declaration(helper, "  "));
     if (posix)
@@ -429,9 +468,11 @@ class SourceWriter {
                                parameter + ")");
       }
     }
-    out_.line(wrapped("", scope_ + plan_.name + "(", constructorParameterList(plan_), ")"));
-    if (!initializers.empty()) out_.line(wrapped("    ", ": ", initializers, ""));
-    out_.line("{}").line();
+    const bool initializes = !initializers.empty();
+    out_.line(wrapped("", scope_ + plan_.name + "(", constructorParameterList(plan_),
+                      initializes ? ")" : ") {}"));
+    if (initializes) out_.line(wrapped("    ", ": ", initializers, " {}"));
+    out_.line();
     out_.line(scope_ + "~" + plan_.name + "() {" +
               (hasMessages() ? " closeMessagePorts(); }" : "}"))
         .line();
@@ -454,13 +495,21 @@ class SourceWriter {
     }
     if (!entry.returned.empty()) out_.line("  double " + entry.returned + "{};");
     for (const PortPlan* port : entry.received) receive(*port);
-    for (const InstanceCall& call : entry.instanceCalls) out_.line("  " + call.text + ";");
-    out_.line(hookCall(entry));
+    // The referenced classes run before the hook, which sees what they give; they terminate
+    // after it.
+    const bool terminates = entry.kind == EntryKind::Terminate;
+    if (!terminates) instanceCalls(entry);
+    appendHookCall(out_.raw(), entry);
+    if (terminates) instanceCalls(entry);
     for (const PortPlan* port : entry.sent) send(*port);
     if (entry.kind == EntryKind::Terminate && hasMessages()) out_.line("  closeMessagePorts();");
     if (entry.kind == EntryKind::Initialize) out_.line("  return ok;");
     if (!entry.returned.empty()) out_.line("  return " + entry.returned + ";");
     out_.line("}").line();
+  }
+
+  void instanceCalls(const EntryPlan& entry) {
+    for (const InstanceCall& call : entry.instanceCalls) out_.line("  " + call.text + ";");
   }
 
   std::string memberOf(const PortPlan& port) const {
@@ -533,13 +582,13 @@ class SourceWriter {
     out_.line(definitionHead(kPortHelpers[0], scope_))
         .line("  closeMessagePorts();")
         .line("  bool ok = true;");
-    for (const auto& port : plan_.ports) {
-      if (port->message.kind != MessageKind::Posix) continue;
-      out_.line("  ok = openQueue(" + port->message.handle + ", " +
-                stringLiteral(port->message.queueName) + ", " +
-                (port->isInport ? "O_RDONLY" : "O_WRONLY") + ", " +
-                std::to_string(port->message.maxMessages) + ", " +
-                stringLiteral(port->displayName) + ") && ok;");
+    for (const PortPlan& port : plan_.ports) {
+      if (port.message.kind != MessageKind::Posix) continue;
+      out_.line("  ok = openQueue(", port.message.handle, ", ",
+                stringLiteral(port.message.queueName), ", ",
+                port.isInport ? "O_RDONLY" : "O_WRONLY", ", ",
+                std::to_string(port.message.maxMessages), ", ", stringLiteral(port.displayName),
+                ") && ok;");
     }
     if (dds) {
       out_.line("  participant_ = dds_create_participant(ddsDomain(), nullptr, nullptr);")
@@ -549,43 +598,45 @@ class SourceWriter {
           .line("    participant_ = 0;")
           .line("    return false;")
           .line("  }");
-      for (const auto& port : plan_.ports)
-        if (port->message.kind == MessageKind::Dds) openEndpoint(*port);
+      for (const PortPlan& port : plan_.ports)
+        if (port.message.kind == MessageKind::Dds) openEndpoint(port);
     }
     out_.line("  return ok;").line("}").line();
   }
 
   void openEndpoint(const PortPlan& port) {
     const QosProfile& profile = *findQosProfile(port.message.profile);
-    const std::string open = "ok = openEndpoint(" + port.message.handle + ", " +
-                             (port.isInport ? "true" : "false") + ", " +
-                             stringLiteral(port.message.topic) + ", ";
-    const std::string rest = stringLiteral(port.displayName) + ") && ok;";
+    const std::string topic = stringLiteral(port.message.topic);
+    const std::string name = stringLiteral(port.displayName);
+    const char* reader = port.isInport ? "true" : "false";
     if (profile.settings.empty()) {
-      out_.line("  " + open + "nullptr, " + rest + "  // " + commentText(profile.name) + ": " +
-                profile.meaning);
+      out_.line("  // ", profile.name, ": ", profile.meaning)
+          .line("  ok = openEndpoint(", port.message.handle, ", ", reader, ", ", topic,
+                ", nullptr, ", name, ") && ok;");
       return;
     }
     out_.line("  {")
-        .line("    // " + commentText(profile.name) + ": " + profile.meaning)
+        .line("    // ", profile.name, ": ", profile.meaning)
         .line("    dds_qos_t* qos = dds_create_qos();");
-    for (const char* setting : profile.settings) out_.line("    " + std::string(setting) + ";");
-    out_.line("    " + open + "qos, " + rest).line("    dds_delete_qos(qos);").line("  }");
+    for (const char* setting : profile.settings) out_.line("    ", setting, ";");
+    out_.line("    ok = openEndpoint(", port.message.handle, ", ", reader, ", ", topic, ", qos, ",
+              name, ") && ok;")
+        .line("    dds_delete_qos(qos);")
+        .line("  }");
   }
 
   void closeMessagePorts(bool dds) {
     out_.line(definitionHead(kPortHelpers[1], scope_));
-    for (const auto& port : plan_.ports) {
-      if (port->message.kind != MessageKind::Posix) continue;
-      const std::string& queue = port->message.handle;
-      out_.line("  if (" + queue + " != " + kNoQueue + ") mq_close(" + queue + ");")
-          .line("  " + queue + " = " + kNoQueue + ";");
+    for (const PortPlan& port : plan_.ports) {
+      if (port.message.kind != MessageKind::Posix) continue;
+      const std::string& queue = port.message.handle;
+      out_.line("  if (", queue, " != ", kNoQueue, ") mq_close(", queue, ");")
+          .line("  ", queue, " = ", kNoQueue, ";");
     }
     if (dds) {
       out_.line("  if (participant_ > 0) dds_delete(participant_);").line("  participant_ = 0;");
-      for (const auto& port : plan_.ports)
-        if (port->message.kind == MessageKind::Dds)
-          out_.line("  " + port->message.handle + " = 0;");
+      for (const PortPlan& port : plan_.ports)
+        if (port.message.kind == MessageKind::Dds) out_.line("  " + port.message.handle + " = 0;");
     }
     out_.line("}").line();
   }

@@ -36,32 +36,9 @@ Diagnostic fault(const char* key, std::vector<std::string> args) {
   return Diagnostic::create("vantor:codegen", key, std::move(args));
 }
 
-// The model and every model it references, each once, each after every model that references it.
-class Hierarchy {
- public:
-  explicit Hierarchy(VNRootBD& top) {
-    visit(top);
-    std::ranges::reverse(models_);
-  }
-  const std::vector<VNRootBD*>& models() const { return models_; }
-
- private:
-  void visit(VNRootBD& model) {
-    if (!visited_.insert(&model).second) return;
-    for (const VNBlock* block : model.allBlocks())
-      if (block->getType() == VN_BLOCK_MODEL_REFERENCE && block->getReferencedModel())
-        visit(*block->getReferencedModel());
-    models_.push_back(&model);  // after every model it references: reversed, before them
-  }
-
-  std::unordered_set<const VNRootBD*> visited_;
-  std::vector<VNRootBD*> models_;
-};
-
 class Generator {
  public:
-  Generator(VNRootBD& model, const GenerationOptions& options)
-      : top_(model), options_(options), hierarchy_(model) {}
+  Generator(VNRootBD& model, const GenerationOptions& options) : top_(model), options_(options) {}
 
   Generation run() && {
     operations_ = installedPluginOperations();
@@ -69,10 +46,10 @@ class Generator {
       problem(top_, "", fault("OperationNotProvided", {"QNHostOperations"}));
       return std::move(result_);
     }
-    checkModels();
-    if (!succeeded()) return std::move(result_);
     if (!compile()) return std::move(result_);
-    for (VNRootBD* model : hierarchy_.models()) validate(*model);
+    checkModels();
+    if (!succeeded() || !runCompileTimePasses()) return std::move(result_);
+    for (VNRootBD* model : models_) validate(*model);
     planClasses();
     if (succeeded()) writeTexts();
     return std::move(result_);
@@ -87,10 +64,9 @@ class Generator {
   }
   // Each problem once: the final validation repeats the validation's answer.
   void add(Finding finding) {
-    const bool known = std::ranges::any_of(result_.problems, [&](const Finding& f) {
-      return f.model == finding.model && f.path == finding.path && f.message == finding.message;
-    });
-    if (!known) result_.problems.push_back(std::move(finding));
+    std::string key = utf16ToUtf8(finding.model);
+    key.append(1, '\0').append(finding.path).append(1, '\0').append(finding.message);
+    if (known_.insert(std::move(key)).second) result_.problems.push_back(std::move(finding));
   }
   // What `attempt` raises, as problems of the model.
   template <class Action>
@@ -124,7 +100,7 @@ class Generator {
   // ---- Before the compile
 
   void checkModels() {
-    for (VNRootBD* model : hierarchy_.models()) {
+    for (VNRootBD* model : models_) {
       if (!checkSettings(*model)) continue;
       if (options_.sync) attempt(*model, [&] { syncMapping(*model); });
       if (!operations_->getMappingIfValid) {
@@ -162,12 +138,21 @@ class Generator {
 
   // ---- Compile and validate
 
+  // The model and every model it references, each once, each after every model that
+  // references it: as the compile reaches them.
   bool compile() {
-    const bool compiled =
-        attempt(top_, [&] { vn::compile(top_, {.target = VN_MDLREF_CODE, .accelerated = false}); });
-    if (!compiled || !options_.compileTimePass) return compiled;
+    std::shared_ptr<const VNCompBD> compiled;
+    const bool done = attempt(top_, [&] {
+      compiled = vn::compile(top_, {.target = VN_MDLREF_CODE, .accelerated = false});
+    });
+    if (done) models_ = compiled->getHierarchy();
+    return done;
+  }
+
+  bool runCompileTimePasses() {
+    if (!options_.compileTimePass) return true;
     bool passed = true;
-    for (VNRootBD* model : hierarchy_.models())
+    for (VNRootBD* model : models_)
       passed = attempt(*model, [&] { runCompileTimePass(*model); }) && passed;
     return passed;
   }
@@ -201,11 +186,15 @@ class Generator {
   // Referenced models first, so that their classes are known to the classes that hold them.
   void planClasses() {
     std::map<const VNRootBD*, const ClassPlan*> planned;
-    for (auto model = hierarchy_.models().rbegin(); model != hierarchy_.models().rend(); ++model) {
+    for (auto model = models_.rbegin(); model != models_.rend(); ++model) {
       const ModelMapping* mapping =
           (*model)->getMappingManager().getActiveModelMapping(kMappingKey);
       const VNCompBD* compiled = (*model)->getCompBd();
-      if (!mapping || !compiled) continue;
+      if (!mapping) continue;  // named by the checks
+      if (!compiled) {
+        problem(**model, "", fault("ChangedSinceCompiled", {utf16ToUtf8((*model)->getName())}));
+        continue;
+      }
       detail::PlanningResult result =
           detail::planClass({**model, *compiled, *mapping, *operations_, planned});
       for (Finding& finding : result.problems) add(std::move(finding));
@@ -249,10 +238,11 @@ class Generator {
 
   VNRootBD& top_;
   const GenerationOptions& options_;
-  Hierarchy hierarchy_;
+  std::vector<VNRootBD*> models_;
   const PluginOperations* operations_ = nullptr;
   std::vector<std::unique_ptr<ClassPlan>> plans_;  // top first
   Generation result_;
+  std::unordered_set<std::string> known_;  // the problems found, each as one text
 };
 
 }  // namespace

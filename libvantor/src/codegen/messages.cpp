@@ -10,7 +10,9 @@ namespace vn::codegen::detail {
 
 namespace {
 
-using vn::detail::memberPath;
+using vn::detail::PathOf;
+
+constexpr const char* kCustomization = "MessageCustomization";
 
 // The kernel's bound on a priority (MQ_PRIO_MAX of <limits.h>); a queue's own limits (msg_max)
 // are the machine's, met at run time.
@@ -35,16 +37,18 @@ std::string profileNames() {
 }
 
 // Checks the topic and profile and takes them into the plan.
+// The members name where the topic and the profile come from.
 std::optional<MessagePlan> ddsPlan(std::string topic, std::string profile,
-                                   const std::string& topicPath, const std::string& profilePath,
+                                   std::string_view topicMember, std::string_view profileMember,
                                    const MessageSettings& settings, const ProblemSink& report) {
   bool fine = true;
   if (!isTopicName(topic)) {
-    report(topicPath, fault("BadTopic", {topic, portPath(settings.port)}));
+    report(customizationPath(settings.port, topicMember),
+           fault("BadTopic", {topic, portPath(settings.port)}));
     fine = false;
   }
   if (!findQosProfile(profile)) {
-    report(profilePath,
+    report(customizationPath(settings.port, profileMember),
            fault("UnknownQosProfile", {profile, portPath(settings.port), profileNames()}));
     fine = false;
   }
@@ -57,6 +61,10 @@ std::optional<MessagePlan> ddsPlan(std::string topic, std::string profile,
 }
 
 }  // namespace
+
+std::string customizationPath(const PortPlan& port, std::string_view member) {
+  return PathOf(port.mappingPath, kCustomization, member).str();
+}
 
 const std::vector<QosProfile>& qosProfiles() {
   static const std::vector<QosProfile> profiles = {
@@ -107,12 +115,12 @@ bool isTopicName(std::string_view name) {
 std::optional<MessagePlan> planPosixMessage(const mi::Handle& posix,
                                             const MessageSettings& settings,
                                             const ProblemSink& report) {
-  const std::string queuePath = memberPath(settings.path, "QueueName");
-  const std::string priorityPath = memberPath(settings.path, "Priority");
-  const auto queue = settings.reader.text(posix, "QueueName", queuePath);
+  const std::string& port = settings.port.mappingPath;
+  const auto queue = settings.reader.text(posix, "QueueName", {port, kCustomization, "QueueName"});
   const auto count =
-      settings.reader.number(posix, "MaxMsgNum", memberPath(settings.path, "MaxMsgNum"));
-  const auto priority = settings.reader.number(posix, "Priority", priorityPath);
+      settings.reader.number(posix, "MaxMsgNum", {port, kCustomization, "MaxMsgNum"});
+  const auto priority =
+      settings.reader.number(posix, "Priority", {port, kCustomization, "Priority"});
   if (!queue || !count || !priority) return std::nullopt;
   MessagePlan plan;
   plan.kind = MessageKind::Posix;
@@ -122,11 +130,12 @@ std::optional<MessagePlan> planPosixMessage(const mi::Handle& posix,
   plan.priority = static_cast<std::uint32_t>(*priority);
   bool fine = true;
   if (!isQueueName(plan.queueName)) {
-    report(queuePath, fault("BadQueueName", {plan.queueName, portPath(settings.port)}));
+    report(customizationPath(settings.port, "QueueName"),
+           fault("BadQueueName", {plan.queueName, portPath(settings.port)}));
     fine = false;
   }
   if (plan.priority >= kPriorityBound) {
-    report(priorityPath,
+    report(customizationPath(settings.port, "Priority"),
            fault("BadQueuePriority", {std::to_string(plan.priority), portPath(settings.port),
                                       std::to_string(kPriorityBound)}));
     fine = false;
@@ -136,32 +145,33 @@ std::optional<MessagePlan> planPosixMessage(const mi::Handle& posix,
 
 std::optional<MessagePlan> planDdsMessage(const mi::Handle& dds, const MessageSettings& settings,
                                           const ProblemSink& report) {
-  const auto mode = settings.reader.text(dds, "ConfigurationMode",
-                                         memberPath(settings.path, "ConfigurationMode"));
+  const std::string& port = settings.port.mappingPath;
+  const auto mode =
+      settings.reader.text(dds, "ConfigurationMode", {port, kCustomization, "ConfigurationMode"});
   if (!mode) return std::nullopt;
   if (*mode == "Use XML Tag") {
-    const std::string tagPath = memberPath(settings.path, "ReaderWriterPath");
-    const auto tag = settings.reader.text(dds, "ReaderWriterPath", tagPath);
+    const auto tag =
+        settings.reader.text(dds, "ReaderWriterPath", {port, kCustomization, "ReaderWriterPath"});
     if (!tag) return std::nullopt;
     // ".../Speed_Reader[VehicleSpeed@(default)]": the topic and the profile in the brackets.
     const std::size_t open = tag->rfind('[');
     const std::size_t at = tag->rfind('@');
     if (open == std::string::npos || at == std::string::npos || at < open || !tag->ends_with(']')) {
-      report(tagPath, fault("BadXmlTag", {*tag, portPath(settings.port)}));
+      report(customizationPath(settings.port, "ReaderWriterPath"),
+             fault("BadXmlTag", {*tag, portPath(settings.port)}));
       return std::nullopt;
     }
     return ddsPlan(tag->substr(open + 1, at - open - 1), tag->substr(at + 1, tag->size() - at - 2),
-                   tagPath, tagPath, settings, report);
+                   "ReaderWriterPath", "ReaderWriterPath", settings, report);
   }
-  const std::string topicPath = memberPath(settings.path, "Topic");
-  const std::string profilePath = memberPath(settings.path, "ReaderWriterQOS");
-  const auto topic = settings.reader.text(dds, "Topic", topicPath);
-  const auto profile = settings.reader.text(dds, "ReaderWriterQOS", profilePath);
+  const auto topic = settings.reader.text(dds, "Topic", {port, kCustomization, "Topic"});
+  const auto profile =
+      settings.reader.text(dds, "ReaderWriterQOS", {port, kCustomization, "ReaderWriterQOS"});
   if (!topic || !profile) return std::nullopt;
   // As the host's reader and writer paths take them: an empty topic is the port's, an empty
   // profile the default one.
   return ddsPlan(topic->empty() ? settings.port.name : *topic,
-                 profile->empty() ? "(default)" : *profile, topicPath, profilePath, settings,
+                 profile->empty() ? "(default)" : *profile, "Topic", "ReaderWriterQOS", settings,
                  report);
 }
 

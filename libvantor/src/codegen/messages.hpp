@@ -23,10 +23,12 @@ namespace vn::codegen::detail {
 // Reports a problem at a property path.
 using ProblemSink = std::function<void(const std::string& path, const Diagnostic& problem)>;
 
+// The property path of a member of a port's customisation object.
+std::string customizationPath(const PortPlan& port, std::string_view member = {});
+
 struct MessageSettings {
   const PortPlan& port;
   const std::string& className;
-  const std::string& path;  // of the customisation object
   vn::detail::MappingReader& reader;
 };
 

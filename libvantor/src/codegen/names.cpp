@@ -65,6 +65,13 @@ std::optional<std::string> ClassScope::declarer(const std::string& name) const {
   return found->second;
 }
 
+std::string ClassScope::unusedName(const std::string& wanted) const {
+  std::string name = wanted;
+  for (int suffix = 2; declared_.contains(name); ++suffix)
+    name = wanted + "_" + std::to_string(suffix);
+  return name;
+}
+
 std::string ClassScope::declareGenerated(const std::string& wanted, const std::string& what) {
   std::string name = wanted;
   for (int suffix = 2; declare(name, what); ++suffix) name = wanted + "_" + std::to_string(suffix);

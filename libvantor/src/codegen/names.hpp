@@ -1,11 +1,11 @@
 #pragma once
 
 // The names generated code uses and the texts it quotes.
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vn::codegen::detail {
 
@@ -20,13 +20,14 @@ std::string lowerFirst(std::string_view name);
 // Names given out once each: a name asked for again gets "_2", "_3", ... after it.
 class UniqueNames {
  public:
+  explicit UniqueNames(std::size_t expected = 0) { taken_.reserve(expected); }
   // Takes `name` as it is: what is asked for later gets another one.
   void reserve(const std::string& name) { taken_.insert(name); }
   std::string allot(const std::string& wanted);
   bool isTaken(const std::string& name) const { return taken_.contains(name); }
 
  private:
-  std::set<std::string, std::less<>> taken_;
+  std::unordered_set<std::string> taken_;
 };
 
 // The names declared in a class, each with what declares it, so that two declarations of one
@@ -37,11 +38,14 @@ class ClassScope {
   std::optional<std::string> declare(const std::string& name, const std::string& what);
   // A name the generator chooses: `wanted`, or with "_2", "_3", ... when that is declared.
   std::string declareGenerated(const std::string& wanted, const std::string& what);
+  // `wanted`, or with "_2", "_3", ... when that is declared; the name is not declared: no name is
+  // declared after it.
+  std::string unusedName(const std::string& wanted) const;
   // What declares the name, when something does.
   std::optional<std::string> declarer(const std::string& name) const;
 
  private:
-  std::map<std::string, std::string, std::less<>> declared_;
+  std::unordered_map<std::string, std::string> declared_;
 };
 
 // The text as a C++ string literal (UTF-8 kept, quotes, backslashes and control characters

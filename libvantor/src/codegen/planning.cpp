@@ -36,6 +36,7 @@ constexpr const char* kEnumPackage = "Vantor.CppModelMapping.";
 // needs, and the data defaults' properties of its access methods and visibility.
 struct CategoryInfo {
   const char* typeName;
+  const char* words;
   const char* member;
   const char* hookName;
   Direction direction;
@@ -43,15 +44,16 @@ struct CategoryInfo {
   const char* visibilityProperty;
 };
 constexpr std::array<CategoryInfo, kCategoryCount> kCategories = {{
-    {"Inports", "inports_", "inports", Direction::In, "GenerateExternalInportsAccessMethods",
-     "ExternalInportsMemberVisibility"},
-    {"Outports", "outports_", "outports", Direction::Out, "GenerateExternalOutportsAccessMethods",
-     "ExternalOutportsMemberVisibility"},
-    {"ModelParameterArguments", "modelParameterArguments_", "modelParameterArguments",
-     Direction::Both, "ModelParameterArgumentsAccessMethods", "ModelParameterArgumentsVisibility"},
-    {"Parameters", "parameters_", "parameters", Direction::Both, "GenerateParameterAccessMethods",
-     "ParameterMemberVisibility"},
-    {"InternalData", "internalData_", "internalData", Direction::Both,
+    {"Inports", "inports", "inports_", "inports", Direction::In,
+     "GenerateExternalInportsAccessMethods", "ExternalInportsMemberVisibility"},
+    {"Outports", "outports", "outports_", "outports", Direction::Out,
+     "GenerateExternalOutportsAccessMethods", "ExternalOutportsMemberVisibility"},
+    {"ModelParameterArguments", "model parameter arguments", "modelParameterArguments_",
+     "modelParameterArguments", Direction::Both, "ModelParameterArgumentsAccessMethods",
+     "ModelParameterArgumentsVisibility"},
+    {"Parameters", "parameters", "parameters_", "parameters", Direction::Both,
+     "GenerateParameterAccessMethods", "ParameterMemberVisibility"},
+    {"InternalData", "internal data", "internalData_", "internalData", Direction::Both,
      "GenerateInternalMemberAccessMethods", "InternalMemberVisibility"},
 }};
 
@@ -86,6 +88,7 @@ class ClassPlanner {
     collectPorts();
     readEntryPoints();
     assignPortsToFunctions();
+    blocks_ = in_.model.allBlocks();
     collectBlockData();
     addInstances();
     nameEverything();
@@ -99,11 +102,6 @@ class ClassPlanner {
   }
 
  private:
-  struct Customization {
-    MessageKind kind;
-    const mi::Handle* object;
-    std::string path;
-  };
   struct ArgumentPort {
     PortPlan* port;
     std::string expression;  // what the hook gets
@@ -161,6 +159,7 @@ class ClassPlanner {
       const CategoryInfo& info = kCategories[i];
       category.category = static_cast<Category>(i);
       category.typeName = info.typeName;
+      category.words = info.words;
       category.member = info.member;
       category.direction = info.direction;
       if (!defaults) continue;
@@ -189,51 +188,91 @@ class ClassPlanner {
 
   // ---- Root ports
 
-  // The mapping of each root port, from the lists that hold them.
-  std::unordered_map<const VNBlock*, std::pair<const mi::Handle*, std::string>> portMappings() {
-    std::unordered_map<const VNBlock*, std::pair<const mi::Handle*, std::string>> found;
-    for (const char* list : {"Inports", "Outports"}) {
-      reader_.forEachListed(in_.mapping, list, list,
-                            [&](const mi::Handle& entry, const std::string& path) {
-                              const auto* mapping = dynamic_cast<const mds::BlockMapping*>(&entry);
-                              if (mapping && mapping->getBlock())
-                                found.try_emplace(mapping->getBlock(), &entry, path);
-                            });
-    }
-    return found;
+  // A list's port mappings, each with the block it maps and its path.
+  struct Listed {
+    const VNBlock* block;
+    const mi::Handle* mapping;
+    std::string path;
+  };
+
+  std::vector<Listed> listedPorts(const char* list) {
+    std::vector<Listed> listed;
+    reader_.forEachListed(in_.mapping, list, list,
+                          [&](const mi::Handle& entry, const std::string& path) {
+                            const auto* mapping = dynamic_cast<const mds::BlockMapping*>(&entry);
+                            if (mapping && mapping->getBlock())
+                              listed.push_back({mapping->getBlock(), &entry, path});
+                          });
+    return listed;
   }
 
+  // The listed mapping of each port in turn. A synchronised list follows the root graph, so a
+  // port's mapping is looked for first where the list has got to, and only then by block; the
+  // first listed for a block is its mapping.
+  class ListedPorts {
+   public:
+    explicit ListedPorts(std::vector<Listed> listed) : listed_(std::move(listed)) {}
+    const Listed* find(const VNBlock* block) {
+      if (next_ < listed_.size() && listed_[next_].block == block) return &listed_[next_++];
+      if (byBlock_.empty())
+        for (const Listed& entry : listed_) byBlock_.try_emplace(entry.block, &entry);
+      const auto found = byBlock_.find(block);
+      return found == byBlock_.end() ? nullptr : found->second;
+    }
+
+   private:
+    std::vector<Listed> listed_;
+    std::size_t next_ = 0;
+    std::unordered_map<const VNBlock*, const Listed*> byBlock_;
+  };
+
+  // Inports, then outports, each in the order of the root graph.
   void collectPorts() {
-    const auto mappings = portMappings();
-    for (const bool inports : {true, false}) {
-      for (const auto& block : in_.model.blocks()) {
-        const bool isInport =
-            block->getType() == VN_BLOCK_INPORT && !block->spec().outputFunctionCall;
-        if (inports ? !isInport : block->getType() != VN_BLOCK_OUTPORT) continue;
-        auto port = std::make_unique<PortPlan>();
-        port->block = block.get();
-        port->isInport = inports;
-        port->displayName = utf8(block->getName());
-        if (const auto found = mappings.find(block.get()); found != mappings.end()) {
-          port->mappingPath = found->second.second;
-          readCustomization(*found->second.first, *port);
-        }
-        portsByBlock_.emplace(block.get(), port.get());
-        plan_->ports.push_back(std::move(port));
+    std::vector<const VNBlock*> inports, outports;
+    for (const auto& block : in_.model.blocks()) {
+      const std::int32_t type = block->getType();
+      if (type == VN_BLOCK_INPORT && !block->spec().outputFunctionCall)
+        inports.push_back(block.get());
+      else if (type == VN_BLOCK_OUTPORT)
+        outports.push_back(block.get());
+    }
+    plan_->ports.reserve(inports.size() + outports.size());
+    addPorts(inports, true, ListedPorts(listedPorts("Inports")));
+    addPorts(outports, false, ListedPorts(listedPorts("Outports")));
+  }
+
+  void addPorts(const std::vector<const VNBlock*>& blocks, bool isInport, ListedPorts listed) {
+    for (const VNBlock* block : blocks) {
+      PortPlan& port = plan_->ports.emplace_back();
+      port.block = block;
+      port.isInport = isInport;
+      port.displayName = utf8(block->getName());
+      if (const Listed* mapping = listed.find(block)) {
+        port.mappingPath = mapping->path;
+        readCustomization(*mapping->mapping, port);
       }
     }
   }
 
+  // The port a prototype's argument names, or nullptr.
+  PortPlan* portNamedBy(const std::string& argument) {
+    const VNBlock* block = vn::prototype::findPort(in_.model, argument);
+    if (!block) return nullptr;
+    if (portsByBlock_.empty())
+      for (PortPlan& port : plan_->ports) portsByBlock_.emplace(port.block, &port);
+    const auto found = portsByBlock_.find(block);
+    return found == portsByBlock_.end() ? nullptr : found->second;
+  }
+
   void readCustomization(const mi::Handle& mapping, PortPlan& port) {
     const auto kind = reader_.text(mapping, "MessageCustomizationKind",
-                                   memberPath(port.mappingPath, "MessageCustomizationKind"));
+                                   {port.mappingPath, "MessageCustomizationKind"});
     if (!kind || (*kind != "POSIX Message" && *kind != "DDS Message")) return;
-    const std::string path = memberPath(port.mappingPath, "MessageCustomization");
-    const mi::Handle* customization = reader_.objectOf(mapping, "MessageCustomization", path);
+    const mi::Handle* customization = reader_.objectOf(mapping, "MessageCustomization",
+                                                       {port.mappingPath, "MessageCustomization"});
     if (!customization) return;  // the validation names what is missing
-    customizations_.emplace(
-        &port, Customization{*kind == "POSIX Message" ? MessageKind::Posix : MessageKind::Dds,
-                             customization, path});
+    port.customized = *kind == "POSIX Message" ? MessageKind::Posix : MessageKind::Dds;
+    port.customization = customization;
   }
 
   // ---- Entry points
@@ -357,9 +396,17 @@ class ClassPlanner {
     entry.offset = reader_.number(mapping, "Offset", memberPath(path, "Offset")).value_or(-1.0);
     entry.task = static_cast<std::int64_t>(
         reader_.number(mapping, "Id", memberPath(path, "Id")).value_or(-1.0));
-    entry.description = periodicWord(kind) + " of the rate " + rateText(entry.period, entry.offset);
+    entry.description = periodicWord(kind) + " of " + taskWords(entry);
     const std::string text = reader_.text(mapping, "Prototype", at).value_or("");
     if (const auto prototype = parsedPrototype(text)) addPortArguments(entry, *prototype, at);
+  }
+
+  // "the task 1073741825 (periodic 0.01) at [0.01, 0]", as the compile names the task.
+  std::string taskWords(const EntryPlan& entry) const {
+    const vntp::Task* task = in_.compiled.taskConnectivityGraph().findTask(entry.task);
+    const std::string name = task ? " (" + commentText(utf8(task->getName())) + ")" : "";
+    return "the task " + std::to_string(entry.task) + name + " at " +
+           rateText(entry.period, entry.offset);
   }
 
   std::string periodicWord(EntryKind kind) const {
@@ -373,9 +420,9 @@ class ClassPlanner {
                         const std::string& at) {
     for (std::size_t i = 0; i < prototype.arguments.size(); ++i) {
       const vn::prototype::Argument& argument = prototype.arguments[i];
-      const auto port = portsByBlock_.find(vn::prototype::findPort(in_.model, argument.name));
-      if (port == portsByBlock_.end()) continue;  // the validation names it
-      PortPlan& plan = *port->second;
+      PortPlan* port = portNamedBy(argument.name);
+      if (!port) continue;  // the validation names it
+      PortPlan& plan = *port;
       noteArgument(plan, argument.name, prototype.text);
       if (i == 0 && !prototype.output.empty()) {
         entry.returned = argument.name;
@@ -547,14 +594,14 @@ class ClassPlanner {
     for (const vntp::Task* task : in_.compiled.taskConnectivityGraph().getRootTask().getChildren())
       if (const auto* scheduled = in_.compiled.getStoAssociationManager().stoTask(*task))
         taskOfTid.try_emplace(scheduled->baseRate().tid(), task->getIdentifier());
-    for (std::unique_ptr<PortPlan>& port : plan_->ports) {
-      if (port->isArgument) continue;
-      port->function = 0;
-      const VNCompBlock* compiled = in_.compiled.getCompiledBlock(port->block);
+    for (PortPlan& port : plan_->ports) {
+      if (port.isArgument) continue;
+      port.function = 0;
+      const VNCompBlock* compiled = in_.compiled.getCompiledBlock(port.block);
       const auto task = compiled ? taskOfTid.find(compiled->getTID()) : taskOfTid.end();
       if (task == taskOfTid.end()) continue;
       for (std::size_t i = 0; i < outputs.size(); ++i)
-        if (outputs[i]->task == task->second) port->function = static_cast<int>(i);
+        if (outputs[i]->task == task->second) port.function = static_cast<int>(i);
     }
   }
 
@@ -570,30 +617,31 @@ class ClassPlanner {
     return name;
   }
 
-  void addDatum(Category category, std::string wanted, std::string description) {
-    plan_->category(category).data.push_back({std::move(wanted), std::move(description)});
+  void addDatum(Category category, std::string wanted, DatumKind kind, const VNBlock& block,
+                std::string argument = {}) {
+    plan_->category(category).data.push_back(
+        {std::move(wanted), kind, &block, std::move(argument)});
   }
 
   void collectBlockData() {
-    for (const VNBlock* block : in_.model.allBlocks()) {
+    for (const VNBlock* block : blocks_) {
       const std::int32_t type = block->getType();
-      const std::string path = commentText(utf8(block->getFullPath()));
       if (type == VN_BLOCK_GAIN || type == VN_BLOCK_CONSTANT) {
         const bool gain = type == VN_BLOCK_GAIN;
         addDatum(
             block->spec().modelArgument ? Category::ModelParameterArguments : Category::Parameters,
             pathName(*block) + (gain ? "_Gain" : "_Value"),
-            std::string(gain ? "the gain of " : "the value of ") + path);
+            gain ? DatumKind::Gain : DatumKind::Value, *block);
       }
       if (type == VN_BLOCK_GAIN || type == VN_BLOCK_RATE_TRANSITION)
-        addDatum(Category::InternalData, pathName(*block) + "_Out", "the output of " + path);
+        addDatum(Category::InternalData, pathName(*block) + "_Out", DatumKind::Output, *block);
     }
   }
 
   // ---- Referenced models
 
   void addInstances() {
-    for (const VNBlock* block : in_.model.allBlocks()) {
+    for (const VNBlock* block : blocks_) {
       if (block->getType() != VN_BLOCK_MODEL_REFERENCE || !block->getReferencedModel()) continue;
       const auto referenced = in_.referenced.find(block->getReferencedModel());
       if (referenced == in_.referenced.end()) continue;
@@ -617,8 +665,7 @@ class ClassPlanner {
     const std::size_t index = plan_->category(Category::InternalData).data.size();
     if (!instanceSignals_.emplace(std::pair(&block, argument), index).second) return;
     addDatum(Category::InternalData, pathName(block) + "_" + argument,
-             "the signal " + argument + " of the model reference " +
-                 commentText(utf8(block.getFullPath())));
+             DatumKind::ModelReferenceSignal, block, argument);
   }
 
   // ---- Names
@@ -649,17 +696,16 @@ class ClassPlanner {
   // Ports first, by their names in code, then the data of blocks; each name once in the class's
   // data, and never the name of a hook's structure argument.
   void nameData() {
-    UniqueNames names;
+    UniqueNames names(plan_->ports.size() + blocks_.size());
     for (const CategoryInfo& info : kCategories) names.reserve(info.hookName);
-    for (std::unique_ptr<PortPlan>& port : plan_->ports) {
-      port->name = names.allot(identifierFrom(port->displayName));
-      if (port->isArgument) continue;
+    for (PortPlan& port : plan_->ports) {
+      port.name = names.allot(identifierFrom(port.displayName));
+      if (port.isArgument) continue;
       CategoryPlan& category =
-          plan_->category(port->isInport ? Category::Inports : Category::Outports);
-      port->datum = category.data.size();
+          plan_->category(port.isInport ? Category::Inports : Category::Outports);
+      port.datum = category.data.size();
       category.data.push_back(
-          {port->name, std::string(port->isInport ? "the inport " : "the outport ") +
-                           commentText(port->displayName)});
+          {port.name, port.isInport ? DatumKind::Inport : DatumKind::Outport, port.block, {}});
     }
     for (const Category c :
          {Category::ModelParameterArguments, Category::Parameters, Category::InternalData}) {
@@ -695,8 +741,8 @@ class ClassPlanner {
     declareFixed(scope, "kStructuralChecksum", "the structural checksum constant");
     for (CategoryPlan& category : plan_->categories) {
       if (!category.exists()) continue;
-      declareFixed(scope, category.typeName, "the structure of the " + category.typeName);
-      declareFixed(scope, category.member, "the member of the " + category.typeName);
+      declareFixed(scope, category.typeName, "the structure of the " + category.words);
+      declareFixed(scope, category.member, "the member of the " + category.words);
       planAccess(scope, category);
     }
     for (EntryPlan& entry : plan_->entries) {
@@ -724,8 +770,8 @@ class ClassPlanner {
   }
 
   bool hasCustomization(MessageKind kind) const {
-    return std::ranges::any_of(customizations_, [&](const auto& entry) {
-      return entry.second.kind == kind && !entry.first->isArgument;
+    return std::ranges::any_of(plan_->ports, [&](const PortPlan& port) {
+      return port.customized == kind && !port.isArgument;
     });
   }
 
@@ -736,7 +782,7 @@ class ClassPlanner {
     const bool setter = both || category.direction == Direction::In;
     const bool whole = category.access == Access::StructureBased ||
                        category.access == Access::InlinedStructureBased;
-    const std::string what = "an access method of the " + category.typeName;
+    const std::string what = "an access method of the " + category.words;
     auto declare = [&](bool wanted, const std::string& name) {
       if (!wanted) return std::string();
       declareFixed(scope, name, what);
@@ -754,31 +800,27 @@ class ClassPlanner {
 
   // ---- Message ports
 
-  void planMessages(ClassScope& scope) {
-    for (std::unique_ptr<PortPlan>& port : plan_->ports) {
-      const auto found = customizations_.find(port.get());
-      if (found == customizations_.end()) continue;
-      const Customization& customization = found->second;
-      const char* what = customization.kind == MessageKind::Posix ? "a POSIX message queue"
-                                                                  : "a DDS reader or writer";
-      if (port->isArgument) {
-        const auto& [argument, prototype] = argumentOf_.at(port.get());
-        warning(customization.path, "MessagePortIsArgument",
-                {utf8(port->block->getFullPath()), argument, prototype, what});
+  void planMessages(const ClassScope& scope) {
+    const ProblemSink report = problemSink();
+    for (PortPlan& port : plan_->ports) {
+      if (port.customized == MessageKind::None) continue;
+      const bool posix = port.customized == MessageKind::Posix;
+      const char* what = posix ? "a POSIX message queue" : "a DDS reader or writer";
+      if (port.isArgument) {
+        const auto& [argument, prototype] = argumentOf_.at(&port);
+        warning(customizationPath(port), "MessagePortIsArgument",
+                {utf8(port.block->getFullPath()), argument, prototype, what});
         continue;
       }
-      MessageSettings settings{*port, plan_->name, customization.path, reader_};
-      const std::optional<MessagePlan> message =
-          customization.kind == MessageKind::Posix
-              ? planPosixMessage(*customization.object, settings, problemSink())
-              : planDdsMessage(*customization.object, settings, problemSink());
+      MessageSettings settings{port, plan_->name, reader_};
+      std::optional<MessagePlan> message =
+          posix ? planPosixMessage(*port.customization, settings, report)
+                : planDdsMessage(*port.customization, settings, report);
       if (!message) continue;
-      port->message = *message;
-      port->message.handle =
-          scope.declareGenerated(port->name + (customization.kind == MessageKind::Posix ? "Queue_"
-                                               : port->isInport                         ? "Reader_"
-                                                                : "Writer_"),
-                                 "the handle of the port " + port->displayName);
+      port.message = std::move(*message);
+      // The last names the class declares: each is only looked up.
+      const char* kind = posix ? "Queue_" : port.isInport ? "Reader_" : "Writer_";
+      port.message.handle = scope.unusedName(port.name + kind);
     }
   }
 
@@ -834,24 +876,23 @@ class ClassPlanner {
     const auto& arguments = argumentPortsOf(entry);
     const auto index = std::ranges::find(outputs, &entry) - outputs.begin();
     for (const bool inports : {true, false}) {
-      for (const std::unique_ptr<PortPlan>& port : plan_->ports) {
-        if (port->isInport != inports) continue;
-        const auto argument = std::ranges::find(arguments, port.get(), &ArgumentPort::port);
+      for (PortPlan& port : plan_->ports) {
+        if (port.isInport != inports) continue;
+        const auto argument = std::ranges::find(arguments, &port, &ArgumentPort::port);
         std::string expression;
         if (argument != arguments.end()) {
           expression = argument->expression;
-        } else if (!port->isArgument && entry.kind == EntryKind::Output &&
-                   port->function == index) {
+        } else if (!port.isArgument && entry.kind == EntryKind::Output && port.function == index) {
           const CategoryPlan& category =
               plan_->category(inports ? Category::Inports : Category::Outports);
-          expression = category.field(category.data[port->datum]);
-          if (port->message.kind != MessageKind::None)
-            (inports ? entry.received : entry.sent).push_back(port.get());
+          expression = category.field(category.data[port.datum]);
+          if (port.message.kind != MessageKind::None)
+            (inports ? entry.received : entry.sent).push_back(&port);
         } else {
           continue;
         }
         entry.hookArguments.push_back(
-            {inports ? "const double&" : "double&", port->name, expression});
+            {inports ? "const double&" : "double&", port.name, expression});
       }
     }
   }
@@ -942,13 +983,13 @@ class ClassPlanner {
 
   const PlanningInputs& in_;
   std::unique_ptr<ClassPlan> plan_;
+  std::vector<VNBlock*> blocks_;  // every block, depth first
   std::vector<ReadProblem> readProblems_;
   MappingReader reader_{readProblems_};
   std::vector<Finding> problems_;
   std::vector<Finding> warnings_;
   bool toldMissingOperation_ = false;
   std::unordered_map<const VNBlock*, PortPlan*> portsByBlock_;
-  std::unordered_map<const PortPlan*, Customization> customizations_;
   std::unordered_map<const PortPlan*, std::pair<std::string, std::string>> argumentOf_;
   std::unordered_map<std::size_t, std::vector<ArgumentPort>> argumentPorts_;
   // Per model reference and argument, its signal's place in the internal data.
@@ -958,7 +999,8 @@ class ClassPlanner {
 }  // namespace
 
 bool ClassPlan::hasMessages(MessageKind kind) const {
-  return std::ranges::any_of(ports, [&](const auto& port) { return port->message.kind == kind; });
+  return std::ranges::any_of(ports,
+                             [&](const PortPlan& port) { return port.message.kind == kind; });
 }
 
 const EntryPlan* ClassPlan::entry(EntryKind kind) const {

@@ -18,6 +18,8 @@ constexpr CatalogEntry kCodeGenerationMessages[] = {
     {"vantor:codegen:UnusableMapping",
      "The C++ code mapping of the model \"{0}\" cannot be used now (the model is loading, being "
      "edited or going)."},
+    {"vantor:codegen:ChangedSinceCompiled",
+     "The model \"{0}\" changed while its code was being generated; generate it again."},
     {"vantor:codegen:OperationNotProvided",
      "The plug-in does not provide the operation '{0}' that code generation needs."},
     {"vantor:codegen:BadClassName", "The class name \"{0}\" ({1}) cannot name a C++ class: {2}"},

@@ -26,12 +26,14 @@ using prototype::Prototype;
 namespace cppnames = detail::cppnames;
 using detail::MappingReader;
 using detail::memberPath;
+using detail::PathOf;
 using detail::ReadProblem;
 
 constexpr const char* kMappingKey = "CppModelMapping";
 constexpr const char* kEntryPointLists[] = {"OneShotFunctionMappings", "OutputFunctionMappings",
                                             "UpdateFunctionMappings", "ResetFunctions"};
 constexpr const char* kMessagePortLists[] = {"Inports", "Outports"};
+constexpr const char* kCustomization = "MessageCustomization";
 
 Diagnostic fault(const char* key, std::vector<std::string> args) {
   return Diagnostic::create("vantor:validation", key, std::move(args));
@@ -236,26 +238,29 @@ class CppMappingRules {
   }
 
   // A port customised as a POSIX queue or a DDS reader or writer holds the settings it needs.
+  // Paths of a port's members are made only when a problem is found: ports are many.
   void checkMessagePort(const mi::Handle& port, const std::string& path) {
-    const std::optional<std::string> kind = reader_.text(
-        port, "MessageCustomizationKind", memberPath(path, "MessageCustomizationKind"));
+    const std::optional<std::string> kind =
+        reader_.text(port, "MessageCustomizationKind", {path, "MessageCustomizationKind"});
     if (!kind) return;
     if (*kind == "POSIX Message") {
-      withCustomization(
-          port, path, *kind, "Vantor.CppModelMapping.PosixMessage",
-          [this](const mi::Handle& posix, const std::string& at) { checkPosixMessage(posix, at); });
+      withCustomization(port, path, *kind, "Vantor.CppModelMapping.PosixMessage",
+                        [this](const mi::Handle& posix, const std::string& portPath) {
+                          checkPosixMessage(posix, portPath);
+                        });
     } else if (*kind == "DDS Message") {
-      withCustomization(
-          port, path, *kind, "Vantor.CppModelMapping.DDSMessage",
-          [this](const mi::Handle& dds, const std::string& at) { checkDDSMessage(dds, at); });
+      withCustomization(port, path, *kind, "Vantor.CppModelMapping.DDSMessage",
+                        [this](const mi::Handle& dds, const std::string& portPath) {
+                          checkDDSMessage(dds, portPath);
+                        });
     }
   }
 
   template <class Check>
   void withCustomization(const mi::Handle& port, const std::string& path, const std::string& kind,
                          const std::string& className, Check check) {
-    const std::string at = memberPath(path, "MessageCustomization");
-    const std::optional<qvArray> value = reader_.value(port, "MessageCustomization", at);
+    const PathOf at(path, kCustomization);
+    const std::optional<qvArray> value = reader_.value(port, kCustomization, at);
     if (!value) return;
     const mi::Handle* customization = reader_.soleObject(*value, at);
     if (!customization) {
@@ -269,23 +274,23 @@ class CppMappingRules {
           at, fault("WrongCustomization", {kind, customization->getFullyQualifiedObexTypeName()}));
       return;
     }
-    check(*customization, at);
+    check(*customization, path);
   }
 
-  void checkPosixMessage(const mi::Handle& posix, const std::string& path) {
-    const std::string queuePath = memberPath(path, "QueueName");
+  void checkPosixMessage(const mi::Handle& posix, const std::string& port) {
+    const PathOf queuePath(port, kCustomization, "QueueName");
     const std::optional<std::string> queue = reader_.text(posix, "QueueName", queuePath);
     if (queue && queue->empty()) reader_.report(queuePath, fault("EmptyQueueName", {}));
-    const std::string countPath = memberPath(path, "MaxMsgNum");
+    const PathOf countPath(port, kCustomization, "MaxMsgNum");
     const std::optional<double> count = reader_.number(posix, "MaxMsgNum", countPath);
     if (count && *count < 1) reader_.report(countPath, fault("NoRoomInQueue", {}));
   }
 
-  void checkDDSMessage(const mi::Handle& dds, const std::string& path) {
+  void checkDDSMessage(const mi::Handle& dds, const std::string& port) {
     const std::optional<std::string> mode =
-        reader_.text(dds, "ConfigurationMode", memberPath(path, "ConfigurationMode"));
+        reader_.text(dds, "ConfigurationMode", {port, kCustomization, "ConfigurationMode"});
     if (mode != "Use XML Tag") return;
-    const std::string tagPath = memberPath(path, "ReaderWriterPath");
+    const PathOf tagPath(port, kCustomization, "ReaderWriterPath");
     const std::optional<std::string> tag = reader_.text(dds, "ReaderWriterPath", tagPath);
     if (tag && tag->empty()) reader_.report(tagPath, fault("EmptyXmlTag", {}));
   }

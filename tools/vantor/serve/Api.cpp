@@ -17,6 +17,7 @@
 #include "ModelCommands.hpp"
 #include "PropertyPath.hpp"
 #include "Session.hpp"
+#include "SyncCommand.hpp"
 #include "Tables.hpp"
 #include "ValidateCommand.hpp"
 #include "Words.hpp"
@@ -282,7 +283,7 @@ ordered_json callMethod(Call& call) {
 }
 
 ordered_json sync(Call& call) {
-  return change(call, [&] { call.session().mapping().sync(); });
+  return change(call, [&] { vantor_cli::syncMapping(call.session()); });
 }
 
 ordered_json compile(Call& call) {
