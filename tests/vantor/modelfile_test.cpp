@@ -78,6 +78,7 @@ TEST_F(ModelFile, LoadsEveryKindOfContent) {
   EXPECT_EQ(all[8]->getDDSProfile(), "(default)");
   EXPECT_EQ(all[4]->spec().libraryReference, u"lib/Deep");
   EXPECT_TRUE(all[5]->isWithinLibraryReference());
+  EXPECT_TRUE(all[5]->spec().modelArgument);
   EXPECT_FALSE(all[4]->isWithinLibraryReference());
   EXPECT_TRUE(all[7]->isDataTransferCapable());
 }
@@ -272,6 +273,12 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
       {"do-not-check mark on a gain",
        modelWith(R"(  {"type": "Gain", "name": "G", "doNotCheck": @true})"),
        "vantor:modelfile:InvalidContent"},
+      {"model argument mark on a port",
+       modelWith(R"(  {"type": "Inport", "name": "I", "port": 1, "modelArgument": @true})"),
+       "vantor:modelfile:InvalidContent"},
+      {"model argument mark of no logical",
+       modelWith(R"(  {"type": "Constant", "name": "K", "modelArgument": @1})"),
+       "vantor:modelfile:WrongType"},
       {"model reference without a file", modelWith(R"(  @{"type": "ModelReference", "name": "R"})"),
        "vantor:modelfile:InvalidContent"},
       {"referenced file missing",
@@ -437,13 +444,12 @@ using ModelFileWriting = ModelFile;
 
 // Writing a model gives back a file that loads to the same model, key for key.
 TEST_F(ModelFileWriting, EveryKeySurvivesSaveLoadSave) {
-  const auto model =
-      vn::loadModelFile(std::filesystem::path(TEST_DATA_DIR) / "everything.model.json");
+  const auto model = vn::loadModelFile(kData / "everything.model.json");
   const std::string saved = vn::modelToText(*model);
   EXPECT_EQ(vn::modelToText(*vn::loadModelText(saved, "saved.json")), saved);
   for (const char* key :
        {"\"ddsTopic\"", "\"ddsProfile\"", "\"libraryReference\"", "\"sampleTime\"",
-        "\"outputFunctionCall\"", "\"isVantorFunction\"", "\"functionName\""})
+        "\"outputFunctionCall\"", "\"isVantorFunction\"", "\"functionName\"", "\"modelArgument\""})
     EXPECT_NE(saved.find(key), std::string::npos) << key << " was not written";
 }
 

@@ -195,6 +195,10 @@ constexpr BlockKey kBlockKeys[] = {
      [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
        spec.doNotCheck = logicalOf(s, m);
      }},
+    {"modelArgument", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.modelArgument = logicalOf(s, m);
+     }},
     {"blocks", false, nullptr},
 };
 

@@ -80,6 +80,7 @@ void writeBlock(const VNBlock& block, JsonWriter& out) {
   if (spec.functionVisibility != VN_FUNCTION_GLOBAL)
     out.key("functionVisibility").text(visibilityName(spec.functionVisibility));
   if (spec.doNotCheck) out.key("doNotCheck").logical(true);
+  if (spec.modelArgument) out.key("modelArgument").logical(true);
   if (!block.children().empty()) {
     out.key("blocks").beginArray();
     for (const auto& child : block.children()) writeBlock(*child, out);
