@@ -86,12 +86,12 @@ TEST_F(StepCliTest, AModelWithoutPeriodicFunctionsLosesThem) {
 // function anew, with the prototype for code generation that the legacy one became.
 TEST_F(StepCliTest, TheLegacyStepPrototypeLandsOnTheRebuiltStepFunction) {
   const CliRun run = compile(example("legacy-args.model.json"), "once.json", "--sync");
-  const std::string sync = kStepRenamed +
-                           "event CppClassReferenceUpdated on "
-                           "Vantor.CppModelMapping.CppClassReference\n"
-                           "event CppClassReferenceUpdated on "
-                           "Vantor.CppModelMapping.CppClassReference\n" +
-                           added("Initialize") + added("Terminate") + kSynced;
+  const std::string sync = std::string(
+                               "event CppClassReferenceUpdated on "
+                               "Vantor.CppModelMapping.CppClassReference\n"
+                               "event CppClassReferenceUpdated on "
+                               "Vantor.CppModelMapping.CppClassReference\n") +
+                           kStepRenamed + added("Initialize") + added("Terminate") + kSynced;
   EXPECT_EQ(eventsOf(run), sync + kSynced + deleted("Step") + added("Step") + kStepRenamed);
   EXPECT_EQ(get("once.json", "OutputFunctionMappings(1).Prototype"), "\"y = step(const *u)\"\n");
   EXPECT_EQ(get("once.json", "OutputFunctionMappings(1).Period"), "0.1\n");
