@@ -73,6 +73,22 @@ TEST_F(StepCliTest, OutputAndUpdateFunctionsComeAndGoInPairs) {
   expectSecondCompileChangesNothing("once.json");
 }
 
+// Functions without a task identifier (Id -1) stand for the task of their rate: the output and
+// update functions of the rate that went are announced once, as one pair, as when they had one.
+TEST_F(StepCliTest, OutputAndUpdateFunctionsWithoutATaskGoInOnePair) {
+  ASSERT_EQ(vantorApart("run", "load " + example("output-update.model.json") +
+                                   "\nset 'OutputFunctionMappings(2).Id' -1"
+                                   "\nset 'UpdateFunctionMappings(2).Id' -1\nsave -o " +
+                                   file("unbound.json") + "\n")
+                .exitCode,
+            0);
+  const CliRun run = compile(file("unbound.json"), "once.json");
+  EXPECT_EQ(eventsOf(run), kSynced + deleted("Output-1") + deleted("Update-1") + added("Output1") +
+                               added("Update1"));
+  EXPECT_EQ(get("once.json", "UpdateFunctionMappings(1).Prototype"), "\"control_update\"\n");
+  expectSecondCompileChangesNothing("once.json");
+}
+
 // A model whose blocks no longer run periodically loses its two step functions, announced as a
 // multitasking model's.
 TEST_F(StepCliTest, AModelWithoutPeriodicFunctionsLosesThem) {
