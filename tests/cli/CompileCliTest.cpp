@@ -87,4 +87,34 @@ TEST_F(CompileCliTest, AFailedCompileChangesNothing) {
   EXPECT_EQ(readFile(file("out.json")), "");
 }
 
+// The identifier counter ends at 2147483646: a model that has given it already gives a new rate
+// the lowest identifier above the TID range that no rate has, and saves it.
+TEST_F(CompileCliTest, ANewRateGetsAnUnusedIdentifierOnceTheCounterIsAtItsEnd) {
+  const struct {
+    const char* saved;
+    const char* identifier;  // of the new rate 0.1
+  } cases[] = {
+      {R"("periodic 0.01": 2147483646)", "1073741824"},
+      {R"("periodic 0.01": 2147483646, "periodic 0.5": 1073741824)", "1073741825"},
+      {R"("periodic 0.5": 1073741825, "periodic 0.01": 2147483646)", "1073741824"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved);
+    const std::string model =
+        write("top.json", R"({"format": "vantor-model", "version": "1.0", "name": "m",
+          "settings": {"Multitasking": true},
+          "blocks": [{"type": "Inport", "name": "In1", "port": 1, "sampleTime": 0.01},
+                     {"type": "Gain", "name": "Slow", "sampleTime": 0.1},
+                     {"type": "Gain", "name": "Slower", "sampleTime": 0.5}],
+          "taskIdentifiers": {)" +
+                              std::string(c.saved) + "}}");
+    const CliRun run = vantorApart("compile " + model + " -o " + file("out.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string(c.identifier) + "  TID 1  periodic 0.1"), std::string::npos)
+        << run.out;
+    EXPECT_NE(readFile(file("out.json")).find(R"("periodic 0.1": )" + std::string(c.identifier)),
+              std::string::npos);
+  }
+}
+
 }  // namespace
