@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+const std::filesystem::path kHere = VANTOR_TESTS_DIR;
 
 vn::DiagnosticItem loadError(std::string_view text) {
   try {
@@ -416,7 +416,7 @@ using ModelFileWriting = ModelFile;
 
 // Writing a model gives back a file that loads to the same model, key for key.
 TEST_F(ModelFileWriting, EveryKeySurvivesSaveLoadSave) {
-  const auto model = vn::loadModelFile(std::filesystem::path(__FILE__).parent_path() / "data" /
+  const auto model = vn::loadModelFile(std::filesystem::path(VANTOR_TESTS_DIR) / "data" /
                                        "everything.model.json");
   const std::string saved = vn::modelToText(*model);
   EXPECT_EQ(vn::modelToText(*vn::loadModelText(saved, "saved.json")), saved);
