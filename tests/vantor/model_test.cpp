@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "vantor/codespecifications.hpp"
+#include "vantor/compiledmodel.hpp"
 #include "vantor/diagnostic.hpp"
+#include "vantor/edits.hpp"
 #include "vantor/mappingmanager.hpp"
+#include "vantor/modelfile.hpp"
 #include "vantor/sidservice.hpp"
 
 #include "test_support.hpp"
@@ -105,6 +108,36 @@ TEST(DeepModel, NestingOfAnyDepthIsListedRemovedAndDestroyed) {
   EXPECT_EQ(model->blockCount(), kDepth / 2 - 1u);
   model.reset();
   EXPECT_EQ(Handle2Block(topHandle), nullptr);
+}
+
+// What edits, the compile step and a save do with a model nested as deep as code makes it: each
+// walks its blocks without recursion, and a save refuses what the reader would refuse.
+TEST(DeepModel, EditsCompilesAndSavesWalkWithoutRecursion) {
+  constexpr int kDepth = 200000;
+  auto model = std::make_unique<VNRootBD>(u"deep");
+  VNBlock* inside = &model->addBlock(spec(VN_BLOCK_SUBSYSTEM, u"S"));
+  const double topHandle = inside->getHandle();
+  for (int depth = 1; depth < kDepth; ++depth)
+    inside = &inside->addChild(spec(VN_BLOCK_SUBSYSTEM, u"S"));
+  inside->addChild(spec(VN_BLOCK_GAIN, u"G"));
+
+  const auto compiled = vn::compile(*model);
+  EXPECT_EQ(compiled->compiledBlockCount(), kDepth + 1u);
+  EXPECT_EQ(compiled->getSystems().size(), kDepth + 1u);  // the root graph's and each subsystem's
+
+  const vn::Diagnostic refusal = vantor_test::raised([&] { vn::modelToText(*model); });
+  ASSERT_FALSE(refusal.empty());
+  EXPECT_EQ(refusal.front().id(), "vantor:modelfile:TooDeepToSave");
+  EXPECT_NE(refusal.message().find("nest 200001 levels deep"), std::string::npos)
+      << refusal.message();
+
+  VNRootBD other(u"other");
+  VNBlock& moved = vn::edit::moveBlock(*model, topHandle, other);
+  EXPECT_EQ(model->blockCount(), 0u);
+  EXPECT_EQ(other.blockCount(), kDepth + 1u);
+  EXPECT_EQ(other.allBlocks().back()->getFullPath().size(), 7u + 2u * kDepth);
+  vn::edit::removeBlock(other, moved.getHandle());
+  EXPECT_EQ(other.blockCount(), 0u);
 }
 
 TEST_F(ModelTest, RemoveChildTakesItsContents) {

@@ -370,6 +370,34 @@ TEST_F(ModelFile, BlocksNestedToTheLimitLoad) {
   EXPECT_EQ(model->blockCount(), static_cast<std::size_t>(kDepth));
 }
 
+// A save writes blocks nested as deep as the reader reads them, and refuses one level more
+// before it writes anything.
+TEST_F(ModelFile, ASaveRefusesBlocksNestedDeeperThanTheReaderReads) {
+  const testutil::ScratchDirectory scratch;
+  for (const int depth : {255, 256}) {
+    VNRootBD model(u"m");
+    VNBlockSpec subsystem;
+    subsystem.type = VN_BLOCK_SUBSYSTEM;
+    subsystem.name = u"S";
+    VNBlock* inside = &model.addBlock(subsystem);
+    for (int i = 1; i < depth; ++i) inside = &inside->addChild(subsystem);
+    const std::string file = scratch.file("deep.json");
+    try {
+      vn::saveModelFile(model, file);
+      EXPECT_EQ(depth, 255);
+      EXPECT_EQ(vn::loadModelFile(file)->blockCount(), 255u);
+    } catch (const vn::IException& e) {
+      EXPECT_EQ(depth, 256);
+      EXPECT_EQ(e.diagnostic().front().message,
+                "Cannot save the model m: its blocks nest 256 levels deep, and a model file holds "
+                "blocks nested at most 255 levels deep (objects and arrays within 512 levels); "
+                "nothing was written.");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1)
+          << "the file of 255 levels, no temporary file";
+    }
+  }
+}
+
 // The limit holds for a text, for a file before it is read and for a file a model references.
 TEST_F(ModelFile, TextsAndFilesAboveTheSizeLimitAreRefused) {
   const testutil::ScratchDirectory scratch;
@@ -416,8 +444,8 @@ using ModelFileWriting = ModelFile;
 
 // Writing a model gives back a file that loads to the same model, key for key.
 TEST_F(ModelFileWriting, EveryKeySurvivesSaveLoadSave) {
-  const auto model = vn::loadModelFile(std::filesystem::path(VANTOR_TESTS_DIR) / "data" /
-                                       "everything.model.json");
+  const auto model =
+      vn::loadModelFile(std::filesystem::path(VANTOR_TESTS_DIR) / "data" / "everything.model.json");
   const std::string saved = vn::modelToText(*model);
   EXPECT_EQ(vn::modelToText(*vn::loadModelText(saved, "saved.json")), saved);
   for (const char* key :

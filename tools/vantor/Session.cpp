@@ -1,6 +1,7 @@
 #include "Session.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 
@@ -139,12 +140,15 @@ void Session::requireModel() const {
 qvArray Session::root() const { return mapping().toM(); }
 
 void Session::save(const std::string& path, bool dropUnofferedValues) const {
-  const vn::SaveOptions options{.dropUnofferedValues = dropUnofferedValues};
+  vn::SaveOptions options{.dropUnofferedValues = dropUnofferedValues};
   try {
-    if (path == "-")
+    if (path == "-") {
+      // Whoever keeps the text reads it from here.
+      options.readFrom = std::filesystem::current_path();
       std::cout << vn::modelToText(model(), options);
-    else
+    } else {
       vn::saveModelFile(model(), path, options);
+    }
   } catch (const vn::IException& error) {
     if (!error.diagnostic().has("vantor:modelfile:WouldDropValues")) throw;
     vn::Diagnostic refusal = error.diagnostic();

@@ -161,6 +161,13 @@ constexpr CatalogEntry kHostMessages[] = {
      "The property \"{0}\" holds a value of class {1}, which a model file cannot hold."},
     {"vantor:modelfile:NonFiniteValue",
      "The property \"{0}\" holds {1}, which a model file cannot hold: its numbers are finite."},
+    {"vantor:modelfile:TooDeepToSave",
+     "Cannot save the model {0}: its blocks nest {1} levels deep, and a model file holds blocks "
+     "nested at most {2} levels deep (objects and arrays within {3} levels); nothing was "
+     "written."},
+    {"vantor:modelfile:ReferenceNotFound",
+     "The model reference {0} is saved as \"{1}\", but no model file is at {2}; the model is "
+     "saved all the same."},
     {"vantor:modelfile:WouldDropValues",
      "The save would lose the values of {0}: the feature switch {1} is at level {2} now, and "
      "was at level {3} when the model was loaded, which offers them."},

@@ -278,6 +278,8 @@ void syncFolder(const fs::path& file, const fs::path& reported) {
 
 }  // namespace
 
+fs::path replacedFile(const fs::path& path) { return linkedTarget(path).file; }
+
 void replaceFile(const fs::path& path, const std::function<void(std::ostream&)>& write,
                  void (*afterWritten)()) {
   const Target target = linkedTarget(path);

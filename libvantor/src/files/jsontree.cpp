@@ -84,9 +84,6 @@ void JsonDocument::releaseTreeOf(const Member& rootMember) {
 
 namespace {
 
-// Deeper nesting is refused: a file that deep is no model a person wrote.
-constexpr std::size_t kMaxNesting = 512;
-
 // Objects with fewer members compare each new key with those before it; larger ones are
 // checked once, when they close, by sorting their keys.
 constexpr std::size_t kLinearKeyCheck = 16;

@@ -512,6 +512,7 @@ void ModelReader::readName(const Member& member) {
   }
   model_ = std::make_unique<VNRootBD>(utf8ToUtf16(name));
   model_->setLoading(true);
+  model_->setReferenceFolder(path_.parent_path());
   // The models of a hierarchy are told apart by name.
   const auto [file, added] = load_.files.emplace(model_->getName(), path_);
   if (!added && file->second != path_)

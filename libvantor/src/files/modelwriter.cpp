@@ -1,9 +1,14 @@
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "files/filereplacement.hpp"
 #include "files/graphwriter.hpp"
+#include "files/jsontree.hpp"
 #include "files/jsonwriter.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/legacy.hpp"
@@ -16,6 +21,7 @@ namespace vn {
 
 namespace {
 
+namespace fs = std::filesystem;
 using detail::JsonWriter;
 
 // JSON has no infinity: the kinds that are no period and offset go by name.
@@ -55,8 +61,63 @@ void writeUnlessEmpty(const char* key, const std::u16string& text, JsonWriter& o
   if (!text.empty()) out.key(key).text(utf16ToUtf8(text));
 }
 
-// The keys appear in the order the model-file documentation lists them; defaults are left out.
-void writeBlock(const VNBlock& block, JsonWriter& out) {
+// Absolute, links resolved, as the reader resolves the file it reads; empty: the working
+// directory.
+fs::path canonicalFolder(const fs::path& folder) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, error);
+  const fs::path canonical = fs::weakly_canonical(absolute, error);
+  return error ? absolute.lexically_normal() : canonical;
+}
+
+// A relative path from canonical folder `from` as a path from canonical folder `to`. Both are
+// free of links, so it is their lexical difference, unless a ".." after a link in the path
+// leads elsewhere than it reads: then it starts from the file's own path.
+std::string rebasedBetweenCanonical(const std::string& given, const fs::path& from,
+                                    const fs::path& to) {
+  const fs::path path(given);
+  if (path.is_absolute() || from == to) return given;
+  const fs::path joined = from / path;
+  fs::path located = joined.lexically_normal();
+  std::error_code error;
+  if (fs::exists(joined, error) && !fs::equivalent(located, joined, error))
+    located = fs::weakly_canonical(joined, error);
+  return located.lexically_relative(to).generic_string();
+}
+
+// Where the text is to be read from: relative model references are written for that folder
+// (as editors do with the files a document links to when it is saved elsewhere), and those that
+// lead to no file from there are told once the text is complete.
+class ReferencePaths {
+ public:
+  ReferencePaths(const VNRootBD& model, const fs::path& textFolder)
+      : from_(canonicalFolder(model.getReferenceFolder())),
+        to_(textFolder.empty() ? from_ : canonicalFolder(textFolder)) {}
+
+  // The block's `modelFile` as the text names it.
+  std::string written(const VNBlock& block) {
+    std::string written = rebasedBetweenCanonical(block.spec().modelFile, from_, to_);
+    const fs::path reached = (to_ / written).lexically_normal();
+    std::error_code error;
+    if (!fs::is_regular_file(reached, error))
+      missing_.push_back(
+          Diagnostic::create("vantor:modelfile", "ReferenceNotFound",
+                             {utf16ToUtf8(block.getFormattedPath()), written, reached.string()}));
+    return written;
+  }
+
+  void reportMissing() const {
+    for (const Diagnostic& warning : missing_) vnsvReportAsWarning(warning);
+  }
+
+ private:
+  fs::path from_, to_;
+  std::vector<Diagnostic> missing_;
+};
+
+// A block's own keys, in the order the model-file documentation lists them; defaults are left
+// out. The object stays open for the blocks inside.
+void writeBlockKeys(const VNBlock& block, ReferencePaths& references, JsonWriter& out) {
   const VNBlockSpec& spec = block.spec();
   out.beginObject();
   out.key("type").text(blockTypeName(spec.type));
@@ -76,16 +137,43 @@ void writeBlock(const VNBlock& block, JsonWriter& out) {
   writeUnlessEmpty("ddsProfile", spec.ddsProfile, out);
   writeUnlessEmpty("compositePort", spec.compositePort, out);
   writeUnlessEmpty("element", spec.element, out);
-  writeUnlessEmpty("modelFile", spec.modelFile, out);
+  if (!spec.modelFile.empty()) out.key("modelFile").text(references.written(block));
   if (spec.functionVisibility != VN_FUNCTION_GLOBAL)
     out.key("functionVisibility").text(visibilityName(spec.functionVisibility));
   if (spec.doNotCheck) out.key("doNotCheck").logical(true);
-  if (!block.children().empty()) {
-    out.key("blocks").beginArray();
-    for (const auto& child : block.children()) writeBlock(*child, out);
-    out.end();
-  }
+}
+
+// The blocks of a graph and those inside them, without recursion.
+void writeBlocks(const VNGraph& graph, ReferencePaths& references, JsonWriter& out) {
+  out.beginArray();
+  walkBlocks(
+      graph,
+      [&](const VNBlock& block) {
+        writeBlockKeys(block, references, out);
+        if (!block.children().empty()) out.key("blocks").beginArray();
+      },
+      [&](const VNBlock& block) {
+        if (!block.children().empty()) out.end();
+        out.end();
+      });
   out.end();
+}
+
+// The reader refuses objects and arrays nested deeper than its limit, so a save refuses blocks
+// that would nest deeper in the file: the root object, then an array and an object for each
+// level of blocks.
+constexpr std::size_t kMostBlockLevels = (detail::kMaxNesting - 1) / 2;
+
+void refuseTooDeepToRead(const VNRootBD& model) {
+  std::size_t depth = 0, deepest = 0;
+  walkBlocks(
+      model.blocks(), [&](const VNBlock&) { deepest = std::max(deepest, ++depth); },
+      [&](const VNBlock&) { --depth; });
+  if (deepest > kMostBlockLevels)
+    vnsvThrowIExceptionFromDiagnostic(Diagnostic::create(
+        "vantor:modelfile", "TooDeepToSave",
+        {utf16ToUtf8(model.getName()), std::to_string(deepest), std::to_string(kMostBlockLevels),
+         std::to_string(detail::kMaxNesting)}));
 }
 
 void writeSetting(const VNSettingValue& value, JsonWriter& out) {
@@ -159,7 +247,8 @@ void writeNamedNumbers(const std::vector<std::pair<std::string, Number>>& number
   out.end();
 }
 
-void writeModel(const VNRootBD& model, const SaveOptions& options, JsonWriter& out) {
+void writeModel(const VNRootBD& model, const SaveOptions& options, ReferencePaths& references,
+                JsonWriter& out) {
   out.beginObject();
   out.key("format").text("vantor-model");
   out.key("version").text("1.0");
@@ -177,11 +266,7 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, JsonWriter& o
     for (const std::u16string& event : model.getResetEvents()) out.text(utf16ToUtf8(event));
     out.end();
   }
-  if (!model.blocks().empty()) {
-    out.key("blocks").beginArray();
-    for (const auto& block : model.blocks()) writeBlock(*block, out);
-    out.end();
-  }
+  if (!model.blocks().empty()) writeBlocks(model.blocks(), references, out.key("blocks"));
   if (!model.getTaskIdentifiers().empty())
     writeNamedNumbers(model.getTaskIdentifiers(), out.key("taskIdentifiers"));
   if (const UDInterface* legacy = model.getGXLCPPFcnClass())
@@ -200,9 +285,17 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, JsonWriter& o
 }  // namespace
 
 std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
+  refuseTooDeepToRead(model);
+  ReferencePaths references(model, options.readFrom);
   JsonWriter out;
-  writeModel(model, options, out);
+  writeModel(model, options, references, out);
+  references.reportMissing();
   return out.take();
+}
+
+std::string rebasedModelFile(const std::string& modelFile, const std::filesystem::path& from,
+                             const std::filesystem::path& to) {
+  return rebasedBetweenCanonical(modelFile, canonicalFolder(from), canonicalFolder(to));
 }
 
 std::string mappingToText(const ModelMapping& mapping) {
@@ -221,13 +314,17 @@ std::string legacyObjectToText(const UDInterface& object) {
 
 void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
                    const SaveOptions& options) {
+  refuseTooDeepToRead(model);
+  // The file is read from the folder of the file the links lead to, as the save writes that.
+  ReferencePaths references(model, detail::replacedFile(path).parent_path());
   detail::replaceFile(
       path,
       [&](std::ostream& stream) {
         JsonWriter out(stream);
-        writeModel(model, options, out);
+        writeModel(model, options, references, out);
       },
       options.afterTemporaryWritten);
+  references.reportMissing();
 }
 
 }  // namespace vn

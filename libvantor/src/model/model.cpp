@@ -176,23 +176,6 @@ std::u16string escapedName(const std::u16string& name) {
   return escaped;
 }
 
-// Depth first in graphical order, without recursion: nesting is as deep as the model makes it.
-void collectDepthFirst(const VNGraph& graph, std::vector<VNBlock*>& out) {
-  std::vector<std::pair<VNGraph::const_iterator, VNGraph::const_iterator>> pending = {
-      {graph.begin(), graph.end()}};
-  while (!pending.empty()) {
-    auto& [next, end] = pending.back();
-    if (next == end) {
-      pending.pop_back();
-      continue;
-    }
-    const VNBlock& block = **next++;
-    out.push_back(const_cast<VNBlock*>(&block));
-    if (!block.children().empty())
-      pending.emplace_back(block.children().begin(), block.children().end());
-  }
-}
-
 const char* kindName(const VNSettingValue& value) {
   constexpr const char* kNames[] = {"logical", "number", "text"};
   return kNames[value.index()];
@@ -445,7 +428,8 @@ void VNRootBD::reserveBlocks(std::size_t count) {
 
 std::vector<VNBlock*> VNRootBD::allBlocks() const {
   std::vector<VNBlock*> all;
-  collectDepthFirst(blocks_, all);
+  all.reserve(blockCount());
+  vn::walkBlocks(blocks_, [&all](VNBlock& block) { all.push_back(&block); });
   return all;
 }
 
