@@ -57,8 +57,9 @@ TEST_F(ModelReferenceCli, EveryCommandThatWritesRewritesRelativeReferencesForThe
     const CliRun run = vantorApart(command);
     ASSERT_EQ(run.exitCode, 0) << command << "\n" << run.out << run.err;
     EXPECT_EQ(run.err.find("warning"), std::string::npos) << command << "\n" << run.err;
-    EXPECT_EQ(referencesIn(readFile(file("out/top.json"))),
-              (std::vector<std::string>{"../models/middle.model.json", "../models/leaf.model.json"}))
+    EXPECT_EQ(
+        referencesIn(readFile(file("out/top.json"))),
+        (std::vector<std::string>{"../models/middle.model.json", "../models/leaf.model.json"}))
         << command;
     const CliRun show = vantorApart("show out/top.json");
     EXPECT_EQ(show.exitCode, 0) << command << "\n" << show.err;
@@ -100,6 +101,71 @@ TEST_F(ModelReferenceCli, AMovedReferenceIsWrittenForTheModelThatHoldsIt) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(referencesIn(readFile(file("out/joined.json"))),
             std::vector<std::string>{"../models/leaf.model.json"});
+}
+
+// A chain of references as long as a hierarchy may be loads and compiles; a longer one, of a
+// few thousand files, is refused where it gets too long, naming the limit.
+TEST_F(ModelReferenceCli, AChainOfReferencesLoadsUpToItsLimit) {
+  constexpr int kLimit = 1000, kFiles = 5000;
+  const auto chain = [&](int files) {
+    fs::create_directories(file("chain"));
+    for (int i = 0; i < files; ++i) {
+      std::string blocks = R"({"type": "Inport", "name": "u", "port": 1, "sampleTime": 0.01})";
+      if (i + 1 < files)
+        blocks +=
+            ",\n"
+            R"({"type": "ModelReference", "name": "R", "modelFile": "m)" +
+            std::to_string(i + 1) + R"(.model.json"})";
+      write("chain/m" + std::to_string(i) + ".model.json",
+            R"({"format": "vantor-model", "version": "1.0", "name": "m)" + std::to_string(i) +
+                "\", \"blocks\": [\n" + blocks + "]}");
+    }
+  };
+  chain(kLimit);
+  const CliRun longest = vantorApart("compile chain/m0.model.json --target code");
+  EXPECT_EQ(longest.exitCode, 0) << longest.err;
+  EXPECT_NE(longest.out.find("m0/R -> m1 (code target)"), std::string::npos);
+
+  chain(kFiles);
+  const CliRun tooLong = vantorApart("show chain/m0.model.json");
+  EXPECT_EQ(tooLong.exitCode, 1);
+  EXPECT_EQ(tooLong.err, "vantor: " + fs::weakly_canonical(file("chain/m999.model.json")).string() +
+                             ":3:54: the referenced model file " +
+                             fs::weakly_canonical(file("chain/m1000.model.json")).string() +
+                             " would make the chain of model references longer than 1000 files, "
+                             "the most a hierarchy holds\n");
+}
+
+// A reference to a file that is no model file, which may be any file the user can read: the
+// message names the file and where its reading stopped, and quotes nothing of it.
+TEST_F(ModelReferenceCli, AReferencedFileThatIsNoModelFileIsNotQuoted) {
+  const struct {
+    const char* text;
+    const char* at;  // where the reading of it stopped
+  } cases[] = {
+      {"hunter2\n", ":1:1:"},
+      {"{\"user\": \"hunter2\"}", ":1:1:"},
+      {"{\"format\": \"hunter2\"}", ":1:12:"},
+      {"{\"format\": 7, \"hunter2\": 1}", ":1:12:"},
+      {"{\"hunter2\": 1e999}", ":1:13:"},
+      {"{\"hunter2\": 1, \"hunter2\": 2}", ":1:16:"},
+      {"[\"hunter2\"]", ":1:1:"},
+  };
+  write("refers.model.json",
+        R"({"format": "vantor-model", "version": "1.0", "name": "refers", "blocks": [
+  {"type": "ModelReference", "name": "R", "modelFile": "secret.txt"}]})");
+  for (const auto& c : cases) {
+    write("secret.txt", c.text);
+    const CliRun run = vantorApart("show refers.model.json");
+    EXPECT_EQ(run.exitCode, 1) << c.text;
+    EXPECT_NE(run.err.find("secret.txt" + std::string(c.at) +
+                           " the file that the model reference at refers.model.json:2:56 names "
+                           "is not a Vantor model file"),
+              std::string::npos)
+        << c.text << "\n"
+        << run.err;
+    EXPECT_EQ(run.err.find("hunter2"), std::string::npos) << c.text << "\n" << run.err;
+  }
 }
 
 }  // namespace

@@ -184,7 +184,8 @@ TEST_F(ModelHierarchy, AMissingOrBrokenReferenceLoadsNothing) {
   EXPECT_EQ(loadError(scratch.file("device.model.json")).id(), "vantor:modelfile:MissingModelFile");
 
   scratch.write("gone.model.json", "{\"format\": \"vantor-model\",");
-  EXPECT_EQ(loadError(scratch.file("top.model.json")).id(), "vantor:modelfile:SyntaxError");
+  EXPECT_EQ(loadError(scratch.file("top.model.json")).id(),
+            "vantor:modelfile:ReferenceNotAModelFile");
 }
 
 // A save elsewhere writes relative references for the folder of the file it writes, which is

@@ -141,6 +141,12 @@ constexpr CatalogEntry kHostMessages[] = {
      "{0}:{1}:{2}: the model file {3} references itself: {4}"},
     {"vantor:modelfile:MissingModelFile",
      "{0}:{1}:{2}: the referenced model file {3} cannot be loaded: {4}"},
+    {"vantor:modelfile:ModelReferencesTooDeep",
+     "{0}:{1}:{2}: the referenced model file {3} would make the chain of model references "
+     "longer than {4} files, the most a hierarchy holds"},
+    {"vantor:modelfile:ReferenceNotAModelFile",
+     "{0}:{1}:{2}: the file that the model reference at {3}:{4}:{5} names is not a Vantor model "
+     "file: {6} (nothing of its text is shown)"},
     {"vantor:modelfile:DuplicateModelName",
      "{0}:{1}:{2}: the model name \"{3}\" is the name of the model in {4} already; each model "
      "of a hierarchy has a name of its own"},
