@@ -103,6 +103,19 @@ TEST_F(ModelReferenceCli, AMovedReferenceIsWrittenForTheModelThatHoldsIt) {
             std::vector<std::string>{"../models/leaf.model.json"});
 }
 
+// A file name ends at a NUL: a reference that holds one is refused rather than read as the
+// name before it.
+TEST_F(ModelReferenceCli, AReferenceWithANulIsRefused) {
+  std::string middle = readFile(file("models/middle.model.json"));
+  middle.replace(middle.find("\"leaf.model.json\""), 17, R"("leaf.model.json\u0000.txt")");
+  write("models/nul.model.json", middle);
+  const CliRun run = vantorApart("show models/nul.model.json");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            "vantor: models/nul.model.json:21:20: The model-reference block \"Leaf\" names a model "
+            "file with a NUL character in it, which no file name holds.\n");
+}
+
 // A chain of references as long as a hierarchy may be loads and compiles; a longer one, of a
 // few thousand files, is refused where it gets too long, naming the limit.
 TEST_F(ModelReferenceCli, AChainOfReferencesLoadsUpToItsLimit) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <limits>
 
 #include "vantor/diagnostic.hpp"
 #include "vantor/feature.hpp"
@@ -152,6 +153,7 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
       {"syntax: a NUL byte ends no text", std::string("{}@") + '\0' + "{\"a\": 1}",
        "vantor:modelfile:SyntaxError"},
       {"syntax: number out of range", "{\"format\": @1e400}", "vantor:modelfile:SyntaxError"},
+      {"syntax: number too small", "{\"format\": @-1e-400}", "vantor:modelfile:SyntaxError"},
       {"syntax: lone surrogate", "{\"format\": @\"\\ud800\"}", "vantor:modelfile:SyntaxError"},
       {"syntax: control character in a text", "{\"format\": @\"a\x01\"}",
        "vantor:modelfile:SyntaxError"},
@@ -190,6 +192,9 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
        "vantor:modelfile:InvalidContent"},
       {"composite port on a gain",
        modelWith(R"(  {"type": "Gain", "name": "G", "compositePort": @"Bus"})"),
+       "vantor:modelfile:InvalidContent"},
+      {"model file with a NUL",
+       modelWith(R"(  {"type": "ModelReference", "name": "R", "modelFile": @"a.json\u0000b"})"),
        "vantor:modelfile:InvalidContent"},
       {"element without a composite port",
        modelWith(R"(  {"type": "Inport", "name": "I", "port": 1, "element": @"a"})"),
@@ -356,6 +361,14 @@ TEST_F(ModelFile, ABlockAloneReadsAsInAFile) {
           << e.diagnostic().front().message;
     }
   }
+}
+
+// The smallest numbers a double holds, and 0 written with any exponent, are in range.
+TEST_F(ModelFile, NumbersAtTheFootOfTheRangeLoad) {
+  const auto model = vn::loadModelText(
+      modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": [5e-324, 0e-400]})"), "m.json");
+  EXPECT_EQ(model->blocks().front()->getSampleTime(),
+            (VNSampleTime{std::numeric_limits<double>::denorm_min(), 0.0}));
 }
 
 // Subsystems nested as deep as the nesting limit lets a file have them.

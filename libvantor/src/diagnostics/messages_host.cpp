@@ -34,6 +34,9 @@ constexpr CatalogEntry kHostMessages[] = {
      "[0, 0] (continuous), [inf, 0] (constant), [-1, -1] (triggered) or [period, offset] with "
      "period > 0 and 0 <= offset < period."},
     {"vantor:model:NoModelFile", "The model-reference block \"{0}\" names no model file."},
+    {"vantor:model:NulInModelFile",
+     "The model-reference block \"{0}\" names a model file with a NUL character in it, which no "
+     "file name holds."},
     {"vantor:model:BadFunctionVisibility",
      "Block \"{0}\" has the function visibility {1}; a function block's visibility is 1 "
      "(scoped), 2 (global) or 4 (exported), and other blocks have none."},

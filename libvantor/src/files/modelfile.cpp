@@ -220,6 +220,7 @@ std::string_view keyOfRefusal(const DiagnosticItem& item) {
       {"DuplicateSID", "sid"},
       {"ElementWithoutCompositePort", "element"},
       {"BadFunctionVisibility", "functionVisibility"},
+      {"NulInModelFile", "modelFile"},
   };
   // The attribute a type cannot carry is named by its model-file key.
   if (item.key == "AttributeNotForType") return item.args.at(1);

@@ -116,6 +116,8 @@ void checkBlockSpec(const VNBlockSpec& spec, const std::string& name) {
     raise("ElementWithoutCompositePort", {name});
   checkAttribute(type->referencesModel, !spec.modelFile.empty(), name, "modelFile", *type);
   if (type->referencesModel && spec.modelFile.empty()) raise("NoModelFile", {name});
+  // A file name ends at a NUL: the file opened would be another than the one named.
+  if (spec.modelFile.find('\0') != std::string::npos) raise("NulInModelFile", {name});
   checkAttribute(type->hasFunctionName, spec.doNotCheck, name, "doNotCheck", *type);
   const bool visibilityGiven = spec.functionVisibility != VN_FUNCTION_GLOBAL;
   checkAttribute(type->canBeVantorFunction, visibilityGiven, name, "functionVisibility", *type);
