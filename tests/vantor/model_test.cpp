@@ -91,16 +91,24 @@ TEST_F(ModelTest, DestroyedModelResolvesNothing) {
   EXPECT_EQ(Handle2Block(blockHandle), nullptr);
 }
 
-// Subsystems nested as deep as code makes them: listing, removing and destroying them takes no
-// stack in proportion to the depth.
-TEST(DeepModel, NestingOfAnyDepthIsListedRemovedAndDestroyed) {
-  constexpr int kDepth = 200000;
+// Subsystems nested as deep as code makes them, each inside the one before, and a Gain in the
+// innermost: deeper than any recursion over them could go.
+constexpr int kDepth = 200000;
+
+std::unique_ptr<VNRootBD> deeplyNestedModel() {
   auto model = std::make_unique<VNRootBD>(u"deep");
   VNBlock* inside = &model->addBlock(spec(VN_BLOCK_SUBSYSTEM, u"S"));
-  const double topHandle = inside->getHandle();
   for (int depth = 1; depth < kDepth; ++depth)
     inside = &inside->addChild(spec(VN_BLOCK_SUBSYSTEM, u"S"));
   inside->addChild(spec(VN_BLOCK_GAIN, u"G"));
+  return model;
+}
+
+// Listing, removing and destroying them takes no stack in proportion to the depth.
+TEST(DeepModel, NestingOfAnyDepthIsListedRemovedAndDestroyed) {
+  auto model = deeplyNestedModel();
+  const double topHandle = model->blocks().front()->getHandle();
+  const VNBlock* inside = model->allBlocks().back()->getParent();
   EXPECT_EQ(model->allBlocks().size(), kDepth + 1u);
   EXPECT_EQ(inside->getFullPath().size(), 4u + 2u * kDepth);
   VNBlock& half = *model->findBlockBySID(std::to_string(kDepth / 2));
@@ -110,16 +118,11 @@ TEST(DeepModel, NestingOfAnyDepthIsListedRemovedAndDestroyed) {
   EXPECT_EQ(Handle2Block(topHandle), nullptr);
 }
 
-// What edits, the compile step and a save do with a model nested as deep as code makes it: each
-// walks its blocks without recursion, and a save refuses what the reader would refuse.
+// Edits and the compile step walk the blocks without recursion; a save refuses what the reader
+// would refuse.
 TEST(DeepModel, EditsCompilesAndSavesWalkWithoutRecursion) {
-  constexpr int kDepth = 200000;
-  auto model = std::make_unique<VNRootBD>(u"deep");
-  VNBlock* inside = &model->addBlock(spec(VN_BLOCK_SUBSYSTEM, u"S"));
-  const double topHandle = inside->getHandle();
-  for (int depth = 1; depth < kDepth; ++depth)
-    inside = &inside->addChild(spec(VN_BLOCK_SUBSYSTEM, u"S"));
-  inside->addChild(spec(VN_BLOCK_GAIN, u"G"));
+  auto model = deeplyNestedModel();
+  const double topHandle = model->blocks().front()->getHandle();
 
   const auto compiled = vn::compile(*model);
   EXPECT_EQ(compiled->compiledBlockCount(), kDepth + 1u);
