@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "compile/ratekeys.hpp"
+#include "files/filepaths.hpp"
 #include "files/jsontree.hpp"
 #include "files/savedmapping.hpp"
 #include "vantor/diagnostic.hpp"
@@ -36,6 +37,7 @@ using detail::kindOf;
 using detail::logicalOf;
 using detail::matchKeys;
 using detail::Member;
+using detail::normalPath;
 using detail::numberOf;
 using detail::SourceText;
 using detail::textOf;
@@ -294,13 +296,6 @@ struct HierarchyLoad {
   // Feature levels are process-wide: what each file changed, to put back when the load fails.
   std::vector<std::pair<VnFeature*, int>> previousLevels;
 };
-
-std::filesystem::path normalPath(const std::filesystem::path& path) {
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  std::filesystem::path normal = std::filesystem::weakly_canonical(absolute, ignored);
-  return normal.empty() ? absolute.lexically_normal() : normal;
-}
 
 detail::JsonDocument parseModel(std::string_view text, const std::string& sourceName);
 

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "files/filepaths.hpp"
 #include "files/filereplacement.hpp"
 #include "files/graphwriter.hpp"
 #include "files/jsontree.hpp"
@@ -61,42 +62,18 @@ void writeUnlessEmpty(const char* key, const std::u16string& text, JsonWriter& o
   if (!text.empty()) out.key(key).text(utf16ToUtf8(text));
 }
 
-// Absolute, links resolved, as the reader resolves the file it reads; empty: the working
-// directory.
-fs::path canonicalFolder(const fs::path& folder) {
-  std::error_code error;
-  const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, error);
-  const fs::path canonical = fs::weakly_canonical(absolute, error);
-  return error ? absolute.lexically_normal() : canonical;
-}
-
-// A relative path from canonical folder `from` as a path from canonical folder `to`. Both are
-// free of links, so it is their lexical difference, unless a ".." after a link in the path
-// leads elsewhere than it reads: then it starts from the file's own path.
-std::string rebasedBetweenCanonical(const std::string& given, const fs::path& from,
-                                    const fs::path& to) {
-  const fs::path path(given);
-  if (path.is_absolute() || from == to) return given;
-  const fs::path joined = from / path;
-  fs::path located = joined.lexically_normal();
-  std::error_code error;
-  if (fs::exists(joined, error) && !fs::equivalent(located, joined, error))
-    located = fs::weakly_canonical(joined, error);
-  return located.lexically_relative(to).generic_string();
-}
-
 // Where the text is to be read from: relative model references are written for that folder
 // (as editors do with the files a document links to when it is saved elsewhere), and those that
 // lead to no file from there are told once the text is complete.
 class ReferencePaths {
  public:
   ReferencePaths(const VNRootBD& model, const fs::path& textFolder)
-      : from_(canonicalFolder(model.getReferenceFolder())),
-        to_(textFolder.empty() ? from_ : canonicalFolder(textFolder)) {}
+      : from_(detail::normalPath(model.getReferenceFolder())),
+        to_(textFolder.empty() ? from_ : detail::normalPath(textFolder)) {}
 
   // The block's `modelFile` as the text names it.
   std::string written(const VNBlock& block) {
-    std::string written = rebasedBetweenCanonical(block.spec().modelFile, from_, to_);
+    std::string written = detail::rebasedBetweenNormal(block.spec().modelFile, from_, to_);
     const fs::path reached = (to_ / written).lexically_normal();
     std::error_code error;
     if (!fs::is_regular_file(reached, error))
@@ -291,11 +268,6 @@ std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
   writeModel(model, options, references, out);
   references.reportMissing();
   return out.take();
-}
-
-std::string rebasedModelFile(const std::string& modelFile, const std::filesystem::path& from,
-                             const std::filesystem::path& to) {
-  return rebasedBetweenCanonical(modelFile, canonicalFolder(from), canonicalFolder(to));
 }
 
 std::string mappingToText(const ModelMapping& mapping) {
