@@ -383,8 +383,8 @@ TEST_F(ModelFile, BlocksNestedToTheLimitLoad) {
   EXPECT_EQ(model->blockCount(), static_cast<std::size_t>(kDepth));
 }
 
-// A save writes blocks nested as deep as the reader reads them, and refuses one level more
-// before it writes anything.
+// A save writes blocks nested as deep as the reader reads them, and refuses one level more,
+// leaving no file.
 TEST_F(ModelFile, ASaveRefusesBlocksNestedDeeperThanTheReaderReads) {
   const testutil::ScratchDirectory scratch;
   for (const int depth : {255, 256}) {

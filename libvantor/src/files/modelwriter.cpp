@@ -120,37 +120,40 @@ void writeBlockKeys(const VNBlock& block, ReferencePaths& references, JsonWriter
   if (spec.doNotCheck) out.key("doNotCheck").logical(true);
 }
 
-// The blocks of a graph and those inside them, without recursion.
-void writeBlocks(const VNGraph& graph, ReferencePaths& references, JsonWriter& out) {
-  out.beginArray();
-  walkBlocks(
-      graph,
-      [&](const VNBlock& block) {
-        writeBlockKeys(block, references, out);
-        if (!block.children().empty()) out.key("blocks").beginArray();
-      },
-      [&](const VNBlock& block) {
-        if (!block.children().empty()) out.end();
-        out.end();
-      });
-  out.end();
-}
-
 // The reader refuses objects and arrays nested deeper than its limit, so a save refuses blocks
 // that would nest deeper in the file: the root object, then an array and an object for each
-// level of blocks.
+// level of blocks. What is written so far goes with the refusal: a save removes its temporary
+// file.
 constexpr std::size_t kMostBlockLevels = (detail::kMaxNesting - 1) / 2;
 
-void refuseTooDeepToRead(const VNRootBD& model) {
+[[noreturn]] void refuseTooDeepToRead(const VNRootBD& model) {
   std::size_t depth = 0, deepest = 0;
   walkBlocks(
       model.blocks(), [&](const VNBlock&) { deepest = std::max(deepest, ++depth); },
       [&](const VNBlock&) { --depth; });
-  if (deepest > kMostBlockLevels)
-    vnsvThrowIExceptionFromDiagnostic(Diagnostic::create(
-        "vantor:modelfile", "TooDeepToSave",
-        {utf16ToUtf8(model.getName()), std::to_string(deepest), std::to_string(kMostBlockLevels),
-         std::to_string(detail::kMaxNesting)}));
+  vnsvThrowIExceptionFromDiagnostic(
+      Diagnostic::create("vantor:modelfile", "TooDeepToSave",
+                         {utf16ToUtf8(model.getName()), std::to_string(deepest),
+                          std::to_string(kMostBlockLevels), std::to_string(detail::kMaxNesting)}));
+}
+
+// The model's blocks and those inside them, without recursion.
+void writeBlocks(const VNRootBD& model, ReferencePaths& references, JsonWriter& out) {
+  std::size_t depth = 0;
+  out.beginArray();
+  walkBlocks(
+      model.blocks(),
+      [&](const VNBlock& block) {
+        if (++depth > kMostBlockLevels) refuseTooDeepToRead(model);
+        writeBlockKeys(block, references, out);
+        if (!block.children().empty()) out.key("blocks").beginArray();
+      },
+      [&](const VNBlock& block) {
+        --depth;
+        if (!block.children().empty()) out.end();
+        out.end();
+      });
+  out.end();
 }
 
 void writeSetting(const VNSettingValue& value, JsonWriter& out) {
@@ -243,7 +246,7 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, ReferencePath
     for (const std::u16string& event : model.getResetEvents()) out.text(utf16ToUtf8(event));
     out.end();
   }
-  if (!model.blocks().empty()) writeBlocks(model.blocks(), references, out.key("blocks"));
+  if (!model.blocks().empty()) writeBlocks(model, references, out.key("blocks"));
   if (!model.getTaskIdentifiers().empty())
     writeNamedNumbers(model.getTaskIdentifiers(), out.key("taskIdentifiers"));
   if (const UDInterface* legacy = model.getGXLCPPFcnClass())
@@ -262,7 +265,6 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, ReferencePath
 }  // namespace
 
 std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
-  refuseTooDeepToRead(model);
   ReferencePaths references(model, options.readFrom);
   JsonWriter out;
   writeModel(model, options, references, out);
@@ -286,7 +288,6 @@ std::string legacyObjectToText(const UDInterface& object) {
 
 void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
                    const SaveOptions& options) {
-  refuseTooDeepToRead(model);
   // The file is read from the folder of the file the links lead to, as the save writes that.
   ReferencePaths references(model, detail::replacedFile(path).parent_path());
   detail::replaceFile(
