@@ -15,6 +15,7 @@
 #include "MappingPrinter.hpp"
 #include "PropertyPath.hpp"
 #include "Session.hpp"
+#include "Suggestions.hpp"
 #include "ValueText.hpp"
 #include "Words.hpp"
 
@@ -71,7 +72,7 @@ void runSet(const Session& session, const SetOptions& options, bool sayNotWritte
   const qvArray current = property.getter ? vn::mi::getProperty(owner, property.name) : qvArray();
   const qvArray value =
       valueFromText(options.value, setterType(property, current), root, {property.name});
-  vn::mi::setProperty(owner, property.name, value);
+  setPropertyOrSuggest(owner, property, value);
   writeIfAsked(session, options.output, sayNotWritten);
 }
 
@@ -143,10 +144,12 @@ void runDescribe(const Session& session, const DescribeOptions& options) {
 }  // namespace
 
 Command showCommand() {
-  return {"show", "Print the model's mapping: a tree, or with --json its saved form",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"show",
+          "Print the model's mapping: a tree, or with --json its saved form",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             auto options = std::make_shared<ShowOptions>();
-            addJsonFlag(parser, options->json);
+            addJsonFlag(parser, options->json, "the mapping's saved form");
             return [options](Session& session) {
               if (options->json) {
                 std::cout << vn::mappingToText(session.mapping());
@@ -154,40 +157,51 @@ Command showCommand() {
               }
               printValue(session, session.root(), false, false, "the mapping");
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor show examples/controller.model.json"};
 }
 
 Command getCommand() {
-  return {"get", "Print the value a property path leads to", Command::Use::OnModel,
+  return {"get",
+          "Print the value a property path leads to",
+          Command::Use::OnModel,
           [](CLI::App& parser, const CommandContext&) -> Action {
             auto options = std::make_shared<GetOptions>();
             parser.add_option("PATH", options->path, kPathHelp)->required();
             addJsonFlag(parser, options->json);
             return [options](Session& session) { runGet(session, *options); };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor get examples/controller.model.json 'OutputFunctionMappings(1).Prototype'"};
 }
 
 Command setCommand() {
-  return {"set",
-          "Set a property; the text is read as the property's declared type (null, @PATH or "
-          "new:CLASS{JSON} for objects)",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext& context) -> Action {
-            auto options = std::make_shared<SetOptions>();
-            parser.add_option("PATH", options->path, kPathHelp)->required();
-            parser.add_option("VALUE", options->value, "The new value")->required();
-            // In a script only a save writes.
-            if (!context.inScript) addOutputOptions(parser, options->output, false);
-            return [options, alone = !context.inScript](Session& session) {
-              runSet(session, *options, alone);
-            };
-          }};
+  return {
+      "set",
+      "Set a property; the text is read as the property's declared type (null, @PATH or "
+      "new:CLASS{JSON} for objects)",
+      Command::Use::OnModel,
+      [](CLI::App& parser, const CommandContext& context) -> Action {
+        auto options = std::make_shared<SetOptions>();
+        parser.add_option("PATH", options->path, kPathHelp)->required();
+        parser.add_option("VALUE", options->value, "The new value")->required();
+        // In a script only a save writes.
+        if (!context.inScript) addOutputOptions(parser, options->output, false);
+        return [options, alone = !context.inScript](Session& session) {
+          runSet(session, *options, alone);
+        };
+      },
+      /*modelAfterSubcommand=*/false,
+      "vantor set examples/controller.model.json DeploymentType Subcomponent -o edited.model.json"};
 }
 
 Command callCommand() {
   return {"call",
           "Call a method of the object at a path (PATH.METHOD, or METHOD for the mapping) and "
           "print its outputs",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext& context) -> Action {
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext& context) -> Action {
             auto options = std::make_shared<CallOptions>();
             parser.add_option("METHOD", options->method, "[PATH.]METHOD")->required();
             parser.add_option("ARGS", options->arguments,
@@ -198,35 +212,50 @@ Command callCommand() {
             return [options, alone = !context.inScript](Session& session) {
               runCall(session, *options, alone);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor call examples/controller.model.json 'Outports(2).setMessageCustomizationKind' "
+          "'DDS Message' -o edited.model.json"};
 }
 
 Command describeCommand() {
-  return {"describe", "Describe the class of the object at a path: properties, methods, events",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"describe",
+          "Describe the class of the object at a path: properties, methods, events",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             auto options = std::make_shared<DescribeOptions>();
             parser.add_option("PATH", options->path, kPathHelp);
-            addJsonFlag(parser, options->json);
+            addJsonFlag(parser, options->json, "the description");
             return [options](Session& session) { runDescribe(session, *options); };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor describe examples/controller.model.json 'Outports(1)'"};
 }
 
 Command saveCommand() {
-  return {"save", "Write the model with its mapping", Command::Use::OnModel,
+  return {"save",
+          "Write the model with its mapping",
+          Command::Use::OnModel,
           [](CLI::App& parser, const CommandContext&) -> Action {
             auto options = std::make_shared<OutputOptions>();
             addOutputOptions(parser, *options, true);
             return [options](Session& session) { writeIfAsked(session, *options, false); };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor save examples/controller.model.json -o copy.model.json"};
 }
 
 Command loadCommand() {
-  return {"load", "Load the model the following commands work on", Command::Use::ScriptOnly,
+  return {"load",
+          "Load the model the following commands work on",
+          Command::Use::ScriptOnly,
           [](CLI::App& parser, const CommandContext&) -> Action {
             auto model = std::make_shared<std::string>();
             parser.add_option("MODEL", *model, "Model file")->required();
             return [model](Session& session) { session.load(*model); };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "load controller.model.json"};
 }
 
 }  // namespace vantor_cli

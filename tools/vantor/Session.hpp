@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,12 @@ struct GlobalOptions {
   std::string plugin;
   std::vector<std::string> features;  // NAME=LEVEL
   bool events = false;
+  bool quiet = false;  // no progress, no notices
   std::uintmax_t maxFileSize = vn::kDefaultMaxModelFileSize;
 };
+
+// How messages name standard input read as a model file ("-").
+inline constexpr const char* kStandardInputName = "<stdin>";
 
 // Declares the global options on `parser`.
 void addGlobalOptions(CLI::App& parser, GlobalOptions& options);
@@ -35,12 +40,15 @@ class Session {
  public:
   // Loads the plug-in and sets the command line's feature levels.
   explicit Session(GlobalOptions options);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
-  // Loads a model file at the levels the file sets (the switches' defaults where it says
-  // nothing, whatever a model loaded before set); the command line's levels apply again once
-  // it is loaded. The mapping is the
-  // saved one, else one made now by the registered factory. A failed load keeps the model
-  // loaded before.
+  // Loads a model file ("-": standard input, whose model references are relative to the
+  // working folder) at the levels the file sets (the switches' defaults where it says nothing,
+  // whatever a model loaded before set); the command line's levels apply again once it is
+  // loaded. The mapping is the saved one, else one made now by the registered factory. A failed
+  // load keeps the model loaded before.
   void load(const std::string& path);
   bool hasModel() const { return model_ != nullptr; }
   VNRootBD& model() const;
@@ -54,6 +62,11 @@ class Session {
 
   // Writes the model with its mapping to `path`, or to standard output for "-".
   void save(const std::string& path, bool dropUnofferedValues) const;
+  // From now on standard output holds the model that "-o -" writes and nothing else: what the
+  // commands print goes to standard error.
+  void giveStandardOutputToTheModel();
+  // Whether notices (as "not written") are printed: not with --quiet.
+  bool saysNotices() const { return !options_.quiet; }
 
  private:
   void applyFeatureLevels() const;
@@ -61,6 +74,8 @@ class Session {
   void requireModel() const;
 
   GlobalOptions options_;
+  // Where "-" writes the model: standard output's own buffer.
+  std::unique_ptr<std::ostream> modelOutput_;
   std::unique_ptr<VNRootBD> model_;
   vn::ModelMapping* mapping_ = nullptr;
   std::string modelPath_;
@@ -68,6 +83,7 @@ class Session {
 
 // Loads a model file as a process of its own would: every feature switch the file does not set
 // is at its default while it loads and after. A failed load puts every level back as it was.
+// "-" reads standard input.
 std::unique_ptr<VNRootBD> loadAtFileLevels(const std::string& path);
 
 // The model's C++ mapping: the saved one, else one the plug-in's registered factory makes now.

@@ -262,14 +262,24 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, ReferencePath
   out.endLine();
 }
 
+// What is written must read back: a text over the reading limit is refused before it lands.
+void requireReadable(std::uintmax_t bytes, const std::string& target) {
+  if (bytes <= maxModelFileSize()) return;
+  vnsvThrowIExceptionFromDiagnostic(
+      Diagnostic::create("vantor:modelfile", "TooLargeToRead",
+                         {target, std::to_string(bytes), std::to_string(maxModelFileSize())}));
+}
+
 }  // namespace
 
 std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
   ReferencePaths references(model, options.readFrom);
   JsonWriter out;
   writeModel(model, options, references, out);
+  std::string text = out.take();
+  requireReadable(text.size(), "the model text");
   references.reportMissing();
-  return out.take();
+  return text;
 }
 
 std::string mappingToText(const ModelMapping& mapping) {
@@ -295,6 +305,7 @@ void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
       [&](std::ostream& stream) {
         JsonWriter out(stream);
         writeModel(model, options, references, out);
+        requireReadable(out.size(), path.string());
       },
       options.afterTemporaryWritten);
   references.reportMissing();
