@@ -227,6 +227,7 @@ int main(int argc, char** argv) {
                                   {"BM_LoadModel", "BM_LoadModelFloor"},
                                   {"BM_LoadMappedModel", "BM_LoadMappedModelFloor"},
                                   {"BM_SaveModel", "BM_SaveModelFloor"},
+                                  {"BM_GenerateCode", "BM_GenerateCodeFloor"},
                                   {"BM_FirstSync", "BM_FirstSyncFloor"},
                                   {"BM_FirstSync", "BM_MapEveryRootPortFloor"},
                                   {"BM_Resync", "BM_ResyncFloor"},

@@ -231,16 +231,13 @@ void BM_VisitPrefetched(benchmark::State& state) {
   const auto distance = static_cast<std::size_t>(state.range(1));
   for (auto _ : state) {
     std::uint64_t sum = 0;
-    const auto visit = [&sum](const LargeObject* object) {
-      sum = worked(sum, object->bytes[64]);
-    };
+    const auto visit = [&sum](const LargeObject* object) { sum = worked(sum, object->bytes[64]); };
     if (distance == 0) {
       for (const LargeObject* object : walk) visit(object);
     } else {
       codemapping_cpp::visitPrefetched(
           walk, distance,
-          [](const LargeObject* object) { codemapping_cpp::prefetch(object->bytes[64]); },
-          visit);
+          [](const LargeObject* object) { codemapping_cpp::prefetch(object->bytes[64]); }, visit);
     }
     benchmark::DoNotOptimize(sum);
   }

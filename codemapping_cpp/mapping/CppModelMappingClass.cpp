@@ -53,7 +53,8 @@ void addProperties(HandleClass& cls) {
                                    &M::setSoftwareArtifactName, {.flags = 1, .feature = io}));
 }
 
-// The prototype is taken over from the scripting side.
+// The prototype is taken over from the scripting side. A listener of the event may have taken
+// the new mapping away again: then the answer is no object.
 VantorFunctionMapping* addVantorFunctionMapping(CppModelMapping& mapping,
                                                 const std::u16string& name,
                                                 TakenOver<FunctionPrototype> prototype) {

@@ -133,18 +133,27 @@ TEST_F(SavedMappingCliTest, AMappingTheLoaderRefusesNamesThePlaceAndWritesNothin
   }
 }
 
+// Too large a number, and one too small to be told from 0 (which would load as 0), alike.
 TEST_F(SavedMappingCliTest, ANumberOutOfRangeIsASyntaxErrorOfTheFile) {
-  std::string text = readFile(example("ports.model.json"));
-  const std::string priority = "\"uint32\": 1\n";
-  text.replace(text.find(priority), priority.size(), "\"uint32\": 1e999\n");
-  const auto path = scratch.file("huge.model.json");
-  std::ofstream(path) << text;
-  const CliRun run = vantor("save " + path.string() + " -o " + scratch.file("no.json").string());
-  EXPECT_EQ(run.exitCode, 1) << run.out;
-  EXPECT_NE(run.out.find("huge.model.json:157:25: syntax error: number overflow parsing '1e999'"),
-            std::string::npos)
-      << run.out;
-  EXPECT_FALSE(std::filesystem::exists(scratch.file("no.json")));
+  const struct {
+    const char* number;
+    const char* message;
+  } cases[] = {
+      {"1e999", "huge.model.json:157:25: syntax error: number overflow parsing '1e999'"},
+      {"1e-400", "huge.model.json:157:25: syntax error: number underflow parsing '1e-400'"},
+      {"-2.4e-324", "huge.model.json:157:25: syntax error: number underflow parsing '-2.4e-324'"},
+  };
+  for (const auto& c : cases) {
+    std::string text = readFile(example("ports.model.json"));
+    const std::string priority = "\"uint32\": 1\n";
+    text.replace(text.find(priority), priority.size(), "\"uint32\": " + std::string(c.number));
+    const auto path = scratch.file("huge.model.json");
+    std::ofstream(path) << text;
+    const CliRun run = vantor("save " + path.string() + " -o " + scratch.file("no.json").string());
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("no.json")));
+  }
 }
 
 // A port mapping a script made without a block, and one without its parent named, are saved
@@ -239,6 +248,22 @@ TEST(SavedObjectOrder, ObjectsNumberedInAnyOrderLoadTheSameAndSaveInTheirOwnOrde
     }
   }
   EXPECT_GE(examples, 8);
+}
+
+// A child of the mapping set from a script is linked to it as a reload links it: what the set
+// wrote saves again to the same bytes.
+TEST_F(SavedMappingCliTest, AChildSetFromAScriptSavesAsItLoadsBack) {
+  for (const char* child : {"DefaultsMapping 'new:DataDefaults{}'",
+                            "CppClassReference 'new:CppClassReference{\"ClassName\": \"C\"}'"}) {
+    SCOPED_TRACE(child);
+    const auto once = scratch.file("once.json");
+    const auto twice = scratch.file("twice.json");
+    ASSERT_EQ(vantor("set " + example("ports.model.json") + " " + child + " -o " + once.string())
+                  .exitCode,
+              0);
+    ASSERT_EQ(vantor("save " + once.string() + " -o " + twice.string()).exitCode, 0);
+    EXPECT_EQ(readFile(once), readFile(twice));
+  }
 }
 
 }  // namespace

@@ -85,8 +85,8 @@ class IndexedNames {
 TEST(NameIndexTest, EachNameGivesItsSlotsAcrossRemovalsAndGrowth) {
   struct Case {
     const char* what;
-    std::size_t names;    // distinct names f0, f1, ...
-    std::size_t repeats;  // slots per name, entered name after name
+    std::size_t names;         // distinct names f0, f1, ...
+    std::size_t repeats;       // slots per name, entered name after name
     std::size_t removedEvery;  // every n-th slot removed; 0 for none
   };
   // The index starts at 16 cells and grows past half full: the 9th name grows it.

@@ -84,8 +84,7 @@ TEST(PrefetchedWalkTest, ObjectsTheElementsLeadToAreVisitedInTheirOrderAfterThei
       {{}, ""},
       {{0}, "p0 v0 o0 "},
       {{0, 1, 2}, "p0 p1 p2 v0 v1 v2 o0 o10 "},
-      {{0, 1, 2, 3, 4, 5, 6},
-       "p0 p1 p2 p3 p4 v0 p5 v1 p6 v2 o0 v3 o10 v4 v5 o30 v6 o40 o60 "},
+      {{0, 1, 2, 3, 4, 5, 6}, "p0 p1 p2 p3 p4 v0 p5 v1 p6 v2 o0 v3 o10 v4 v5 o30 v6 o40 o60 "},
   };
   for (const Case& c : cases) EXPECT_EQ(followed(c.elements), c.events);
 }

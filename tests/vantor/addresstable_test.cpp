@@ -66,9 +66,9 @@ class AddressTableTest : public ::testing::Test {
   std::map<std::size_t, std::size_t> expected;
 };
 
-using Tables = ::testing::Types<vn::AddressTable<std::size_t>,
-                                vn::AddressTable<std::size_t, AtTheLastCell>,
-                                vn::AddressTable<std::size_t, ByAddress>>;
+using Tables =
+    ::testing::Types<vn::AddressTable<std::size_t>, vn::AddressTable<std::size_t, AtTheLastCell>,
+                     vn::AddressTable<std::size_t, ByAddress>>;
 TYPED_TEST_SUITE(AddressTableTest, Tables);
 
 std::vector<std::size_t> range(std::size_t from, std::size_t to, std::size_t step = 1) {
@@ -139,7 +139,7 @@ TEST(AddressTable, ProbesReachAcrossTheEndOfTheArrayUnlessAHoleLiesBetween) {
   };
   // The hole lies past the key's cell: a removal asks only about cells after the hole.
   const Case cases[] = {
-      {2, 0, 5, true},    {2, 2, 5, false},   {2, 4, 5, false}, {5, 4, 5, true},
+      {2, 0, 5, true},    {2, 2, 5, false},   {2, 4, 5, false},  {5, 4, 5, true},
       {14, 3, 1, true},   {14, 15, 1, false}, {14, 0, 1, false}, {14, 14, 1, false},
       {15, 14, 15, true}, {0, 15, 0, true},
   };

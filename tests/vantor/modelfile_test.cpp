@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <limits>
 
 #include "vantor/diagnostic.hpp"
 #include "vantor/feature.hpp"
@@ -78,6 +79,7 @@ TEST_F(ModelFile, LoadsEveryKindOfContent) {
   EXPECT_EQ(all[8]->getDDSProfile(), "(default)");
   EXPECT_EQ(all[4]->spec().libraryReference, u"lib/Deep");
   EXPECT_TRUE(all[5]->isWithinLibraryReference());
+  EXPECT_TRUE(all[5]->spec().modelArgument);
   EXPECT_FALSE(all[4]->isWithinLibraryReference());
   EXPECT_TRUE(all[7]->isDataTransferCapable());
 }
@@ -166,6 +168,7 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
       {"syntax: a NUL byte ends no text", std::string("{}@") + '\0' + "{\"a\": 1}",
        "vantor:modelfile:SyntaxError"},
       {"syntax: number out of range", "{\"format\": @1e400}", "vantor:modelfile:SyntaxError"},
+      {"syntax: number too small", "{\"format\": @-1e-400}", "vantor:modelfile:SyntaxError"},
       {"syntax: lone surrogate", "{\"format\": @\"\\ud800\"}", "vantor:modelfile:SyntaxError"},
       {"syntax: control character in a text", "{\"format\": @\"a\x01\"}",
        "vantor:modelfile:SyntaxError"},
@@ -204,6 +207,9 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
        "vantor:modelfile:InvalidContent"},
       {"composite port on a gain",
        modelWith(R"(  {"type": "Gain", "name": "G", "compositePort": @"Bus"})"),
+       "vantor:modelfile:InvalidContent"},
+      {"model file with a NUL",
+       modelWith(R"(  {"type": "ModelReference", "name": "R", "modelFile": @"a.json\u0000b"})"),
        "vantor:modelfile:InvalidContent"},
       {"element without a composite port",
        modelWith(R"(  {"type": "Inport", "name": "I", "port": 1, "element": @"a"})"),
@@ -272,6 +278,12 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
       {"do-not-check mark on a gain",
        modelWith(R"(  {"type": "Gain", "name": "G", "doNotCheck": @true})"),
        "vantor:modelfile:InvalidContent"},
+      {"model argument mark on a port",
+       modelWith(R"(  {"type": "Inport", "name": "I", "port": 1, "modelArgument": @true})"),
+       "vantor:modelfile:InvalidContent"},
+      {"model argument mark of no logical",
+       modelWith(R"(  {"type": "Constant", "name": "K", "modelArgument": @1})"),
+       "vantor:modelfile:WrongType"},
       {"model reference without a file", modelWith(R"(  @{"type": "ModelReference", "name": "R"})"),
        "vantor:modelfile:InvalidContent"},
       {"referenced file missing",
@@ -379,6 +391,14 @@ TEST_F(ModelFile, ABlockAloneReadsAsInAFile) {
   }
 }
 
+// The smallest numbers a double holds, and 0 written with any exponent, are in range.
+TEST_F(ModelFile, NumbersAtTheFootOfTheRangeLoad) {
+  const auto model = vn::loadModelText(
+      modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": [5e-324, 0e-400]})"), "m.json");
+  EXPECT_EQ(model->blocks().front()->getSampleTime(),
+            (VNSampleTime{std::numeric_limits<double>::denorm_min(), 0.0}));
+}
+
 // Subsystems nested as deep as the nesting limit lets a file have them.
 TEST_F(ModelFile, BlocksNestedToTheLimitLoad) {
   constexpr int kDepth = 255;  // an object and an array per level, within 512
@@ -389,6 +409,34 @@ TEST_F(ModelFile, BlocksNestedToTheLimitLoad) {
       R"({"format": "vantor-model", "version": "1.0", "name": "m", "blocks": [)" + blocks + "]}";
   const auto model = vn::loadModelText(text, "deep.json");
   EXPECT_EQ(model->blockCount(), static_cast<std::size_t>(kDepth));
+}
+
+// A save writes blocks nested as deep as the reader reads them, and refuses one level more,
+// leaving no file.
+TEST_F(ModelFile, ASaveRefusesBlocksNestedDeeperThanTheReaderReads) {
+  const testutil::ScratchDirectory scratch;
+  for (const int depth : {255, 256}) {
+    VNRootBD model(u"m");
+    VNBlockSpec subsystem;
+    subsystem.type = VN_BLOCK_SUBSYSTEM;
+    subsystem.name = u"S";
+    VNBlock* inside = &model.addBlock(subsystem);
+    for (int i = 1; i < depth; ++i) inside = &inside->addChild(subsystem);
+    const std::string file = scratch.file("deep.json");
+    try {
+      vn::saveModelFile(model, file);
+      EXPECT_EQ(depth, 255);
+      EXPECT_EQ(vn::loadModelFile(file)->blockCount(), 255u);
+    } catch (const vn::IException& e) {
+      EXPECT_EQ(depth, 256);
+      EXPECT_EQ(e.diagnostic().front().message,
+                "Cannot save the model m: its blocks nest 256 levels deep, and a model file holds "
+                "blocks nested at most 255 levels deep (objects and arrays within 512 levels); "
+                "nothing was written.");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1)
+          << "the file of 255 levels, no temporary file";
+    }
+  }
 }
 
 // The limit holds for a text, for a file before it is read and for a file a model references.
@@ -437,13 +485,12 @@ using ModelFileWriting = ModelFile;
 
 // Writing a model gives back a file that loads to the same model, key for key.
 TEST_F(ModelFileWriting, EveryKeySurvivesSaveLoadSave) {
-  const auto model =
-      vn::loadModelFile(std::filesystem::path(TEST_DATA_DIR) / "everything.model.json");
+  const auto model = vn::loadModelFile(kData / "everything.model.json");
   const std::string saved = vn::modelToText(*model);
   EXPECT_EQ(vn::modelToText(*vn::loadModelText(saved, "saved.json")), saved);
   for (const char* key :
        {"\"ddsTopic\"", "\"ddsProfile\"", "\"libraryReference\"", "\"sampleTime\"",
-        "\"outputFunctionCall\"", "\"isVantorFunction\"", "\"functionName\""})
+        "\"outputFunctionCall\"", "\"isVantorFunction\"", "\"functionName\"", "\"modelArgument\""})
     EXPECT_NE(saved.find(key), std::string::npos) << key << " was not written";
 }
 

@@ -13,6 +13,7 @@
 #include "CommandOptions.hpp"
 #include "Progress.hpp"
 #include "Session.hpp"
+#include "SyncCommand.hpp"
 #include "Usage.hpp"
 
 namespace vantor_cli {
@@ -271,8 +272,7 @@ Command compileCommand() {
             return [arguments](Session& session) {
               // The legacy prototype flag that sync sets is not saved: it holds in this process.
               if (arguments->sync) {
-                const Phase syncing("sync");
-                session.mapping().sync();
+                syncMapping(session);
               }
               const std::shared_ptr<const VNCompBD> compiled =
                   compileForCodeGenerationAsAsked(session.model(), arguments->request);

@@ -51,28 +51,12 @@ struct DescribeOptions {
 };
 
 void runGet(const Session& session, const GetOptions& options) {
-  const qvArray root = session.root();
-  const std::vector<PathStep> path = parsePath(options.path);
-  const vn::mi::PropInfo* property = lastProperty(root, path);
-  const bool isList = property && property->holdsList && !path.back().index;
-  printValue(session, valueAt(root, path), isList, options.json, options.path);
+  const PathValue read = valueAtPath(session, options.path);
+  printValue(session, read.value, read.isList, options.json, options.path);
 }
 
 void runSet(const Session& session, const SetOptions& options, bool sayNotWritten) {
-  const qvArray root = session.root();
-  const std::vector<PathStep> path = parsePath(options.path);
-  if (path.empty()) throw UsageError("set needs the PATH of a property");
-  const PathStep& last = path.back();
-  if (last.index)
-    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
-        "vantor:cli", "BadPath",
-        {options.path, "a list element cannot be set; set a property of it"}));
-  const qvArray owner = valueAt(root, {path.begin(), path.end() - 1});
-  const vn::mi::PropInfo& property = offeredProperty(owner, last.property);
-  const qvArray current = property.getter ? vn::mi::getProperty(owner, property.name) : qvArray();
-  const qvArray value =
-      valueFromText(options.value, setterType(property, current), root, {property.name});
-  setPropertyOrSuggest(owner, property, value);
+  setFromText(session, options.path, options.value);
   writeIfAsked(session, options.output, sayNotWritten);
 }
 
@@ -112,29 +96,16 @@ std::string savedMappingText(const Session& session) {
 }
 
 void runCall(const Session& session, const CallOptions& options, bool sayNotWritten) {
-  const qvArray root = session.root();
-  const auto [path, name] = parseMemberPath(options.method);
-  const qvArray self = valueAt(root, path);
-  requireObjects(self, options.method);
-  if (self.numel() != 1)
-    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
-        "vantor:cli", "BadPath",
-        {options.method,
-         "a method is called on one object; choose one with an index, as in List(1)"}));
-  const vn::mi::MethodInfo& method = methodOf(self, name);
   // Whether the call changed what a save would write tells whether to say it is not written.
   const bool watch = sayNotWritten && options.output.path.empty();
   const std::string before = watch ? savedMappingText(session) : "";
-  for (const qvArray& output :
-       vn::mi::callMethod(method.name, methodInputs(method, self, root, options.arguments)))
+  for (const qvArray& output : callFromText(session, options.method, options.arguments))
     printValue(session, output, false, options.json, options.method);
   writeIfAsked(session, options.output, watch && savedMappingText(session) != before);
 }
 
 void runDescribe(const Session& session, const DescribeOptions& options) {
-  const qvArray object = valueAt(session.root(), parsePath(options.path));
-  requireObjects(object, options.path);
-  const nlohmann::ordered_json described = describeObject(object);
+  const nlohmann::ordered_json described = describePath(session, options.path);
   if (options.json)
     std::cout << described.dump(2) << "\n";
   else
@@ -142,6 +113,48 @@ void runDescribe(const Session& session, const DescribeOptions& options) {
 }
 
 }  // namespace
+
+PathValue valueAtPath(const Session& session, const std::string& pathText) {
+  const qvArray root = session.root();
+  const std::vector<PathStep> path = parsePath(pathText);
+  const vn::mi::PropInfo* property = lastProperty(root, path);
+  return {valueAt(root, path), property && property->holdsList && !path.back().index};
+}
+
+void setFromText(const Session& session, const std::string& pathText, const std::string& text) {
+  const qvArray root = session.root();
+  const std::vector<PathStep> path = parsePath(pathText);
+  if (path.empty()) throw UsageError("set needs the PATH of a property");
+  const PathStep& last = path.back();
+  if (last.index)
+    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
+        "vantor:cli", "BadPath", {pathText, "a list element cannot be set; set a property of it"}));
+  const qvArray owner = valueAt(root, {path.begin(), path.end() - 1});
+  const vn::mi::PropInfo& property = offeredProperty(owner, last.property);
+  const qvArray current = property.getter ? vn::mi::getProperty(owner, property.name) : qvArray();
+  const qvArray value = valueFromText(text, setterType(property, current), root, {property.name});
+  setPropertyOrSuggest(owner, property, value);
+}
+
+std::vector<qvArray> callFromText(const Session& session, const std::string& methodPath,
+                                  const std::vector<std::string>& arguments) {
+  const qvArray root = session.root();
+  const auto [path, name] = parseMemberPath(methodPath);
+  const qvArray self = valueAt(root, path);
+  requireObjects(self, methodPath);
+  if (self.numel() != 1)
+    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
+        "vantor:cli", "BadPath",
+        {methodPath, "a method is called on one object; choose one with an index, as in List(1)"}));
+  const vn::mi::MethodInfo& method = methodOf(self, name);
+  return vn::mi::callMethod(method.name, methodInputs(method, self, root, arguments));
+}
+
+nlohmann::ordered_json describePath(const Session& session, const std::string& pathText) {
+  const qvArray object = valueAt(session.root(), parsePath(pathText));
+  requireObjects(object, pathText);
+  return describeObject(object);
+}
 
 Command showCommand() {
   return {"show",

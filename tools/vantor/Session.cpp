@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -95,10 +96,7 @@ std::unique_ptr<VNRootBD> loadFile(const std::string& path) {
 }
 
 void printEvent(vn::mi::Handle& source, const std::string& name, const obex::COSEventData& data) {
-  std::cout << "event " << name << " on " << source.getFullyQualifiedObexTypeName();
-  const qvArray user = data.getUserData();
-  if (user.hasField("Source")) std::cout << ": " << user.field("Source").toUtf8();
-  std::cout << "\n";
+  std::cout << eventText(source, name, data) << "\n";
 }
 
 void listenToEvents(bool listen) { vn::mi::setGlobalListener(listen ? printEvent : nullptr); }
@@ -116,6 +114,24 @@ class EventsMuted {
 };
 
 }  // namespace
+
+std::string eventText(vn::mi::Handle& source, const std::string& name,
+                      const obex::COSEventData& data) {
+  std::string text = "event " + name + " on " + source.getFullyQualifiedObexTypeName();
+  const qvArray user = data.getUserData();
+  if (user.hasField("Source")) text += ": " + user.field("Source").toUtf8();
+  return text;
+}
+
+EventCapture::EventCapture(const Session& session) : printing_(session.showsEvents()) {
+  vn::mi::setGlobalListener(
+      [this](vn::mi::Handle& source, const std::string& name, const obex::COSEventData& data) {
+        events_.push_back(eventText(source, name, data));
+        if (printing_) std::cout << events_.back() << "\n";
+      });
+}
+
+EventCapture::~EventCapture() { listenToEvents(printing_); }
 
 void addGlobalOptions(CLI::App& parser, GlobalOptions& options) {
   parser.add_option(kPlugin.name, options.plugin, kPlugin.help)->type_name(kPlugin.value);
@@ -164,6 +180,21 @@ void Session::load(const std::string& path) {
     const EventsMuted muted(options_.events);
     loaded = loadAtFileLevels(path);
   }
+  const bool saved = hasCppMapping(*loaded);
+  take(std::move(loaded), path);
+  mappingIsKnown_ = saved;
+}
+
+void Session::restore(const std::string& text) {
+  std::unique_ptr<VNRootBD> loaded;
+  {
+    const EventsMuted muted(options_.events);
+    loaded = loadTextAtFileLevels(text, modelPath_);
+  }
+  take(std::move(loaded), modelPath_);
+}
+
+void Session::take(std::unique_ptr<VNRootBD> loaded, const std::string& path) {
   applyFeatureLevels();
   vn::ModelMapping& mapping = cppMappingOf(*loaded);
   model_ = std::move(loaded);
@@ -199,13 +230,16 @@ Session::~Session() {
 }
 
 void Session::save(const std::string& path, bool dropUnofferedValues) const {
-  const vn::SaveOptions options{.dropUnofferedValues = dropUnofferedValues};
+  vn::SaveOptions options{.dropUnofferedValues = dropUnofferedValues};
   const Phase writing("write");
   try {
-    if (path == "-")
+    if (path == "-") {
+      // Whoever keeps the text reads it from here.
+      options.readFrom = std::filesystem::current_path();
       (modelOutput_ ? *modelOutput_ : std::cout) << vn::modelToText(model(), options) << std::flush;
-    else
+    } else {
       vn::saveModelFile(model(), path, options);
+    }
   } catch (const vn::IException& error) {
     if (!error.diagnostic().has("vantor:modelfile:WouldDropValues")) throw;
     vn::Diagnostic refusal = error.diagnostic();
@@ -214,24 +248,42 @@ void Session::save(const std::string& path, bool dropUnofferedValues) const {
   }
 }
 
-std::unique_ptr<VNRootBD> loadAtFileLevels(const std::string& path) {
+namespace {
+
+template <class Load>
+std::unique_ptr<VNRootBD> atFileLevels(const Load& load) {
   std::vector<std::pair<VnFeature*, int>> before;
   for (VnFeature* feature : VnFeature::all()) {
     before.emplace_back(feature, feature->level());
     feature->setLevel(feature->defaultLevel());
   }
   try {
-    return loadFile(path);
+    return load();
   } catch (...) {
     for (const auto& [feature, level] : before) feature->setLevel(level);
     throw;
   }
 }
 
+}  // namespace
+
+std::unique_ptr<VNRootBD> loadAtFileLevels(const std::string& path) {
+  return atFileLevels([&] { return loadFile(path); });
+}
+
+std::unique_ptr<VNRootBD> loadTextAtFileLevels(const std::string& text,
+                                               const std::string& sourceName) {
+  return atFileLevels([&] { return vn::loadModelText(text, sourceName); });
+}
+
 vn::ModelMapping& cppMappingOf(VNRootBD& model) {
   vn::MappingManager& manager = model.getMappingManager();
   if (vn::ModelMapping* saved = manager.getActiveModelMapping(kMappingKey)) return *saved;
   return manager.createModelMapping(kMappingKey);
+}
+
+bool hasCppMapping(const VNRootBD& model) {
+  return model.getMappingManager().getActiveModelMapping(kMappingKey) != nullptr;
 }
 
 void printWarnings() {

@@ -12,6 +12,12 @@
 
 namespace vantor_cli {
 
+void syncMapping(Session& session) {
+  const Phase syncing("sync");
+  session.mapping().sync();
+  session.noteMappingSynced();
+}
+
 Command syncCommand() {
   return {"sync",
           "Bring the model's C++ mapping in line with the model, as the host does",
@@ -20,10 +26,7 @@ Command syncCommand() {
             auto output = std::make_shared<OutputOptions>();
             addOutputOptions(parser, *output, false);
             return [output, alone = !context.inScript](Session& session) {
-              {
-                const Phase syncing("sync");
-                session.mapping().sync();
-              }
+              syncMapping(session);
               writeIfAsked(session, *output, alone);
             };
           },

@@ -29,21 +29,25 @@ struct BlockTypeInfo {
   bool hasDDSTopic;
   bool transfersData;
   bool referencesModel;
+  bool hasParameter;  // a gain or a value, which may be a model parameter argument
 };
 
 constexpr BlockTypeInfo kBlockTypes[] = {
-    {VN_BLOCK_INPORT, "Inport", true, true, false, false, false, false, true, false, false},
-    {VN_BLOCK_OUTPORT, "Outport", true, false, false, false, false, false, true, false, false},
-    {VN_BLOCK_SUBSYSTEM, "SubSystem", false, false, true, true, true, true, false, false, false},
+    {VN_BLOCK_INPORT, "Inport", true, true, false, false, false, false, true, false, false, false},
+    {VN_BLOCK_OUTPORT, "Outport", true, false, false, false, false, false, true, false, false,
+     false},
+    {VN_BLOCK_SUBSYSTEM, "SubSystem", false, false, true, true, true, true, false, false, false,
+     false},
     {VN_BLOCK_FUNCTION_CALLER, "FunctionCaller", false, false, false, true, false, false, false,
-     false, false},
+     false, false, false},
     {VN_BLOCK_RATE_TRANSITION, "RateTransition", false, false, false, false, false, false, false,
-     true, false},
-    {VN_BLOCK_GAIN, "Gain", false, false, false, false, false, false, false, false, false},
-    {VN_BLOCK_CONSTANT, "Constant", false, false, false, false, false, false, false, false, false},
+     true, false, false},
+    {VN_BLOCK_GAIN, "Gain", false, false, false, false, false, false, false, false, false, true},
+    {VN_BLOCK_CONSTANT, "Constant", false, false, false, false, false, false, false, false, false,
+     true},
     {VN_BLOCK_MODEL_REFERENCE, "ModelReference", false, false, false, false, false, false, false,
-     false, true},
-    {VN_BLOCK_CHART, "Chart", false, false, false, false, true, false, false, false, false},
+     false, true, false},
+    {VN_BLOCK_CHART, "Chart", false, false, false, false, true, false, false, false, false, false},
 };
 
 const BlockTypeInfo* findType(std::int32_t code) {
@@ -116,7 +120,10 @@ void checkBlockSpec(const VNBlockSpec& spec, const std::string& name) {
     raise("ElementWithoutCompositePort", {name});
   checkAttribute(type->referencesModel, !spec.modelFile.empty(), name, "modelFile", *type);
   if (type->referencesModel && spec.modelFile.empty()) raise("NoModelFile", {name});
+  // A file name ends at a NUL: the file opened would be another than the one named.
+  if (spec.modelFile.find('\0') != std::string::npos) raise("NulInModelFile", {name});
   checkAttribute(type->hasFunctionName, spec.doNotCheck, name, "doNotCheck", *type);
+  checkAttribute(type->hasParameter, spec.modelArgument, name, "modelArgument", *type);
   const bool visibilityGiven = spec.functionVisibility != VN_FUNCTION_GLOBAL;
   checkAttribute(type->canBeVantorFunction, visibilityGiven, name, "functionVisibility", *type);
   const auto visibilities = {VN_FUNCTION_SCOPED, VN_FUNCTION_GLOBAL, VN_FUNCTION_EXPORTED};
@@ -174,23 +181,6 @@ std::u16string escapedName(const std::u16string& name) {
     if (unit == u'/') escaped += u'/';
   }
   return escaped;
-}
-
-// Depth first in graphical order, without recursion: nesting is as deep as the model makes it.
-void collectDepthFirst(const VNGraph& graph, std::vector<VNBlock*>& out) {
-  std::vector<std::pair<VNGraph::const_iterator, VNGraph::const_iterator>> pending = {
-      {graph.begin(), graph.end()}};
-  while (!pending.empty()) {
-    auto& [next, end] = pending.back();
-    if (next == end) {
-      pending.pop_back();
-      continue;
-    }
-    const VNBlock& block = **next++;
-    out.push_back(const_cast<VNBlock*>(&block));
-    if (!block.children().empty())
-      pending.emplace_back(block.children().begin(), block.children().end());
-  }
 }
 
 const char* kindName(const VNSettingValue& value) {
@@ -445,7 +435,8 @@ void VNRootBD::reserveBlocks(std::size_t count) {
 
 std::vector<VNBlock*> VNRootBD::allBlocks() const {
   std::vector<VNBlock*> all;
-  collectDepthFirst(blocks_, all);
+  all.reserve(blockCount());
+  vn::walkBlocks(blocks_, [&all](VNBlock& block) { all.push_back(&block); });
   return all;
 }
 

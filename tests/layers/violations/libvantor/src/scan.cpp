@@ -1,3 +1,1 @@
-void scan(const int* values) {
-  __builtin_prefetch(values);
-}
+void scan(const int* values) { __builtin_prefetch(values); }
