@@ -37,8 +37,8 @@ namespace {
 
 constexpr const char* kSourcePath = "mapping/CppModelMapping";
 
-template <class T>
-void adoptEntries(const MappingList<T>& list, CppModelMapping* parent) {
+template <class T, class Ownership>
+void adoptEntries(const MappingList<T, Ownership>& list, CppModelMapping* parent) {
   for (T* entry : list) entry->setParentMapping(parent);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,7 +12,8 @@
 
 #include "host/Export.hpp"
 #include "mapping/KeptOfferedTexts.hpp"
-#include "mapping/MappingList.hpp"
+#include "mapping/OwnedEntries.hpp"
+#include "mapping/ReferredEntries.hpp"
 #include "mapping/StepArgumentCache.hpp"
 
 class VNBlock;
@@ -33,10 +35,10 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
  public:
   // The port lists refer to block mappings that the host's per-block table owns; the function
   // lists own their entries.
-  using BlockMappingList = MappingList<BlockMapping>;
-  using EntryPointList = MappingList<EntryPointMapping>;
-  using PeriodicList = MappingList<PeriodicFunctionMapping>;
-  using VantorFunctionList = MappingList<VantorFunctionMapping>;
+  using BlockMappingList = ReferringList<BlockMapping>;
+  using EntryPointList = OwningList<EntryPointMapping>;
+  using PeriodicList = OwningList<PeriodicFunctionMapping>;
+  using VantorFunctionList = OwningList<VantorFunctionMapping>;
 
   // Events fired on the model mapping and its children.
   static const std::string inportMappingEntityAddedMsg;
@@ -177,6 +179,9 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   void unmapFcnCalls();
   void mapStepFunction() {}
   void unmapStepFunction() {}
+  // A text the root ports offer the structural checksum may have changed (a port took another
+  // customisation, or a field of one changed): the next checksum builds the texts again.
+  void offeredTextsChanged() const { offeredTexts_.forget(); }
   // Adds the class reference, the one-shot, output, update and reset entries front to back,
   // the Vantor functions, the function-call inports and the DDS data model, in that order;
   // answers the kept checksum text of each root port's message customisation, inports first.
@@ -275,18 +280,23 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
  private:
   DataDefaults* linkedDataDefaults() const;
 
-  BlockMappingList inports_{this, ListOwnership::RefersTo};
-  BlockMappingList outports_{this, ListOwnership::RefersTo};
+  // What every list tells this mapping of a change of its entries.
+  std::function<void()> listChanged() {
+    return [this] { offeredTextsChanged(); };
+  }
+
   // The root ports' checksum texts as the last structural checksum offered them; a copy of the
-  // mapping starts without.
+  // mapping starts without. Before the lists, which tell it of their changes until they go.
   mutable KeptOfferedTexts offeredTexts_;
-  BlockMappingList fcnCallInports_{this, ListOwnership::RefersTo};
-  BlockMappingList rtbMappings_{this, ListOwnership::RefersTo};
-  EntryPointList oneShotFcns_{this, ListOwnership::Owns};
-  PeriodicList outputFcns_{this, ListOwnership::Owns};
-  PeriodicList updateFcns_{this, ListOwnership::Owns};
-  EntryPointList resetFcns_{this, ListOwnership::Owns};
-  VantorFunctionList vantorFcns_{this, ListOwnership::Owns};
+  BlockMappingList inports_{this, listChanged()};
+  BlockMappingList outports_{this, listChanged()};
+  BlockMappingList fcnCallInports_{this, listChanged()};
+  BlockMappingList rtbMappings_{this, listChanged()};
+  EntryPointList oneShotFcns_{this, listChanged()};
+  PeriodicList outputFcns_{this, listChanged()};
+  PeriodicList updateFcns_{this, listChanged()};
+  EntryPointList resetFcns_{this, listChanged()};
+  VantorFunctionList vantorFcns_{this, listChanged()};
   CodeSpecifications::DeploymentType deploymentType_{0};
   std::string softwareArtifactName_;
   std::shared_ptr<DataDefaults> dataDefaults_;

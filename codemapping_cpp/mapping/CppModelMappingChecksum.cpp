@@ -27,7 +27,7 @@ namespace codemapping_cpp {
 namespace {
 
 template <class T>
-void addEntries(const MappingList<T>& list, const VNCompBD& compiled, vnChecksumInfoRec& record) {
+void addEntries(const OwningList<T>& list, const VNCompBD& compiled, vnChecksumInfoRec& record) {
   for (const T* entry : list) entry->AddToMdlStructuralChecksum(compiled, record);
 }
 
@@ -43,7 +43,7 @@ const MessageCustomization* customizationOf(const BlockMapping& entry) {
 // their customisations lie wherever they were made: each is fetched ahead while the texts
 // before are read.
 template <class P>
-void visitKeptTexts(const MappingList<BlockMapping>& ports,
+void visitKeptTexts(const CppModelMapping::BlockMappingList& ports,
                     const std::function<void(std::string_view)>& visit) {
   constexpr std::size_t kFetchAhead = 8;
   visitFollowedPrefetched<kFetchAhead>(
@@ -53,8 +53,8 @@ void visitKeptTexts(const MappingList<BlockMapping>& ports,
 }
 
 // The root ports' kept texts, inports then outports, in the order the ports give them.
-void offerPortTexts(const MappingList<BlockMapping>& inports,
-                    const MappingList<BlockMapping>& outports,
+void offerPortTexts(const CppModelMapping::BlockMappingList& inports,
+                    const CppModelMapping::BlockMappingList& outports,
                     const std::function<void(std::string_view)>& offer) {
   visitKeptTexts<MessagePortMapping<Inport>>(inports, offer);
   visitKeptTexts<MessagePortMapping<Outport>>(outports, offer);

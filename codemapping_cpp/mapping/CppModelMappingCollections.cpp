@@ -21,7 +21,7 @@ constexpr const char16_t* kInitialize = u"Initialize";
 constexpr const char16_t* kTerminate = u"Terminate";
 
 template <class M>
-std::vector<M*> firstNamed(const MappingList<M>& list, const std::u16string& name) {
+std::vector<M*> firstNamed(const OwningList<M>& list, const std::u16string& name) {
   M* found = list.findByName(name);
   return found ? std::vector<M*>{found} : std::vector<M*>{};
 }

@@ -22,8 +22,8 @@ constexpr const char* kPeriodicClass = scriptClassName<PeriodicFunctionMapping>;
 constexpr const char* kVantorFunctionClass = scriptClassName<VantorFunctionMapping>;
 constexpr const char* kHeterogeneous = "pelmo.mixin.Heterogeneous";
 
-template <class T>
-SharedQv listToM(const MappingList<T>& list, const char* elementClass) {
+template <class T, class Ownership>
+SharedQv listToM(const MappingList<T, Ownership>& list, const char* elementClass) {
   if (list.empty()) return makeSharedQv(qvArray::objects(elementClass, 0, 0));
   qvArray array = qvArray::objects(elementClass, 1, list.size());
   bool heterogeneous = false;
@@ -55,8 +55,8 @@ bool isListedElsewhere(const T& element) {
 // Appends what the value holds of the element class. An object already in this list is kept
 // once. An object that C++ holds elsewhere, or that another mapping lists, is not taken from
 // there; an owning list takes over what it appends from the scripting side.
-template <class T>
-void appendFromM(MappingList<T>& list, const SharedQv& value, const char* elementClass) {
+template <class T, class Ownership>
+void appendFromM(MappingList<T, Ownership>& list, const SharedQv& value, const char* elementClass) {
   if (!value || value->type() != qvArray::Type::Object) return;
   // Every element is resolved before any is appended: a deleted one raises with the list as it was.
   std::vector<T*> elements(value->numel());

@@ -71,8 +71,8 @@ void destroyAfterFiring(const CppModelMapping& mapping, CppModelMapping::BlockMa
 
 // An entry announced to listeners, unless one of them took it out of its list (a script that
 // still refers to it keeps it, unlisted) or deleted it.
-template <class T>
-T* stillListed(const MappingList<T>& list, const vn::mi::WeakRef<T>& entry) {
+template <class T, class Ownership>
+T* stillListed(const MappingList<T, Ownership>& list, const vn::mi::WeakRef<T>& entry) {
   return entry && list.contains(entry.get()) ? entry.get() : nullptr;
 }
 

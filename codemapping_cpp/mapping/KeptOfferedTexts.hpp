@@ -1,21 +1,20 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/Export.hpp"
-#include "mapping/OfferedTextsRevision.hpp"
 
 namespace codemapping_cpp {
 
-// The texts a model mapping offers the structural checksum, end to end in one buffer, kept at
-// one offeredTextsRevision(): a checksum of an unchanged mapping reads them in order from one
-// place rather than from its ports, which lie scattered in memory.
+// The texts a model mapping offers the structural checksum, end to end in one buffer, kept until
+// the mapping tells of a change that can alter them (an entry entering or leaving one of its
+// lists, a root port taking another customisation, a field of a port's customisation changing):
+// a checksum of an unchanged mapping reads them in order from one place rather than from its
+// ports, which lie scattered in memory.
 class CODEMAPPING_API KeptOfferedTexts {
  public:
   KeptOfferedTexts() = default;
@@ -23,11 +22,13 @@ class CODEMAPPING_API KeptOfferedTexts {
   KeptOfferedTexts(const KeptOfferedTexts&) = delete;
   KeptOfferedTexts& operator=(const KeptOfferedTexts&) = delete;
 
-  bool isCurrent() const { return keptAt_ == offeredTextsRevision(); }
+  bool isCurrent() const { return current_; }
+  // The texts are to be built again.
+  void forget() { current_ = false; }
   // Builds the texts again: `offer` hands each text to the function it is given, in order.
   template <class Offer>
   void keep(Offer offer) {
-    keptAt_.reset();
+    current_ = false;
     texts_.clear();
     std::vector<std::size_t> ends;
     offer([&](std::string_view text) {
@@ -42,7 +43,7 @@ class CODEMAPPING_API KeptOfferedTexts {
       views_.push_back(std::string_view(texts_).substr(begin, end - begin));
       begin = end;
     }
-    keptAt_ = offeredTextsRevision();
+    current_ = true;
   }
   // The texts in order, valid until they are kept again.
   std::span<const std::string_view> texts() const { return views_; }
@@ -50,7 +51,7 @@ class CODEMAPPING_API KeptOfferedTexts {
  private:
   std::string texts_;
   std::vector<std::string_view> views_;  // into texts_, once it is complete
-  std::optional<std::uint64_t> keptAt_;
+  bool current_ = false;
 };
 
 }  // namespace codemapping_cpp

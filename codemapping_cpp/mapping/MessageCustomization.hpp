@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -7,7 +8,6 @@
 #include <vantor/handle.hpp>
 
 #include "host/Export.hpp"
-#include "mapping/OfferedTextsRevision.hpp"
 
 namespace codemapping_cpp {
 
@@ -16,7 +16,10 @@ namespace codemapping_cpp {
 class CODEMAPPING_API MessageCustomization : public vn::mi::Handle {
  public:
   MessageCustomization() = default;
-  MessageCustomization(const MessageCustomization& other) = default;
+  // A copy has the same fields and tells no one of its changes.
+  MessageCustomization(const MessageCustomization& other)
+      : vn::mi::Handle(other), keptChecksumStr_(other.keptChecksumStr_) {}
+  MessageCustomization& operator=(const MessageCustomization&) = delete;
   ~MessageCustomization() override = default;
 
   static constexpr char kScriptName[] = "MessageCustomization";
@@ -36,13 +39,16 @@ class CODEMAPPING_API MessageCustomization : public vn::mi::Handle {
     if (keptChecksumStr_.empty()) keepChecksumStr();
     return keptChecksumStr_;
   }
+  // Tells `changed` of every change of a field from now on (none: no one): the port mapping
+  // that holds the customisation tells its model mapping.
+  void tellChangesTo(std::function<void()> changed) { changed_ = std::move(changed); }
 
  protected:
   // Every change of a field drops the kept text; a copy keeps the source's, as it has the same
   // fields.
   void dropKeptChecksumStr() {
     keptChecksumStr_.clear();
-    advanceOfferedTextsRevision();
+    if (changed_) changed_();
   }
   // Stores a value other than the field's; an equal one changes nothing.
   template <class T>
@@ -60,6 +66,7 @@ class CODEMAPPING_API MessageCustomization : public vn::mi::Handle {
 
   // Empty until built: no checksum text is empty, as each has its separators.
   mutable std::string keptChecksumStr_;
+  std::function<void()> changed_;
 };
 
 }  // namespace codemapping_cpp

@@ -10,9 +10,9 @@
 
 #include "host/ClassDefinition.hpp"
 #include "host/Features.hpp"
+#include "mapping/CppModelMapping.hpp"
 #include "mapping/DDSMessage.hpp"
 #include "mapping/ModelChange.hpp"
-#include "mapping/OfferedTextsRevision.hpp"
 #include "mapping/PosixMessage.hpp"
 
 namespace codemapping_cpp {
@@ -96,6 +96,7 @@ template <class P>
 MessagePortMapping<P>::MessagePortMapping(const MessagePortMapping& other)
     : BlockMapping(other), kind_(other.kind_) {
   if (other.customization_) customization_ = vn::mi::adoptCppOwned(other.customization_->Copy());
+  watchCustomization();
 }
 
 template <class P>
@@ -154,8 +155,7 @@ void MessagePortMapping<P>::setMessageCustomization(const qvArray& value) {
       vn::mi::Handle::fromM(value, scriptClassName<MessageCustomization>));
   // The copy is made before the held object goes, which may be the given one.
   if (!given) return;
-  customization_ = vn::mi::adoptCppOwned(given->Copy());
-  advanceOfferedTextsRevision();
+  hold(vn::mi::adoptCppOwned(given->Copy()));
 }
 
 template <class P>
@@ -178,8 +178,28 @@ void MessagePortMapping<P>::setMsgCustomizationProperty(const std::string& name,
 template <class P>
 void MessagePortMapping<P>::resetCustomization(MessageCustomizationKind kind) {
   kind_ = kind;
-  customization_ = defaultCustomization(kind);
-  advanceOfferedTextsRevision();
+  hold(defaultCustomization(kind));
+}
+
+template <class P>
+void MessagePortMapping<P>::hold(std::shared_ptr<MessageCustomization> customization) {
+  if (customization_) customization_->tellChangesTo({});
+  customization_ = std::move(customization);
+  watchCustomization();
+  offeredTextChanged();
+}
+
+template <class P>
+void MessagePortMapping<P>::watchCustomization() {
+  if (!customization_) return;
+  customization_->tellChangesTo([port = vn::mi::WeakRef<MessagePortMapping>(this)] {
+    if (const MessagePortMapping* alive = port.get()) alive->offeredTextChanged();
+  });
+}
+
+template <class P>
+void MessagePortMapping<P>::offeredTextChanged() const {
+  if (CppModelMapping* parent = getParentMapping()) parent->offeredTextsChanged();
 }
 
 template class MessagePortMapping<Inport>;

@@ -69,6 +69,12 @@ class CODEMAPPING_API MessagePortMapping final : public BlockMapping {
 
  private:
   void resetCustomization(MessageCustomizationKind kind);
+  // Holds `customization` in place of the one before, told of its changes; the model mapping
+  // is told that the port's checksum text changed.
+  void hold(std::shared_ptr<MessageCustomization> customization);
+  // Has the held customisation tell this port of its changes, for as long as the port lives.
+  void watchCustomization();
+  void offeredTextChanged() const;
 
   std::shared_ptr<MessageCustomization> customization_;
   MessageCustomizationKind kind_ = MessageCustomizationKind_NONE;

@@ -116,7 +116,12 @@ class NameIndex {
     std::size_t at = 0;
     for (; at + kUnitsPerStep <= name.size(); at += kUnitsPerStep) {
       std::uint64_t step = 0;
+// GCC takes the copy for a read past the end of a short name it sees whole (a literal), which
+// the loop's bound excludes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
       std::memcpy(&step, name.data() + at, sizeof step);
+#pragma GCC diagnostic pop
       bits = mixed(bits, step);
     }
     // The last units by shifts: a short copy would stall the load that reads it back.

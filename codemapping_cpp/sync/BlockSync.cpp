@@ -28,7 +28,7 @@ B* attachedMapping(const M& mapping, const VNBlock& block) {
 // A port list and the events of its additions and removals.
 template <class B>
 struct PortList {
-  MappingList<B>& list;
+  ReferringList<B>& list;
   const std::string& added;
   const std::string& deleted;
 };
@@ -88,7 +88,7 @@ void unmapFromList(M& mapping, VNBlock& block, const PortList<B>& port) {
 
 template <class M, class F>
 void mapFunction(M& mapping, VNBlock& block) {
-  MappingList<F>& functions = mapping.getVnFcnsVecMutable();
+  OwningList<F>& functions = mapping.getVnFcnsVecMutable();
   if (mapping.findIndexofMappingAssociatedWithBlock(functions, &block, true) != 0) return;
   // Not listed: the mapping is a new one, the caller's.
   std::unique_ptr<F> made(mapping.createOrGetFunctionMappingFromBlock(&block));
@@ -102,7 +102,7 @@ void mapFunction(M& mapping, VNBlock& block) {
 
 template <class M, class F>
 void unmapFunction(M& mapping, VNBlock& block) {
-  MappingList<F>& functions = mapping.getVnFcnsVecMutable();
+  OwningList<F>& functions = mapping.getVnFcnsVecMutable();
   const std::size_t position =
       mapping.findIndexofMappingAssociatedWithBlock(functions, &block, false);
   if (position == 0) return;

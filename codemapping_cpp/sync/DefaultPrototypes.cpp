@@ -21,7 +21,7 @@ std::unique_ptr<FunctionPrototype> askHost(const VNBlock* block) {
 
 DefaultPrototypes DefaultPrototypes::forPass(const VNRootBD& model,
                                              const FunctionBlocksAndCallers& noted,
-                                             const MappingList<VantorFunctionMapping>& functions) {
+                                             const OwningList<VantorFunctionMapping>& functions) {
   DefaultPrototypes asked;
   if (!model.definesOrCallsFunctions()) return asked;
   // Per function name, whether its mapping will have a prototype text by then.

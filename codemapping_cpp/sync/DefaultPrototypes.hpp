@@ -7,7 +7,7 @@
 
 #include "host/Export.hpp"
 #include "mapping/FunctionPrototype.hpp"
-#include "mapping/MappingList.hpp"
+#include "mapping/OwnedEntries.hpp"
 #include "sync/FunctionBlocksAndCallers.hpp"
 
 namespace codemapping_cpp {
@@ -24,7 +24,7 @@ class CODEMAPPING_API DefaultPrototypes {
   // it starts from the function list `functions`: one for the first block of a new function,
   // one for each further block while its function's prototype text stays empty.
   static DefaultPrototypes forPass(const VNRootBD& model, const FunctionBlocksAndCallers& noted,
-                                   const MappingList<VantorFunctionMapping>& functions);
+                                   const OwningList<VantorFunctionMapping>& functions);
 
   // The block's default prototype: the one asked in advance, else asked now.
   std::unique_ptr<FunctionPrototype> take(const VNBlock* block);

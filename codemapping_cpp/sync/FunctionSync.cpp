@@ -19,7 +19,7 @@ namespace {
 // Whether the pass would change the list: the names the blocks carry, in the order first met,
 // are not those of the list's entries in their order.
 template <class F>
-bool listWouldChange(const MappingList<F>& list, const std::vector<VNBlock*>& blocks) {
+bool listWouldChange(const OwningList<F>& list, const std::vector<VNBlock*>& blocks) {
   std::unordered_set<std::u16string> met;
   std::size_t position = 0;
   for (const VNBlock* block : blocks) {
@@ -51,7 +51,7 @@ bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
   const std::vector<VNBlock*> blocks = noted.standsFor(*model)
                                            ? noted.inOrder(selector)
                                            : FunctionBlocksAndCallers::of(*model).inOrder(selector);
-  MappingList<F>& functions = mapping->getVnFcnsVecMutable();
+  OwningList<F>& functions = mapping->getVnFcnsVecMutable();
   if (detectOnly) return listWouldChange(functions, blocks);
   KeptFunctions<F> kept;
   // A script that answers a default prototype may delete the model mapping: the pass stops.
@@ -67,14 +67,14 @@ bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
 
 template <class M, class F>
 void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
-                                          const MappingList<F>& existing, VNBlock* block) {
+                                          const OwningList<F>& existing, VNBlock* block) {
   DefaultPrototypes askedWhenNeeded;
   updateFcnCallerMappingVectorForBlock<M, F>(mapping, kept, existing, block, askedWhenNeeded);
 }
 
 template <class M, class F>
 void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
-                                          const MappingList<F>& existing, VNBlock* block,
+                                          const OwningList<F>& existing, VNBlock* block,
                                           DefaultPrototypes& prototypes) {
   const std::u16string& name = SyncSupport::functionName(*block);
   vn::mi::WeakRef<F>& entry = kept.entryOf(name);
@@ -109,9 +109,9 @@ template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping>(
     CppModelMapping*, int, bool, const FunctionBlocksAndCallers&, DefaultPrototypes&);
 template void updateFcnCallerMappingVectorForBlock<CppModelMapping, VantorFunctionMapping>(
     CppModelMapping*, KeptFunctions<VantorFunctionMapping>&,
-    const MappingList<VantorFunctionMapping>&, VNBlock*);
+    const OwningList<VantorFunctionMapping>&, VNBlock*);
 template void updateFcnCallerMappingVectorForBlock<CppModelMapping, VantorFunctionMapping>(
     CppModelMapping*, KeptFunctions<VantorFunctionMapping>&,
-    const MappingList<VantorFunctionMapping>&, VNBlock*, DefaultPrototypes&);
+    const OwningList<VantorFunctionMapping>&, VNBlock*, DefaultPrototypes&);
 
 }  // namespace codemapping_cpp::MappingServices

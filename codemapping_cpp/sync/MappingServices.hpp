@@ -11,7 +11,7 @@
 #include <vantor/handle.hpp>
 
 #include "host/Export.hpp"
-#include "mapping/MappingList.hpp"
+#include "mapping/OwnedEntries.hpp"
 #include "sync/DefaultPrototypes.hpp"
 #include "sync/FunctionBlocksAndCallers.hpp"
 #include "sync/RootPorts.hpp"
@@ -44,7 +44,7 @@ class KeptFunctions {
     made_.push_back(std::move(made));
   }
   // The list holds what was kept from now on; what it held besides is destroyed.
-  void commitTo(MappingList<F>& list) {
+  void commitTo(OwningList<F>& list) {
     std::vector<F*> entries;
     for (const vn::mi::WeakRef<F>& mapping : kept_)
       if (F* alive = mapping.get()) entries.push_back(alive);
@@ -128,12 +128,12 @@ CODEMAPPING_API bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectO
 // is empty, and a new one its defaults.
 template <class M, class F>
 CODEMAPPING_API void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
-                                                          const MappingList<F>& existing,
+                                                          const OwningList<F>& existing,
                                                           VNBlock* block);
 // The same taking the default prototypes it needs from `prototypes`.
 template <class M, class F>
 CODEMAPPING_API void updateFcnCallerMappingVectorForBlock(M* mapping, KeptFunctions<F>& kept,
-                                                          const MappingList<F>& existing,
+                                                          const OwningList<F>& existing,
                                                           VNBlock* block,
                                                           DefaultPrototypes& prototypes);
 
@@ -170,7 +170,7 @@ CODEMAPPING_API void deleteEntryPointRecord(P* function, M* mapping, bool announ
 // Destroys every entry of a list, last first, without an event. `T` is the entries' pointer
 // type.
 template <class T>
-CODEMAPPING_API void clearMappingVector(MappingList<std::remove_pointer_t<T>>& list);
+CODEMAPPING_API void clearMappingVector(OwningList<std::remove_pointer_t<T>>& list);
 
 // Announces the removal of `count` periodic functions: one, as the single-tasking model's;
 // more, as a multitasking model's with TIDs 0 to count - 1.
@@ -187,7 +187,7 @@ extern template void UpdateStepFunctionProperties<PeriodicFunctionMapping>(Perio
 extern template void deleteEntryPointRecord<PeriodicFunctionMapping, CppModelMapping>(
     PeriodicFunctionMapping*, CppModelMapping*, bool);
 extern template void clearMappingVector<PeriodicFunctionMapping*>(
-    MappingList<PeriodicFunctionMapping>&);
+    OwningList<PeriodicFunctionMapping>&);
 extern template void fireDeleteEventsForAllPeriodicFunctions<CppModelMapping>(CppModelMapping*,
                                                                               std::uint64_t, bool);
 
@@ -211,10 +211,10 @@ extern template bool VnFcnAndCallerHelper<VantorFunctionMapping, CppModelMapping
     CppModelMapping*, int, bool, const FunctionBlocksAndCallers&, DefaultPrototypes&);
 extern template void updateFcnCallerMappingVectorForBlock<CppModelMapping, VantorFunctionMapping>(
     CppModelMapping*, KeptFunctions<VantorFunctionMapping>&,
-    const MappingList<VantorFunctionMapping>&, VNBlock*);
+    const OwningList<VantorFunctionMapping>&, VNBlock*);
 extern template void updateFcnCallerMappingVectorForBlock<CppModelMapping, VantorFunctionMapping>(
     CppModelMapping*, KeptFunctions<VantorFunctionMapping>&,
-    const MappingList<VantorFunctionMapping>&, VNBlock*, DefaultPrototypes&);
+    const OwningList<VantorFunctionMapping>&, VNBlock*, DefaultPrototypes&);
 
 }  // namespace MappingServices
 

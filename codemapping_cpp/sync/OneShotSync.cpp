@@ -49,7 +49,7 @@ std::vector<ResetEvent> resetEventsOf(const VNCompBD& compiled) {
 
 // The reset entries by name; of two of one name, the later in list order.
 template <class F>
-std::map<std::u16string, F*> resetsByName(const MappingList<F>& resets) {
+std::map<std::u16string, F*> resetsByName(const OwningList<F>& resets) {
   std::map<std::u16string, F*> byName;
   for (F* entry : resets) byName.insert_or_assign(entry->getVantorEntryPointFunctionName(), entry);
   return byName;
@@ -68,7 +68,7 @@ std::unique_ptr<F> makeReset(M* mapping, const ResetEvent& event) {
 
 // Whether the pass would make an entry or change the number of entries.
 template <class F>
-bool resetsWouldChange(const MappingList<F>& resets, const std::vector<ResetEvent>& events) {
+bool resetsWouldChange(const OwningList<F>& resets, const std::vector<ResetEvent>& events) {
   const std::map<std::u16string, F*> byName = resetsByName(resets);
   for (const ResetEvent& event : events)
     if (!byName.contains(event.name)) return true;
@@ -104,7 +104,7 @@ bool resetFunctionHelper(M* mapping, bool detectOnly) {
   // Reset events are known only to a current compiled form: without one nothing changes.
   const VNCompBD* compiled = model ? model->getCompBd() : nullptr;
   if (!compiled) return false;
-  MappingList<F>& resets = mapping->getResetFcnsVecMutable();
+  OwningList<F>& resets = mapping->getResetFcnsVecMutable();
   const std::vector<ResetEvent> events = resetEventsOf(*compiled);
   if (detectOnly) return resetsWouldChange(resets, events);
   std::map<std::u16string, F*> byName = resetsByName(resets);

@@ -30,7 +30,7 @@ template <class B>
 class PortListPass {
  public:
   // `ports`: how many ports of the list's kind the model has.
-  PortListPass(MappingList<B>& list, std::size_t ports)
+  PortListPass(ReferringList<B>& list, std::size_t ports)
       : list_(list), held_(list.entries()), listsAsItGoes_(held_.empty()) {
     if (listsAsItGoes_)
       list_.reserve(ports);
@@ -88,7 +88,7 @@ class PortListPass {
     for (B* entry : held_) byBlock_.emplace(entry->getBlock(), entry);
   }
 
-  MappingList<B>& list_;
+  ReferringList<B>& list_;
   std::vector<B*> held_;
   std::size_t next_ = 0;
   bool indexed_ = false;

@@ -90,7 +90,7 @@ struct Schedule {
 // in the list as it was.
 template <class P>
 struct ListPlan {
-  ListPlan(MappingList<P>& list, int kind) : list(list), kind(kind), listed(list.entries()) {}
+  ListPlan(OwningList<P>& list, int kind) : list(list), kind(kind), listed(list.entries()) {}
 
   static constexpr std::size_t kMade = static_cast<std::size_t>(-1);
   // A function of the list to be: a listed one, or one the pass made.
@@ -136,7 +136,7 @@ struct ListPlan {
     return &*found;
   }
 
-  MappingList<P>& list;
+  OwningList<P>& list;
   int kind;
   std::vector<P*> listed;
   std::vector<vn::mi::WeakRef<P>> guards;
@@ -393,7 +393,7 @@ void deleteEntryPointRecord(P* function, M* mapping, bool announce) {
 }
 
 template <class T>
-void clearMappingVector(MappingList<std::remove_pointer_t<T>>& list) {
+void clearMappingVector(OwningList<std::remove_pointer_t<T>>& list) {
   list.clear(Dropped::Destroyed);
 }
 
@@ -417,7 +417,7 @@ template void UpdateStepFunctionProperties<PeriodicFunctionMapping>(PeriodicFunc
                                                                     const RateConstraints&);
 template void deleteEntryPointRecord<PeriodicFunctionMapping, CppModelMapping>(
     PeriodicFunctionMapping*, CppModelMapping*, bool);
-template void clearMappingVector<PeriodicFunctionMapping*>(MappingList<PeriodicFunctionMapping>&);
+template void clearMappingVector<PeriodicFunctionMapping*>(OwningList<PeriodicFunctionMapping>&);
 template void fireDeleteEventsForAllPeriodicFunctions<CppModelMapping>(CppModelMapping*,
                                                                        std::uint64_t, bool);
 

@@ -72,10 +72,10 @@ void destroyAfterAnnouncing(std::unique_ptr<T> taken, Announce announce) {
 // entry still exists, then destroys the entry. Block mappings are the host's table's to destroy
 // (unless a listener destroyed one already); a function mapping that a listener gave to an
 // owner again is that owner's.
-template <class M, class T>
-void removeAnnounced(M& mapping, MappingList<T>& list, T* entry, const std::string& event,
-                     const std::u16string& text) {
-  if constexpr (requires { entry->destroy(); }) {
+template <class M, class T, class Ownership>
+void removeAnnounced(M& mapping, MappingList<T, Ownership>& list, T* entry,
+                     const std::string& event, const std::u16string& text) {
+  if constexpr (!Ownership::kOwns) {
     const vn::mi::WeakRef<T> removed(entry);
     list.release(entry);
     MappingUtils::fireEvent(&mapping, event, text, true, nullptr);

@@ -1,6 +1,7 @@
-// The list type behind the model mapping's lists: order, positions and the name index stay right
-// across removals, renames, compactions and rebuilds.
+// The model mapping's lists: the parent link and ownership of their entries, disposal by one
+// rule, and the change callback that tells the mapping of each change of its entries.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,75 +33,20 @@ class MappingListTest : public MappingFixture {
   }
 };
 
-TEST_F(MappingListTest, FirstMatchInListOrderWinsAcrossRemovalsAndRenames) {
+// The index itself is IndexedListTest's: here, what reaches it from the entries of a mapping.
+TEST_F(MappingListTest, ARenameOrADeletionOfAListedEntryReachesItsParentsList) {
   EntryPointMapping* a1 = add(u"a");
   EntryPointMapping* b = add(u"b");
   EntryPointMapping* a2 = add(u"a");
-  EXPECT_EQ(list().findByName(u"a"), a1);
-  EXPECT_EQ(list().position(a2), 3u);
-
-  list().destroy(a1);
-  EXPECT_EQ(list().findByName(u"a"), a2);
-  EXPECT_EQ(list().position(a2), 2u);
-  EXPECT_EQ(list().at(0), b);
-
-  b->setVantorEntryPointFunctionName(u"a");  // now the first "a"
-  EXPECT_EQ(list().findByName(u"a"), b);
+  b->setVantorEntryPointFunctionName(u"a");  // the second "a" now
   EXPECT_EQ(list().findByName(u"b"), nullptr);
+  EXPECT_EQ(list().findByName(u"a"), a1);
+  delete a1;  // unannounced: its destructor tells the list
+  EXPECT_EQ(list().entries(), (std::vector<EntryPointMapping*>{b, a2}));
+  EXPECT_EQ(list().findByName(u"a"), b);
   list().destroy(b);
   EXPECT_EQ(list().findByName(u"a"), a2);
-  EXPECT_EQ(list().findByName(u"zz"), nullptr);
   EXPECT_EQ(list().position(nullptr), 0u);
-}
-
-TEST_F(MappingListTest, ManyRemovalsKeepOrderPositionsAndNames) {
-  constexpr int kCount = 1000;
-  std::vector<EntryPointMapping*> made;
-  for (int i = 0; i < kCount; ++i) made.push_back(add(vn::utf8ToUtf16("f" + std::to_string(i))));
-  for (int i = 0; i < kCount; i += 3) list().destroy(made[i]);  // forces compactions
-
-  std::size_t expected = 0;
-  for (int i = 0; i < kCount; ++i) {
-    if (i % 3 == 0) {
-      EXPECT_FALSE(list().contains(made[i]));
-      continue;
-    }
-    ++expected;
-    ASSERT_EQ(list().position(made[i]), expected);
-    ASSERT_EQ(list().at(expected - 1), made[i]);
-    ASSERT_EQ(list().findByName(vn::utf8ToUtf16("f" + std::to_string(i))), made[i]);
-  }
-  EXPECT_EQ(list().size(), expected);
-  EXPECT_EQ(list().back(), made[kCount - 2]) << "the last one went";
-}
-
-TEST_F(MappingListTest, CompactionsKeepPositionsAndTheFirstOfEachNameAmongWhatRemains) {
-  constexpr int kCount = 200;
-  constexpr int kNames = 7;
-  auto nameOf = [](int i) { return vn::utf8ToUtf16("f" + std::to_string(i % kNames)); };
-  std::vector<EntryPointMapping*> made;
-  for (int i = 0; i < kCount; ++i) made.push_back(add(nameOf(i)));
-  // Three in four go, every other one unannounced (deleted, not taken out): the list closes
-  // its holes, and the name index must not keep what went away unannounced.
-  std::vector<EntryPointMapping*> kept;
-  for (int i = 0; i < kCount; ++i) {
-    if (i % 4 == 3)
-      kept.push_back(made[i]);
-    else if (i % 2)
-      delete made[i];
-    else
-      list().destroy(made[i]);
-  }
-  EXPECT_EQ(list().entries(), kept);
-  for (std::size_t k = 0; k < kept.size(); ++k) ASSERT_EQ(list().position(kept[k]), k + 1);
-  for (int name = 0; name < kNames; ++name) {
-    const auto first =
-        std::ranges::find(kept, nameOf(name), &EntryPointMapping::getVantorEntryPointFunctionName);
-    EXPECT_EQ(list().findByName(nameOf(name)), first == kept.end() ? nullptr : *first) << name;
-  }
-  EntryPointMapping* later = add(nameOf(3));
-  EXPECT_EQ(list().position(later), kept.size() + 1);
-  EXPECT_EQ(list().findByName(nameOf(3)), kept.front());
 }
 
 TEST_F(MappingListTest, RebuildKeepsWhatItIsGivenAndDisposesOfTheRestByOneRule) {
@@ -135,6 +81,60 @@ TEST_F(MappingListTest, TakingOutHandsOwnershipToTheCallerAndOneOwnerAtATime) {
   EXPECT_EQ(a->owner(), vn::mi::Owner::Cpp);
   EXPECT_EQ(vantor_test::raisedId([&] { list().append(a); }), "vantor:internal:AssertionFailed");
   EXPECT_TRUE(list().empty()) << "a second owner is refused before anything changes";
+}
+
+// A working list of its own, which counts what it tells of its changes.
+class ListChangesTest : public MappingListTest {
+ protected:
+  std::unique_ptr<EntryPointMapping> fresh(const std::u16string& name) {
+    return std::make_unique<EntryPointMapping>(name);
+  }
+  int changes = 0;
+  OwningList<EntryPointMapping> working{nullptr, [this] { ++changes; }};
+};
+
+TEST_F(ListChangesTest, EveryEntryThatEntersOrLeavesIsToldAndNothingElse) {
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+    int told;
+  };
+  EntryPointMapping* a = nullptr;
+  EntryPointMapping* b = nullptr;
+  std::unique_ptr<EntryPointMapping> taken;
+  const Step steps[] = {
+      {"an append", [&] { working.append(a = fresh(u"a").release()); }, 1},
+      {"a second append of a listed entry", [&] { working.append(a); }, 0},
+      {"an append of nothing", [&] { working.append(static_cast<EntryPointMapping*>(nullptr)); },
+       0},
+      {"a refused append", [&] { EXPECT_ANY_THROW(working.append(add(u"held by the mapping"))); },
+       0},
+      {"a rename", [&] { a->setVantorEntryPointFunctionName(u"renamed"); }, 0},
+      {"a take-out", [&] { taken = working.takeOut(a); }, 1},
+      {"a take-out of what is not listed", [&] { EXPECT_EQ(working.takeOut(a), nullptr); }, 0},
+      {"a rebuild of an empty list",
+       [&] {
+         working.rebuild({taken.release(), b = fresh(u"b").release()}, Dropped::Destroyed);
+       },
+       2},
+      {"a rebuild that keeps one of two", [&] { working.rebuild({b}, Dropped::Destroyed); }, 3},
+      {"a rebuild to what it holds", [&] { working.rebuild({b}, Dropped::Destroyed); }, 0},
+      {"a release", [&] { working.release(b); }, 1},
+      {"two appends, then clearing",
+       [&] {
+         working.append(fresh(u"c"));
+         working.append(fresh(u"d"));
+         working.clear(Dropped::Destroyed);
+       },
+       4},
+  };
+  for (const Step& step : steps) {
+    changes = 0;
+    step.apply();
+    EXPECT_EQ(changes, step.told) << step.what;
+  }
+  EXPECT_EQ(a->getParentMapping(), nullptr) << "a working list sets no parent";
+  EXPECT_TRUE(working.empty());
 }
 
 }  // namespace
