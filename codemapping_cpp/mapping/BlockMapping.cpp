@@ -68,17 +68,4 @@ std::u16string BlockMapping::getBlockName() const {
   return block ? block->getName() : std::u16string();
 }
 
-// ---- The scripting class "Vantor.CppModelMapping.BlockMapping"
-
-namespace {
-
-void define(vn::mi::HandleClass& cls) {
-  cls.addSuperclass("Vantor.BlockMapping", 1, 0, 1);
-  cls.addProperty(parentMappingProperty<BlockMapping>());
-}
-
-}  // namespace
-
-vn::mi::HandleClass& BlockMapping::getObexClass() { return classObject<BlockMapping>(&define); }
-
 }  // namespace codemapping_cpp

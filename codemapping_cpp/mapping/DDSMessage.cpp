@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include <vantor/typedproperty.hpp>
-
-#include "host/ClassDefinition.hpp"
-#include "host/Features.hpp"
+#include "host/PackageNames.hpp"
 
 namespace codemapping_cpp {
 
@@ -69,29 +66,5 @@ DDSConfigurationMode DDSMessage::getModeFromString(const std::string& text) {
                                        [](const ModeText& m) { return std::string_view(m.text); });
   return found == std::end(kModeTable) ? DDSConfigurationMode_TopicAndQoS : found->mode;
 }
-
-// ---- The scripting class "Vantor.CppModelMapping.DDSMessage"
-
-namespace {
-
-using vn::mi::HandleClass;
-
-void define(HandleClass& cls) {
-  using M = DDSMessage;
-  using vn::mi::property;
-  const vn::mi::PropertyOptions field{.feature = VNFEAT_CppIOCustomization};
-  cls.addSuperclass(scriptClassName<MessageCustomization>, 1, 0, 1);
-  addConstructorAndPrivateDelete<M>(cls, 2);
-  cls.addProperty(property("ConfigurationMode", &M::getMode, &M::setMode, field));
-  cls.addProperty(
-      property("ReaderWriterPath", &M::getReaderWriterPath, &M::setReaderWriterPath, field));
-  cls.addProperty(property("Topic", &M::getTopic, &M::setTopic, field));
-  cls.addProperty(
-      property("ReaderWriterQOS", &M::getReaderWriterQOS, &M::setReaderWriterQOS, field));
-}
-
-}  // namespace
-
-vn::mi::HandleClass& DDSMessage::getObexClass() { return classObject<DDSMessage>(&define); }
 
 }  // namespace codemapping_cpp

@@ -2,8 +2,8 @@
 #include <vantor/checksum.hpp>
 #include <vantor/compiledmodel.hpp>
 #include <vantor/model.hpp>
-#include <vantor/script.hpp>
 
+#include "calls/DDSCalls.hpp"
 #include "mapping/ChecksumDescription.hpp"
 #include "mapping/DDSMessage.hpp"
 #include "mapping/DDSUtils.hpp"
@@ -23,24 +23,18 @@ void DDSUtils::updateDDSMapping(VNRootBD* diagram, const std::vector<BlockMappin
     auto* dds = dynamic_cast<DDSMessage*>(held.get());
     // A port given by its XML tag keeps it.
     if (!dds || dds->getMode() != DDSConfigurationMode_TopicAndQoS) continue;
-    std::vector<qvArray> path;
-    vnsvFEVAL(
-        "dds.internal.mapping.createReaderWriter", 1, path,
-        {qvArray::text(diagram->getName()), qvArray::text(port->getBlockName()),
-         qvArray::text(std::string_view(dds->getTopic())),
-         qvArray::text(std::string_view(dds->getReaderWriterQOS())), qvArray::logical(isInport)});
-    dds->setReaderWriterPath(path.front().toUtf8());
+    dds->setReaderWriterPath(DDSCalls::readerWriterPath(diagram->getName(), port->getBlockName(),
+                                                        dds->getTopic(), dds->getReaderWriterQOS(),
+                                                        isInport));
   }
 }
 
 void DDSUtils::AddToMdlStructuralChecksum(const VNCompBD& compiled, vnChecksumInfoRec& record) {
   const VNRootBD& diagram = compiled.getRootBD();
   if (diagram.isModelReferenceTarget()) return;
-  std::vector<qvArray> checksum;
-  if (vnsvFEVAL_NoThrow("dds.internal.vantor.Util.getDataModelChecksum", 1, checksum,
-                        {qvArray::text(diagram.getDisplayName())}))
-    return;
-  record.addToChecksum(checksum.front().toUtf8(), &compiled, kMappingChecksumDescription);
+  if (const std::optional<std::string> checksum =
+          DDSCalls::dataModelChecksum(diagram.getDisplayName()))
+    record.addToChecksum(*checksum, &compiled, kMappingChecksumDescription);
 }
 
 template void DDSUtils::updateDDSMapping<MessagePortMapping<Inport>>(

@@ -4,12 +4,12 @@
 #include <vantor/compiledmodel.hpp>
 #include <vantor/text.hpp>
 
+#include "calls/PrototypeUtils.hpp"
 #include "host/PackageNames.hpp"
 #include "host/ScriptCalls.hpp"
 #include "mapping/ChecksumDescription.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/ModelChange.hpp"
-#include "mapping/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
 

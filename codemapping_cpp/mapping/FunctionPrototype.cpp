@@ -1,7 +1,7 @@
 #include "mapping/FunctionPrototype.hpp"
 
+#include "calls/PrototypeUtils.hpp"
 #include "host/PackageNames.hpp"
-#include "mapping/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
 

@@ -32,9 +32,7 @@ concept NamedEntry = requires(const T& entry) {
 template <class T>
 struct MappingEntryKeys {
   static const void* keyOf(const T* entry) { return static_cast<const vn::mi::Handle*>(entry); }
-  static const std::u16string& nameOf(const T& entry)
-    requires NamedEntry<T>
-  {
+  static const std::u16string& nameOf(const T& entry) requires NamedEntry<T> {
     return entry.getVantorEntryPointFunctionName();
   }
 };
@@ -96,9 +94,7 @@ class MappingList {
   void append(std::unique_ptr<T> entry) { append(entry.release()); }
 
   // Takes an entry out of an owning list: the caller owns it from now on.
-  std::unique_ptr<T> takeOut(T* entry)
-    requires Ownership::kOwns
-  {
+  std::unique_ptr<T> takeOut(T* entry) requires Ownership::kOwns {
     if (!unlist(entry)) return nullptr;
     entry->disownFromCpp();
     return std::unique_ptr<T>(entry);

@@ -9,15 +9,15 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/handle.hpp>
 
+#include "calls/FunctionNames.hpp"
+#include "calls/StepFunctionEdits.hpp"
+#include "calls/StepFunctionQueries.hpp"
 #include "host/Export.hpp"
 #include "mapping/DDSUtils.hpp"
-#include "mapping/FunctionNames.hpp"
 #include "mapping/HigherLayers.hpp"
 #include "mapping/LegacyHooks.hpp"
 #include "mapping/MappingEvents.hpp"
 #include "mapping/PeriodicFunctionLookup.hpp"
-#include "mapping/StepFunctionEdits.hpp"
-#include "mapping/StepFunctionQueries.hpp"
 #include "mapping/SyncHooks.hpp"
 #include "mapping/ValidationHooks.hpp"
 

@@ -19,10 +19,4 @@ void MessageCustomization::changeTextField(std::string& field, std::string text)
   dropKeptChecksumStr();
 }
 
-// The scripting class is abstract: no constructor and no members of its own.
-vn::mi::HandleClass& MessageCustomization::getObexClass() {
-  return classObject<MessageCustomization>(
-      [](vn::mi::HandleClass& cls) { cls.addSuperclass("pelmo.mixin.Heterogeneous", 1, 0, 1); });
-}
-
 }  // namespace codemapping_cpp

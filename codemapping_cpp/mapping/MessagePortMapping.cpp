@@ -100,11 +100,6 @@ MessagePortMapping<P>::MessagePortMapping(const MessagePortMapping& other)
 }
 
 template <class P>
-vn::mi::HandleClass& MessagePortMapping<P>::getObexClass() {
-  return classObject<MessagePortMapping>(&MessagePortMapping::defineClass);
-}
-
-template <class P>
 std::string MessagePortMapping<P>::getFullyQualifiedObexTypeName() const {
   return scriptClassName<MessagePortMapping>;
 }

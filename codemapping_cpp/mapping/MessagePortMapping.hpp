@@ -40,8 +40,6 @@ class CODEMAPPING_API MessagePortMapping final : public BlockMapping {
 
   static constexpr const auto& kScriptName = MessagePortTraits<P>::kScriptName;
   static vn::mi::HandleClass& getObexClass();
-  // Declares the scripting class's members on its handle-class object.
-  static void defineClass(vn::mi::HandleClass& cls);
   std::string getFullyQualifiedObexTypeName() const override;
 
   MessagePortMapping* Copy() const override;

@@ -7,8 +7,8 @@
 #include <vantor/model.hpp>
 #include <vantor/text.hpp>
 
+#include "calls/PrototypeUtils.hpp"
 #include "mapping/MappingUtils.hpp"
-#include "mapping/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
 

@@ -1,6 +1,6 @@
 #include "mapping/StepFunctionPrototype.hpp"
 
-#include "mapping/PrototypeUtils.hpp"
+#include "calls/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
 

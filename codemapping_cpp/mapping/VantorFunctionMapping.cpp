@@ -9,6 +9,7 @@
 #include <vantor/sidservice.hpp>
 #include <vantor/text.hpp>
 
+#include "calls/PrototypeUtils.hpp"
 #include "host/PackageNames.hpp"
 #include "mapping/ChecksumDescription.hpp"
 #include "mapping/CppModelMapping.hpp"
@@ -16,7 +17,6 @@
 #include "mapping/FunctionPrototype.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/ModelChange.hpp"
-#include "mapping/PrototypeUtils.hpp"
 
 namespace codemapping_cpp {
 

@@ -1,4 +1,4 @@
-#include "mapping/StepFunctionEdits.hpp"
+#include "calls/StepFunctionEdits.hpp"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "mapping/PrototypeUtils.hpp"
+#include "calls/PrototypeUtils.hpp"
 
 #include "host/ScriptCalls.hpp"
 

@@ -1,7 +1,7 @@
 // Function names inside prototype texts, found natively by the name rule.
 #include <vantor/prototype.hpp>
 
-#include "mapping/FunctionNames.hpp"
+#include "calls/FunctionNames.hpp"
 
 namespace codemapping_cpp {
 

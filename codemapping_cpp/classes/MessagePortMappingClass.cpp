@@ -25,20 +25,24 @@ void addProperties(HandleClass& cls) {
       {.flags = customization.flags, .feature = customization.feature, .copiesObject = true}));
 }
 
+template <class P>
+void define(HandleClass& cls) {
+  using M = MessagePortMapping<P>;
+  cls.addSuperclass(scriptClassName<BlockMapping>, 1, 0, 1);
+  addConstructorAndPrivateDelete<M>(cls, 2);
+  addProperties<P>(cls);
+  cls.addMethod(vn::mi::method("setMessageCustomizationKind", &M::setMessageCustomizationKind));
+  cls.addMethod(vn::mi::method("setMsgCustomizationProperty", &M::setMsgCustomizationProperty));
+}
+
 }  // namespace
 
 template <class P>
-void MessagePortMapping<P>::defineClass(HandleClass& cls) {
-  cls.addSuperclass(scriptClassName<BlockMapping>, 1, 0, 1);
-  addConstructorAndPrivateDelete<MessagePortMapping>(cls, 2);
-  addProperties<P>(cls);
-  cls.addMethod(vn::mi::method("setMessageCustomizationKind",
-                               &MessagePortMapping::setMessageCustomizationKind));
-  cls.addMethod(vn::mi::method("setMsgCustomizationProperty",
-                               &MessagePortMapping::setMsgCustomizationProperty));
+vn::mi::HandleClass& MessagePortMapping<P>::getObexClass() {
+  return classObject<MessagePortMapping>(&define<P>);
 }
 
-template void MessagePortMapping<Inport>::defineClass(HandleClass&);
-template void MessagePortMapping<Outport>::defineClass(HandleClass&);
+template vn::mi::HandleClass& MessagePortMapping<Inport>::getObexClass();
+template vn::mi::HandleClass& MessagePortMapping<Outport>::getObexClass();
 
 }  // namespace codemapping_cpp

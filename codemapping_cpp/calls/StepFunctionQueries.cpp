@@ -1,5 +1,5 @@
 // Step-function argument queries on a prototype text.
-#include "mapping/StepFunctionQueries.hpp"
+#include "calls/StepFunctionQueries.hpp"
 
 #include "host/ScriptCalls.hpp"
 
