@@ -12,10 +12,10 @@ std::string DDSCalls::readerWriterPath(const std::u16string& modelName,
                                        const std::u16string& portName, const std::string& topic,
                                        const std::string& profile, bool isInport) {
   std::vector<qvArray> path;
-  vnsvFEVAL("dds.internal.mapping.createReaderWriter", 1, path,
-            {qvArray::text(modelName), qvArray::text(portName),
-             qvArray::text(std::string_view(topic)), qvArray::text(std::string_view(profile)),
-             qvArray::logical(isInport)});
+  vnsvFEVAL(
+      "dds.internal.mapping.createReaderWriter", 1, path,
+      {qvArray::text(modelName), qvArray::text(portName), qvArray::text(std::string_view(topic)),
+       qvArray::text(std::string_view(profile)), qvArray::logical(isInport)});
   return path.front().toUtf8();
 }
 
