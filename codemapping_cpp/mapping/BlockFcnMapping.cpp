@@ -2,12 +2,9 @@
 
 #include <memory>
 
-#include <vantor/checksum.hpp>
-#include <vantor/compiledmodel.hpp>
 #include <vantor/mappingmanager.hpp>
 
 #include "host/PackageNames.hpp"
-#include "mapping/ChecksumDescription.hpp"
 #include "mapping/ModelChange.hpp"
 
 namespace codemapping_cpp {
@@ -25,11 +22,6 @@ BlockFcnMapping::~BlockFcnMapping() = default;
 
 std::string BlockFcnMapping::getFullyQualifiedObexTypeName() const {
   return scriptClassName<BlockFcnMapping>;
-}
-
-void BlockFcnMapping::AddToMdlStructuralChecksum(const VNCompBD& compiled,
-                                                 vnChecksumInfoRec& record) const {
-  record.addToChecksum(mappedTo_, &compiled, kMappingChecksumDescription);
 }
 
 BlockFcnMapping* BlockFcnMapping::Copy() const { return new BlockFcnMapping(*this); }

@@ -1,10 +1,6 @@
 #include "mapping/CppClassReference.hpp"
 
-#include <vantor/checksum.hpp>
-#include <vantor/compiledmodel.hpp>
-
 #include "host/PackageNames.hpp"
-#include "mapping/ChecksumDescription.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/ModelChange.hpp"
 
@@ -25,12 +21,6 @@ CppClassReference& CppClassReference::operator=(const CppClassReference& other) 
 
 std::string CppClassReference::getFullyQualifiedObexTypeName() const {
   return scriptClassName<CppClassReference>;
-}
-
-void CppClassReference::AddToMdlStructuralChecksum(const VNCompBD& compiled,
-                                                   vnChecksumInfoRec& record) const {
-  record.addToChecksum(className_, &compiled, kMappingChecksumDescription);
-  record.addToChecksum(classNamespace_, &compiled, kMappingChecksumDescription);
 }
 
 void CppClassReference::setClassname(const std::u16string& name) {

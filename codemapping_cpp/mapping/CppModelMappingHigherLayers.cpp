@@ -28,7 +28,7 @@ void CppModelMapping::unmapBlock(double blockHandle) {
   if (SyncHooks* sync = HigherLayers::sync()) sync->unmapBlock(*this, blockHandle);
 }
 
-void CppModelMapping::sync() { MappingUtils::sync(*this); }
+void CppModelMapping::sync() { MappingUtils::runWholeModelPass(*this); }
 
 void CppModelMapping::sync_VnFunctionAndCallers() {
   if (SyncHooks* sync = HigherLayers::sync()) sync->sync_VnFunctionAndCallers(*this);

@@ -27,22 +27,6 @@ std::string DDSMessage::getFullyQualifiedObexTypeName() const {
 
 DDSMessage* DDSMessage::Copy() const { return new DDSMessage(*this); }
 
-std::string DDSMessage::getChecksumStr() const {
-  const std::string_view mode =
-      mode_ == DDSConfigurationMode_TopicAndQoS ? "Use Topic and QoS" : "Use XML Tag";
-  std::string text;
-  text.reserve(mode.size() + readerWriterPath_.size() + topic_.size() + readerWriterQOS_.size() +
-               7);
-  for (const std::string_view field :
-       {mode, std::string_view(readerWriterPath_), std::string_view(topic_)}) {
-    text += field;
-    text += ", ";
-  }
-  text += readerWriterQOS_;
-  text += ';';
-  return text;
-}
-
 void DDSMessage::setMode(DDSConfigurationMode mode) {
   if (mode != mode_) {
     dropKeptChecksumStr();

@@ -1,10 +1,7 @@
 // Reader and writer paths of the DDS ports of a model mapping.
-#include <vantor/checksum.hpp>
-#include <vantor/compiledmodel.hpp>
 #include <vantor/model.hpp>
 
 #include "calls/DDSCalls.hpp"
-#include "mapping/ChecksumDescription.hpp"
 #include "mapping/DDSMessage.hpp"
 #include "mapping/DDSUtils.hpp"
 #include "mapping/MessagePortMapping.hpp"
@@ -27,14 +24,6 @@ void DDSUtils::updateDDSMapping(VNRootBD* diagram, const std::vector<BlockMappin
                                                         dds->getTopic(), dds->getReaderWriterQOS(),
                                                         isInport));
   }
-}
-
-void DDSUtils::AddToMdlStructuralChecksum(const VNCompBD& compiled, vnChecksumInfoRec& record) {
-  const VNRootBD& diagram = compiled.getRootBD();
-  if (diagram.isModelReferenceTarget()) return;
-  if (const std::optional<std::string> checksum =
-          DDSCalls::dataModelChecksum(diagram.getDisplayName()))
-    record.addToChecksum(*checksum, &compiled, kMappingChecksumDescription);
 }
 
 template void DDSUtils::updateDDSMapping<MessagePortMapping<Inport>>(

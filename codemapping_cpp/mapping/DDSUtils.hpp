@@ -22,7 +22,8 @@ class CODEMAPPING_API DDSUtils {
   static void updateDDSMapping(VNRootBD* diagram, const std::vector<BlockMapping*>& mappings,
                                bool isInport);
   // Adds the model's DDS data-model checksum text as one 8-bit item; nothing for a model
-  // compiled as a model-reference target, nor when the script call fails.
+  // compiled as a model-reference target, nor when the script call fails. With the other
+  // checksum contributions, in mapping/ChecksumContributions.cpp.
   static void AddToMdlStructuralChecksum(const VNCompBD& compiled, vnChecksumInfoRec& record);
 };
 

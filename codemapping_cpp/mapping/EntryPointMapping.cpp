@@ -1,13 +1,10 @@
 #include "mapping/EntryPointMapping.hpp"
 
-#include <vantor/checksum.hpp>
-#include <vantor/compiledmodel.hpp>
 #include <vantor/text.hpp>
 
 #include "calls/PrototypeUtils.hpp"
 #include "host/PackageNames.hpp"
 #include "host/ScriptCalls.hpp"
-#include "mapping/ChecksumDescription.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "mapping/ModelChange.hpp"
 
@@ -34,12 +31,6 @@ EntryPointMapping::~EntryPointMapping() = default;
 
 std::string EntryPointMapping::getFullyQualifiedObexTypeName() const {
   return scriptClassName<EntryPointMapping>;
-}
-
-void EntryPointMapping::AddToMdlStructuralChecksum(const VNCompBD& compiled,
-                                                   vnChecksumInfoRec& record) const {
-  record.addToChecksum(codeFunctionText_, &compiled, kMappingChecksumDescription);
-  FunctionMapping::AddToMdlStructuralChecksum(compiled, record);
 }
 
 std::string EntryPointMapping::getName() const {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <vantor/mappingmanager.hpp>
 
 #include "host/Export.hpp"
 
@@ -47,8 +50,22 @@ class CODEMAPPING_API KeptOfferedTexts {
   }
   // The texts in order, valid until they are kept again.
   std::span<const std::string_view> texts() const { return views_; }
+  // The texts as the host visits them, read from here: nothing is built or copied for a
+  // checksum of an unchanged mapping. Valid until they are kept again.
+  std::unique_ptr<const vn::OfferedChecksumTexts> offered() const {
+    return std::make_unique<const Offered>(*this);
+  }
 
  private:
+  class Offered final : public vn::OfferedChecksumTexts {
+   public:
+    explicit Offered(const KeptOfferedTexts& kept) : kept_(kept) {}
+    void forEach(const Visit& visit) const override { visit(kept_.texts()); }
+
+   private:
+    const KeptOfferedTexts& kept_;
+  };
+
   std::string texts_;
   std::vector<std::string_view> views_;  // into texts_, once it is complete
   bool current_ = false;

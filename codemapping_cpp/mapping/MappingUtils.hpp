@@ -131,8 +131,8 @@ class CODEMAPPING_API MappingUtils {
   // ---- Synchronisation with the model (sync/ModelSync)
   // The whole-model pass at edit time; nothing without the synchronisation layer, as the
   // mapping's other notices from the host.
-  static void sync(CppModelMapping& mapping) {
-    if (SyncHooks* layer = HigherLayers::sync()) layer->sync(mapping);
+  static void runWholeModelPass(CppModelMapping& mapping) {
+    if (SyncHooks* layer = HigherLayers::sync()) layer->runWholeModelPass(mapping);
   }
   // ---- Synchronisation with the compiled model (sync/CompileSync)
   // The terminate entry follows the model's setting; then "CppModelMappingSynced" fires.

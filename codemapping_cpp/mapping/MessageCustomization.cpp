@@ -10,8 +10,6 @@ std::string MessageCustomization::getFullyQualifiedObexTypeName() const {
   return scriptClassName<MessageCustomization>;
 }
 
-void MessageCustomization::keepChecksumStr() const { keptChecksumStr_ = getChecksumStr(); }
-
 void MessageCustomization::changeTextField(std::string& field, std::string text) {
   if (text == field) return;
   (void)vn::utf8ToUtf16(text);

@@ -12,8 +12,8 @@ class SyncHooks {
  public:
   virtual void mapBlock(CppModelMapping& mapping, double blockHandle) = 0;
   virtual void unmapBlock(CppModelMapping& mapping, double blockHandle) = 0;
-  // The whole-model pass at edit time.
-  virtual void sync(CppModelMapping& mapping) = 0;
+  // The whole-model pass at edit time (the model mapping's sync).
+  virtual void runWholeModelPass(CppModelMapping& mapping) = 0;
   virtual void sync_VnFunctionAndCallers(CppModelMapping& mapping) = 0;
   // Creates or clears the terminate entry as the model's setting says, the new entry mapped
   // for the task `tid`; the whole-model pass calls it with 0.

@@ -1,8 +1,6 @@
 #include "mapping/VantorFunctionMapping.hpp"
 
-#include <vantor/checksum.hpp>
 #include <vantor/codespecifications.hpp>
-#include <vantor/compiledmodel.hpp>
 #include <vantor/diagnostic.hpp>
 #include <vantor/functions.hpp>
 #include <vantor/script.hpp>
@@ -11,7 +9,6 @@
 
 #include "calls/PrototypeUtils.hpp"
 #include "host/PackageNames.hpp"
-#include "mapping/ChecksumDescription.hpp"
 #include "mapping/CppModelMapping.hpp"
 #include "mapping/CppModelMappingFactory.hpp"
 #include "mapping/FunctionPrototype.hpp"
@@ -43,12 +40,6 @@ VantorFunctionMapping::~VantorFunctionMapping() {
 
 std::string VantorFunctionMapping::getFullyQualifiedObexTypeName() const {
   return scriptClassName<VantorFunctionMapping>;
-}
-
-void VantorFunctionMapping::AddToMdlStructuralChecksum(const VNCompBD& compiled,
-                                                       vnChecksumInfoRec& record) const {
-  if (mappedTo_)
-    record.addToChecksum(mappedTo_->getPrototype(), &compiled, kMappingChecksumDescription);
 }
 
 void VantorFunctionMapping::setMappedTo(FunctionPrototype* prototype) {

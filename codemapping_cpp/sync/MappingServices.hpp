@@ -73,7 +73,7 @@ namespace MappingServices {
 // blocks. Then the initialize entry is made sure of. The ports are those a walk noted, while
 // they stand for the model (else a walk of its own finds them).
 template <class B, class M, class F>
-CODEMAPPING_API void sync(M* mapping, const RootPorts& noted);
+CODEMAPPING_API void runRootPortPass(M* mapping, const RootPorts& noted);
 
 // Makes sure the one-shot list has its initialize entry: a new one is mapped, listed, then
 // announced by "EPFMappingEntityAdded".
@@ -191,8 +191,8 @@ extern template void clearMappingVector<PeriodicFunctionMapping*>(
 extern template void fireDeleteEventsForAllPeriodicFunctions<CppModelMapping>(CppModelMapping*,
                                                                               std::uint64_t, bool);
 
-extern template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*,
-                                                                            const RootPorts&);
+extern template void runRootPortPass<BlockMapping, CppModelMapping, EntryPointMapping>(
+    CppModelMapping*, const RootPorts&);
 extern template void createInitializeFunctionIfMissing<EntryPointMapping, CppModelMapping>(
     CppModelMapping*);
 extern template void populateTerminateFunction<EntryPointMapping, CppModelMapping>(CppModelMapping*,

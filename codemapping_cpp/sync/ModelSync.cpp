@@ -21,7 +21,7 @@ constexpr int kBothFunctionsAndCallers = -1;
 
 }  // namespace
 
-void ModelSync::sync(CppModelMapping& mapping) {
+void ModelSync::runWholeModelPass(CppModelMapping& mapping) {
   const VNRootBD* model = mapping.getModel();
   if (!model || !VNRootBDAPI::getIsKVBTarget(*model)) return;
   // The function pass's default prototypes come from a script that may fail: asked first, a
@@ -37,7 +37,8 @@ void ModelSync::sync(CppModelMapping& mapping) {
   if (!alive) return;
   MappingServices::createInitializeFunctionIfMissing<EntryPointMapping>(&mapping);
   if (!alive) return;
-  MappingServices::sync<BlockMapping, CppModelMapping, EntryPointMapping>(&mapping, rootPorts);
+  MappingServices::runRootPortPass<BlockMapping, CppModelMapping, EntryPointMapping>(&mapping,
+                                                                                     rootPorts);
   if (!alive) return;
   SyncLayer::instance().populateTerminateFunction(mapping, 0);
   if (!alive) return;

@@ -160,7 +160,7 @@ class RootPortPass {
 }  // namespace
 
 template <class B, class M, class F>
-void sync(M* mapping, const RootPorts& noted) {
+void runRootPortPass(M* mapping, const RootPorts& noted) {
   const VNRootBD* model = mapping ? mapping->getModel() : nullptr;
   if (!model) return;
   // Events before the pass (the legacy object's, the initialize entry's) may have changed the
@@ -181,7 +181,7 @@ void sync(M* mapping, const RootPorts& noted) {
   createInitializeFunctionIfMissing<F, M>(mapping);
 }
 
-template void sync<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*,
-                                                                     const RootPorts&);
+template void runRootPortPass<BlockMapping, CppModelMapping, EntryPointMapping>(CppModelMapping*,
+                                                                                const RootPorts&);
 
 }  // namespace codemapping_cpp::MappingServices

@@ -26,7 +26,9 @@ void SyncLayer::unmapBlock(CppModelMapping& mapping, double blockHandle) {
                                                                                     blockHandle);
 }
 
-void SyncLayer::sync(CppModelMapping& mapping) { ModelSync::sync(mapping); }
+void SyncLayer::runWholeModelPass(CppModelMapping& mapping) {
+  ModelSync::runWholeModelPass(mapping);
+}
 
 void SyncLayer::sync_VnFunctionAndCallers(CppModelMapping& mapping) {
   ModelSync::syncFunctionsAndCallers(mapping);

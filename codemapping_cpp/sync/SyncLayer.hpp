@@ -12,7 +12,7 @@ class SyncLayer final : public SyncHooks {
 
   void mapBlock(CppModelMapping& mapping, double blockHandle) override;
   void unmapBlock(CppModelMapping& mapping, double blockHandle) override;
-  void sync(CppModelMapping& mapping) override;
+  void runWholeModelPass(CppModelMapping& mapping) override;
   void sync_VnFunctionAndCallers(CppModelMapping& mapping) override;
   void populateTerminateFunction(CppModelMapping& mapping, int tid) override;
   void syncCompile(CppModelMapping& mapping) override;

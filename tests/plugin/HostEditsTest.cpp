@@ -26,7 +26,7 @@ class RecordingSync final : public SyncHooks {
     record("unmapBlock", mapping, block);
   }
   // No edit asks for these.
-  void sync(CppModelMapping&) override { calls.push_back("sync"); }
+  void runWholeModelPass(CppModelMapping&) override { calls.push_back("sync"); }
   void sync_VnFunctionAndCallers(CppModelMapping&) override {
     calls.push_back("sync_VnFunctionAndCallers");
   }

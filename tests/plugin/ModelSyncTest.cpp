@@ -84,7 +84,7 @@ TEST_F(ModelSyncTest, ASecondSyncCreatesAndDestroysNothing) {
       mapping->getInitializationFcnsVecMutable().entries();
   events.clear();
 
-  MappingUtils::sync(*mapping);
+  MappingUtils::runWholeModelPass(*mapping);
 
   EXPECT_EQ(events, synced());
   EXPECT_EQ(mapping->getInportVecMutable().entries(), inports);
