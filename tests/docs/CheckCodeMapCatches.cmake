@@ -11,20 +11,6 @@ set(expected
   "line 9: codemapping_cpp/mapping/Gone.hpp does not exist"
   "line 13: neverDefinedAnywhere is not in codemapping_cpp/sync/SyncLayer.cpp")
 
-string(REPLACE "\n" ";" lines "${output}")
-set(reported "")
-foreach(line IN LISTS lines)
-  if(line MATCHES "^code-map: (.*)$")
-    list(APPEND reported "${CMAKE_MATCH_1}")
-  endif()
-endforeach()
-set(missing ${expected})
-list(REMOVE_ITEM missing ${reported})
-set(unexpected ${reported})
-list(REMOVE_ITEM unexpected ${expected})
-if(result EQUAL 0 OR missing OR unexpected)
-  list(JOIN missing "\n  " missing)
-  list(JOIN unexpected "\n  " unexpected)
-  message(FATAL_ERROR "The code-map check exited with ${result}.\nMissed:\n  ${missing}\n"
-                      "Reported without cause:\n  ${unexpected}\nIts output:\n${output}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/ExpectReported.cmake)
+expect_reported(NAME "The code-map check" PREFIX "code-map: " RESULT "${result}"
+                OUTPUT "${output}" EXPECTED ${expected})

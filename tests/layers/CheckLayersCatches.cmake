@@ -29,21 +29,6 @@ set(expected
   "libvantor/src/scan.cpp prefetches by hand, which only its support library does")
 
 string(REPLACE "${fixture}" "<fixture>" output "${output}")
-string(REPLACE "\n" ";" lines "${output}")
-set(reported "")
-foreach(line IN LISTS lines)
-  if(line MATCHES "^layer violation: (.*)$")
-    list(APPEND reported "${CMAKE_MATCH_1}")
-  endif()
-endforeach()
-
-set(missing ${expected})
-list(REMOVE_ITEM missing ${reported})
-set(unexpected ${reported})
-list(REMOVE_ITEM unexpected ${expected})
-if(result EQUAL 0 OR missing OR unexpected)
-  list(JOIN missing "\n  " missing)
-  list(JOIN unexpected "\n  " unexpected)
-  message(FATAL_ERROR "The layer check exited with ${result}.\nMissed:\n  ${missing}\n"
-                      "Reported without cause:\n  ${unexpected}\nIts output:\n${output}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/ExpectReported.cmake)
+expect_reported(NAME "The layer check" PREFIX "layer violation: " RESULT "${result}"
+                OUTPUT "${output}" EXPECTED ${expected})

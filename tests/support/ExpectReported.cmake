@@ -1,0 +1,27 @@
+# For the tests that run a check on a fixture that breaks each of its rules: fails unless the
+# check failed and reported exactly the expected findings, each on a line of its output that
+# begins with `prefix`.
+#   expect_reported(NAME name PREFIX prefix RESULT result OUTPUT output EXPECTED finding...)
+function(expect_reported)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;PREFIX;RESULT;OUTPUT" "EXPECTED")
+  string(REPLACE "\n" ";" lines "${arg_OUTPUT}")
+  set(reported "")
+  foreach(line IN LISTS lines)
+    string(FIND "${line}" "${arg_PREFIX}" at)
+    if(at EQUAL 0)
+      string(LENGTH "${arg_PREFIX}" length)
+      string(SUBSTRING "${line}" ${length} -1 finding)
+      list(APPEND reported "${finding}")
+    endif()
+  endforeach()
+  set(missing ${arg_EXPECTED})
+  list(REMOVE_ITEM missing ${reported})
+  set(unexpected ${reported})
+  list(REMOVE_ITEM unexpected ${arg_EXPECTED})
+  if(arg_RESULT EQUAL 0 OR missing OR unexpected)
+    list(JOIN missing "\n  " missing)
+    list(JOIN unexpected "\n  " unexpected)
+    message(FATAL_ERROR "${arg_NAME} exited with ${arg_RESULT}.\nMissed:\n  ${missing}\n"
+                        "Reported without cause:\n  ${unexpected}\nIts output:\n${arg_OUTPUT}")
+  endif()
+endfunction()
