@@ -1,8 +1,12 @@
 #include "CommandLine.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -51,6 +55,57 @@ void refuseLeftovers(const CLI::App& app, const CommandRegistry& commands, bool 
   throw UsageError("a command is required. Run vantor --help for the commands.");
 }
 
+// Whether the process frees what it made before it exits: the test runs ask for it with
+// VANTOR_TEAR_DOWN_AT_EXIT (their valgrind runs check for leaks), and a sanitizer build, whose
+// leak check runs at exit, always does. Otherwise the system takes the whole process back at
+// once, far quicker than a large model is freed object by object.
+bool tearsDownAtExit() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  const char* asked = std::getenv("VANTOR_TEAR_DOWN_AT_EXIT");
+  return asked && *asked && std::string_view(asked) != "0";
+}
+
+// Flushes the stream; false when a write to it failed, now or before.
+bool flushed(std::ostream& stream, std::FILE* file) {
+  stream.flush();
+  return std::fflush(file) == 0 && !std::ferror(file) && stream.good();
+}
+
+// The exit code once standard output and standard error are flushed: a write to either that
+// failed fails a command that succeeded; standard error tells when it was standard output.
+int flushedExitCode(int code) {
+  bool failed = !flushed(std::cout, stdout);
+  if (failed) std::cerr << "vantor: cannot write standard output: " << std::strerror(errno) << "\n";
+  failed = !flushed(std::cerr, stderr) || failed;
+  return failed && code == 0 ? kExitDiagnostic : code;
+}
+
+// Runs `work` and answers the exit code: 0, or its failure's, which it reports.
+int exitCodeOf(const std::function<void()>& work) {
+  try {
+    work();
+    return 0;
+  } catch (...) {
+    const Failure failure = currentFailure();
+    printWarnings();
+    std::cerr << "vantor: " << failure.what() << "\n";
+    return failure.exitCode();
+  }
+}
+
+// Ends the process here, with everything it made still standing, unless it is to tear it down;
+// then it answers the code.
+int exitUnlessTearingDown(int code) {
+  if (!tearsDownAtExit()) std::_Exit(flushedExitCode(code));
+  return code;
+}
+
 int run(const CommandRegistry& commands, int argc, char** argv) {
   CLI::App app{"vantor: load a model, its C++ code mapping plug-in, and work with the mapping"};
   GlobalOptions globals;
@@ -85,10 +140,11 @@ int run(const CommandRegistry& commands, int argc, char** argv) {
       std::ranges::find_if(declared, [](const Declared& d) { return d.parser->parsed(); });
   refuseLeftovers(app, commands, chosen != declared.end());
   Session session(globals);
-  if (chosen->command->takesModelArgument()) session.load(chosen->model);
-  chosen->action(session);
-  printWarnings();
-  return 0;
+  return exitUnlessTearingDown(exitCodeOf([&] {
+    if (chosen->command->takesModelArgument()) session.load(chosen->model);
+    chosen->action(session);
+    printWarnings();
+  }));
 }
 
 }  // namespace
@@ -121,14 +177,9 @@ Failure currentFailure() {
 
 int runCommandLine(const CommandRegistry& commands, int argc, char** argv) {
   checkEventsStrictlyIfAsked();
-  try {
-    return run(commands, argc, argv);
-  } catch (...) {
-    const Failure failure = currentFailure();
-    printWarnings();
-    std::cerr << "vantor: " << failure.what() << "\n";
-    return failure.exitCode();
-  }
+  int code = 0;
+  const int failure = exitCodeOf([&] { code = run(commands, argc, argv); });
+  return flushedExitCode(failure != 0 ? failure : code);
 }
 
 }  // namespace vantor_cli
