@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -164,6 +166,8 @@ std::string mappedModelText(std::size_t blockCount) {
 }
 
 void timeLoad(benchmark::State& state, const std::string& text) {
+  // The texts of 1M blocks are larger than a model file may be by default.
+  vn::setMaxModelFileSize(std::max<std::uintmax_t>(vn::kDefaultMaxModelFileSize, text.size()));
   for (auto _ : state) {
     std::unique_ptr<VNRootBD> loaded = vn::loadModelText(text, "bench.json");
     state.PauseTiming();

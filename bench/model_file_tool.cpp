@@ -23,6 +23,7 @@ int usage() {
 
 int load(const char* path) {
   QNInitialize_codemapping_cpp(nullptr);
+  vn::setMaxModelFileSize(std::filesystem::file_size(path));
   std::unique_ptr<VNRootBD> model;
   const std::int64_t peak = bench::peakHeapBytes([&] { model = vn::loadModelFile(path); });
   std::cout << peak << " " << std::filesystem::file_size(path) << "\n";

@@ -45,7 +45,7 @@ int failed(const std::string& what) {
 bool readWhole(const char* path, std::string& text) {
   const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
-  struct stat status{};
+  struct stat status {};
   bool read = ::fstat(descriptor, &status) == 0;
   if (read) text.resize(static_cast<std::size_t>(status.st_size));
   for (std::size_t done = 0; read && done < text.size();) {
@@ -111,7 +111,7 @@ int measure(const char* out, char** command) {
     return failed(command[0]);
   }
   int status = 0;
-  struct rusage usage{};
+  struct rusage usage {};
   if (::wait4(child, &status, 0, &usage) != child) return failed("wait4");
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
