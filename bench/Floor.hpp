@@ -77,10 +77,13 @@ template <Records kRecords>
 using PortRecords =
     RecordKeeper<sizeof(codemapping_cpp::MessagePortMapping<codemapping_cpp::Inport>), kRecords>;
 
-// Times `fill(keeper)` in each iteration; dropping the records stays outside the timing.
+// Times `fill(keeper)` in each iteration; dropping the records stays outside the timing. A
+// first fill, untimed, makes the keeper's room.
 template <class Keeper, class Fill>
 void timeFloor(benchmark::State& state, Fill fill) {
   Keeper keeper;
+  fill(keeper);
+  keeper.release();
   for (auto _ : state) {
     fill(keeper);
     benchmark::DoNotOptimize(&keeper);

@@ -217,6 +217,8 @@ std::size_t visitEveryValue(simdjson::dom::element value) {
 void timeParse(benchmark::State& state, const std::string& text) {
   const simdjson::padded_string padded(text);
   simdjson::dom::parser parser;
+  if (const auto error = parser.allocate(padded.size()))
+    state.SkipWithError(simdjson::error_message(error));
   for (auto _ : state) {
     simdjson::dom::element root;
     if (const auto error = parser.parse(padded).get(root)) {
