@@ -300,6 +300,7 @@ int main(int argc, char** argv) {
        {"BM_LoadModel", "BM_LoadModelSimdjsonFloor"},
        {"BM_LoadMappedModel", "BM_LoadMappedModelSimdjsonFloor"},
        {"BM_SaveModel", "BM_SaveModelRapidjsonFloor"},
+       {"BM_GenerateCode", "BM_GenerateCodeFloor"},
        {"BM_FirstSync", "BM_FirstSyncArenaFloor"},
        {"BM_FirstSync", "BM_FirstSyncTableFloor"},
        {"BM_Resync", "BM_ResyncFloor"},

@@ -1,7 +1,7 @@
 """Gives every root Outport of a model a POSIX message queue named after its port, checks the
 mapping and saves the model.
 
-    PYTHONPATH=build/default/bin python3 examples/posix-queues.py examples/controller.model.json out.json
+    PYTHONPATH=build/default/python python3 examples/posix-queues.py examples/controller.model.json out.json
 """
 import sys
 
@@ -27,4 +27,9 @@ def main(source, target):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print("usage: posix-queues.py MODEL OUT\n"
+              "Gives every root Outport of MODEL a POSIX message queue and saves it as OUT.",
+              file=sys.stderr)
+        sys.exit(2)
     sys.exit(main(*sys.argv[1:]))

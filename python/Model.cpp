@@ -12,6 +12,7 @@
 #include "CheckCommand.hpp"
 #include "ChecksumCommand.hpp"
 #include "CompileCommand.hpp"
+#include "GenerateCommand.hpp"
 #include "LegacyCommand.hpp"
 #include "Session.hpp"
 #include "StatusCommand.hpp"
@@ -39,8 +40,9 @@ auto compiling(Result (Model::*operation)(const vantor_cli::CompileRequest&) con
 
 }  // namespace
 
-Model::Model(const std::string& path)
-    : model_(vantor_cli::loadAtFileLevels(path)), mapping_(&vantor_cli::cppMappingOf(*model_)) {
+Model::Model(const std::string& path) : path_(path), model_(vantor_cli::loadAtFileLevels(path)) {
+  mappingIsKnown_ = vantor_cli::hasCppMapping(*model_);
+  mapping_ = &vantor_cli::cppMappingOf(*model_);
   forwardWarnings();
 }
 
@@ -61,14 +63,18 @@ void Model::removeBlock(const std::string& path) const {
   forwardWarnings();
 }
 
-void Model::sync() const {
+void Model::sync() {
   mapping_->sync();
+  mappingIsKnown_ = true;
   forwardWarnings();
 }
 
-py::object Model::compile(const vantor_cli::CompileRequest& request, bool sync) const {
+py::object Model::compile(const vantor_cli::CompileRequest& request, bool sync) {
   // As `vantor compile --sync`: the legacy prototype flag that sync sets holds in this process.
-  if (sync) mapping_->sync();
+  if (sync) {
+    mapping_->sync();
+    mappingIsKnown_ = true;
+  }
   const py::object compiled = fromJson(
       vantor_cli::describeCompiled(*vantor_cli::compileForCodeGenerationAsAsked(*model_, request)));
   forwardWarnings();
@@ -97,6 +103,22 @@ py::object Model::checksumItems(const vantor_cli::CompileRequest& request) const
 py::object Model::status() const { return fromJson(vantor_cli::statusOf(*model_)); }
 
 py::object Model::argspecs() const { return fromJson(vantor_cli::stepArgSpecsOf(*mapping_)); }
+
+py::object Model::generate(const std::string& folder, bool sync, bool dryRun) {
+  const vantor_cli::GenerateOutcome outcome = vantor_cli::generateAsAsked(
+      *model_, mappingIsKnown_, {.folder = folder, .sync = sync, .dryRun = dryRun});
+  if (sync) mappingIsKnown_ = true;
+  forwardWarnings();
+  const auto files = vantor_cli::modelFilesOf(*model_, path_);
+  if (!outcome.generation.succeeded()) {
+    std::string lines;
+    for (const vn::codegen::Finding& problem : outcome.generation.problems)
+      lines += "\n" + problem.line();
+    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
+        "vantor:codegen", "NotGenerated", {vn::utf16ToUtf8(model_->getName()), lines}));
+  }
+  return fromJson(vantor_cli::describeOutcome(outcome, files));
+}
 
 py::object Model::legacyGet() const {
   const std::optional<std::string> text = vantor_cli::readLegacyParameter(*model_);
@@ -150,7 +172,7 @@ void defineModel(py::module_& module) {
            "Brings the C++ mapping in line with the model, as the host does at edit time")
       .def(
           "compile",
-          [](const Model& model, const std::string& target, bool accelerated, bool sync) {
+          [](Model& model, const std::string& target, bool accelerated, bool sync) {
             return model.compile({.target = target, .accelerated = accelerated}, sync);
           },
           py::arg("target") = "none", py::arg("accelerated") = false, py::arg("sync") = false,
@@ -204,6 +226,13 @@ void defineModel(py::module_& module) {
           "final=True compiles for target first and validates as at the end of a build, or "
           "with fpc validates through the mapping's validateFPC in that mode ('codegen' also "
           "checks the step function's arguments, raising vantor.Error)")
+      .def("generate", &Model::generate, py::arg("folder"), py::arg("sync") = false,
+           py::arg("dry_run") = false,
+           "Generates the C++ classes of the model and the models it references into folder, as "
+           "`vantor generate --json` does: sync=True brings each mapping in line with its model "
+           "first, dry_run=True writes nothing; answers the summary (files with their change, "
+           "classes with their checksums, warnings); a generation with problems raises "
+           "vantor.Error naming each")
       .def("argspecs", &Model::argspecs,
            "The step function's cached arguments once populateFPCData has run: a list of dicts "
            "with position, port (type, number), category, qualifier and name");

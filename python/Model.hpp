@@ -29,9 +29,9 @@ class Model {
   void removeBlock(const std::string& path) const;
 
   // The whole-model pass of the mapping (`vantor sync`).
-  void sync() const;
+  void sync();
   // The compiled form, as `vantor compile --json` prints it.
-  pybind11::object compile(const vantor_cli::CompileRequest& request, bool sync) const;
+  pybind11::object compile(const vantor_cli::CompileRequest& request, bool sync);
   // As `vantor check KIND`: raises the check's diagnostic when it fails.
   void check(const std::string& kind, const vantor_cli::CompileRequest& request) const;
   // The structural checksum's digest, and its items with the digest as `--json` prints them.
@@ -54,10 +54,15 @@ class Model {
                                     const vantor_cli::CompileRequest& request) const;
   // The step function's cached arguments, as `vantor argspecs --json` prints them.
   pybind11::object argspecs() const;
+  // As `vantor generate --json`: the summary; a generation with problems raises them.
+  pybind11::object generate(const std::string& folder, bool sync, bool dryRun);
 
  private:
+  std::string path_;
   ModelShare model_;
   vn::ModelMapping* mapping_ = nullptr;
+  // The file held the mapping, or a whole-model pass has run since.
+  bool mappingIsKnown_ = false;
 };
 
 // Declares Model in the module.

@@ -7,6 +7,7 @@
 #include "legacy/LegacyLayer.hpp"
 #include "legacy/LegacyView.hpp"
 #include "mapping/CppModelMapping.hpp"
+#include "mapping/EntryPointMapping.hpp"
 #include "mapping/HigherLayers.hpp"
 #include "mapping/MappingUtils.hpp"
 #include "sync/SyncLayer.hpp"
@@ -94,6 +95,12 @@ extern "C" const vn::PluginOperations* QNHostOperations_codemapping_cpp() {
     table.gbd_GXLCPPFcnClass = &codemapping_cpp::LegacyView::gbd_GXLCPPFcnClass;
     table.setGXLCPPFcnClass = &codemapping_cpp::LegacyView::setGXLCPPFcnClass;
     table.loadGXLCPPFcnClass = &codemapping_cpp::LegacyView::loadGXLCPPFcnClass;
+    table.getCodeFunctionNameForCodeGen =
+        [](const vn::mi::Handle& object) -> std::optional<std::u16string> {
+      const auto* entryPoint = dynamic_cast<const codemapping_cpp::EntryPointMapping*>(&object);
+      if (!entryPoint) return std::nullopt;
+      return entryPoint->getCodeFunctionNameForCodeGen();
+    };
     return table;
   }();
   return &operations;

@@ -1,4 +1,5 @@
 // The model mapping's lists as scripting values.
+#include <typeinfo>
 #include <vector>
 
 #include <vantor/classsystem.hpp>
@@ -26,10 +27,15 @@ SharedQv listToM(const MappingList<T>& list, const char* elementClass) {
   if (list.empty()) return makeSharedQv(qvArray::objects(elementClass, 0, 0));
   qvArray array = qvArray::objects(elementClass, 1, list.size());
   bool heterogeneous = false;
+  // The objects of one C++ class of this library are of one scripting class: each class is
+  // asked once while it repeats.
+  const std::type_info* asked = nullptr;
   std::size_t i = 0;
   for (const T* entry : list) {
     array.setObject(i++, entry->toM().objectRef(0));
-    heterogeneous = heterogeneous || entry->getClass().derivesFrom(kHeterogeneous);
+    if (heterogeneous || (asked && *asked == typeid(*entry))) continue;
+    asked = &typeid(*entry);
+    heterogeneous = entry->getClass().derivesFrom(kHeterogeneous);
   }
   if (heterogeneous) omSetClassOfHeterogeneousArray(array);
   return makeSharedQv(std::move(array));

@@ -1,4 +1,5 @@
 import json
+import pathlib
 import re
 
 import pytest
@@ -169,3 +170,30 @@ def test_the_legacy_parameter_answers_as_the_command_line(tmp_path, cli):
     assert model.mapping.OneShotFunctionMappings[0].Prototype == ""
     with pytest.raises(vantor.Error, match='unknown key "colour"'):
         model.legacy_set({"class": "ModelCPPArgsClass", "colour": 1})
+
+
+def test_generation_writes_what_the_command_line_writes(tmp_path, cli):
+    model = vantor.open(str(TOP))
+    summary = model.generate(str(tmp_path / "python"), sync=True)
+    printed = json.loads(cli("generate", TOP, "--sync", "-o", tmp_path / "cli", "--json").stdout)
+    assert [c["class"] for c in summary["classes"]] == ["top", "middle", "leaf"]
+    assert summary["classes"] == printed["classes"]
+    for file in summary["files"]:
+        name = pathlib.Path(file["path"]).name
+        assert file["written"] and file["change"] == "new"
+        assert (tmp_path / "python" / name).read_bytes() == (tmp_path / "cli" / name).read_bytes()
+    again = model.generate(str(tmp_path / "python"), dry_run=True)
+    assert {f["change"] for f in again["files"]} == {"unchanged"} and again["dryRun"]
+
+
+def test_a_generation_with_problems_raises_them_and_writes_nothing(tmp_path):
+    model = vantor.open(str(EXAMPLES / "functions.model.json"))
+    with pytest.raises(vantor.Error, match='names no input or output argument') as raised:
+        model.generate(str(tmp_path / "out"), sync=True)
+    assert raised.value.id == "vantor:codegen:NotGenerated"
+    assert not (tmp_path / "out").exists()
+    bare = vantor.open(str(TOP))
+    with pytest.raises(vantor.Error, match="no C\\+\\+ mapping; use --sync"):
+        bare.generate(str(tmp_path / "out"))
+    bare.sync()
+    assert bare.generate(str(tmp_path / "out"))["classes"][0]["class"] == "top"

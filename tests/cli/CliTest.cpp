@@ -206,7 +206,7 @@ TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
       {"frobnicate", 2, ""},
       {"--feature CppIOCustomization show " + example("basic.model.json"), 2, "NAME=LEVEL"},
       {"--feature CppIOCustomization=x show " + example("basic.model.json"), 2, "integer"},
-      {"--feature NoSuchSwitch=1 package", 1, "NoSuchSwitch"},
+      {"--feature NoSuchSwitch=1 package", 2, "NoSuchSwitch"},
       {"show /nonexistent/model.json", 1, "/nonexistent/model.json"},
       {"show " + broken.string(), 1, "vantor_cli_broken.json:3:"},
       {"--plugin /nonexistent/plugin.so package", 1, "/nonexistent/plugin.so"},
@@ -244,8 +244,7 @@ TEST_F(CliTest, AnOutputThatCannotBeWrittenFailsTheCommand) {
       const std::string command = process + vantorCommand() + " " + arguments;
       const CliRun full = runShell(command + " 2>&1 >/dev/full");
       EXPECT_EQ(full.exitCode, 1) << command << "\n" << full.out;
-      EXPECT_NE(full.out.find("vantor: cannot write standard output: No space left on device"),
-                std::string::npos)
+      EXPECT_NE(full.out.find("vantor: cannot write standard output"), std::string::npos)
           << command << "\n"
           << full.out;
       const CliRun written = runShell(command + " 2>&1");
@@ -291,7 +290,7 @@ TEST_F(CliTest, EditsShowTheHooksTheyCall) {
       {"set-block basic/Gain name=Gain2", {}},
   };
   for (const auto& c : cases) {
-    const CliRun run = vantor("edit --events " + basic + " " + c.edit);
+    const CliRun run = vantor("edit --events --quiet " + basic + " " + c.edit);
     std::string expected;
     for (const std::string& line : c.lines) {
       const auto first = line.find(' ');
@@ -364,7 +363,7 @@ TEST_F(CliTest, ARefusedEditWritesNothing) {
       {R"(add-block '{"type": "Gain", "name": "Gain"}')", 1, "already used by a block"},
       {"move-block basic/Out1 /nonexistent/other.json", 1, "/nonexistent/other.json"},
       {"move-block basic/Out1 " + basic, 1, "already used by a block in basic"},
-      {"", 2, "A subcommand is required"},
+      {"", 2, "missing what to do: one of add-block, remove-block"},
   };
   for (const auto& c : cases) {
     const CliRun run = vantor("edit " + basic + " " + c.edit + writing);

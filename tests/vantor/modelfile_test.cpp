@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+const std::filesystem::path kData = TEST_DATA_DIR;
 
 vn::DiagnosticItem loadError(std::string_view text) {
   try {
@@ -38,7 +38,7 @@ class ModelFile : public ::testing::Test {
 };
 
 TEST_F(ModelFile, LoadsEveryKindOfContent) {
-  const auto model = vn::loadModelFile(kHere / "data" / "everything.model.json");
+  const auto model = vn::loadModelFile(kData / "everything.model.json");
   EXPECT_EQ(model->getName(), u"everything");
   EXPECT_EQ(model->getFileVersion(), "7.1");
   EXPECT_FALSE(model->isDirty());
@@ -78,13 +78,14 @@ TEST_F(ModelFile, LoadsEveryKindOfContent) {
   EXPECT_EQ(all[8]->getDDSProfile(), "(default)");
   EXPECT_EQ(all[4]->spec().libraryReference, u"lib/Deep");
   EXPECT_TRUE(all[5]->isWithinLibraryReference());
+  EXPECT_TRUE(all[5]->spec().modelArgument);
   EXPECT_FALSE(all[4]->isWithinLibraryReference());
   EXPECT_TRUE(all[7]->isDataTransferCapable());
 }
 
 TEST_F(ModelFile, IdentifiersAreTheSameEachTimeTheFileIsLoaded) {
   const auto sids = [] {
-    const auto model = vn::loadModelFile(kHere / "data" / "everything.model.json");
+    const auto model = vn::loadModelFile(kData / "everything.model.json");
     std::vector<std::string> all;
     for (const VNBlock* block : model->allBlocks()) all.push_back(block->getFullSID());
     return all;
@@ -95,7 +96,7 @@ TEST_F(ModelFile, IdentifiersAreTheSameEachTimeTheFileIsLoaded) {
 }
 
 TEST_F(ModelFile, TheExampleLoads) {
-  const auto model = vn::loadModelFile(kHere / ".." / ".." / "examples" / "basic.model.json");
+  const auto model = vn::loadModelFile(std::filesystem::path(EXAMPLES_DIR) / "basic.model.json");
   EXPECT_EQ(model->getName(), u"basic");
   EXPECT_EQ(model->blocks().size(), 7u);
   EXPECT_TRUE(VNRootBDAPI::isCppClassGeneration(*model));
@@ -109,6 +110,20 @@ TEST_F(ModelFile, MessagesNameFileLineAndColumn) {
 })");
   EXPECT_EQ(item.id(), "vantor:modelfile:UnknownKey");
   EXPECT_EQ(item.message, "model.json:3:35: unknown key \"colour\" in a block");
+}
+
+TEST_F(ModelFile, AnUnknownKeyNamesTheNearestKnownOne) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({"format": "vantor-model", "version": "1.0", "name": "m", "blokcs": []})",
+       "model.json:1:59: unknown key \"blokcs\" in the model file (did you mean \"blocks\"?)"},
+      {R"({"format": "vantor-model", "version": "1.0", "name": "m",
+  "blocks": [{"type": "Gain", "Name": "G"}]})",
+       "model.json:2:31: unknown key \"Name\" in a block (did you mean \"name\"?)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(loadError(c.text).message, c.message) << c.text;
 }
 
 TEST_F(ModelFile, ColumnsCountCharacters) {
@@ -247,17 +262,23 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
        "vantor:modelfile:BadValue"},
       {"sample time of no kind",
        modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": @"sometimes"})"),
-       "vantor:modelfile:BadValue"},
+       "vantor:modelfile:BadChoice"},
       {"unknown function visibility",
        modelWith(R"(  {"type": "SubSystem", "name": "S", "isVantorFunction": true,
     "functionName": "f", "functionVisibility": @"public"})"),
-       "vantor:modelfile:BadValue"},
+       "vantor:modelfile:BadChoice"},
       {"visibility of no function block",
        modelWith(R"(  {"type": "SubSystem", "name": "S", "functionVisibility": @"scoped"})"),
        "vantor:modelfile:InvalidContent"},
       {"do-not-check mark on a gain",
        modelWith(R"(  {"type": "Gain", "name": "G", "doNotCheck": @true})"),
        "vantor:modelfile:InvalidContent"},
+      {"model argument mark on a port",
+       modelWith(R"(  {"type": "Inport", "name": "I", "port": 1, "modelArgument": @true})"),
+       "vantor:modelfile:InvalidContent"},
+      {"model argument mark of no logical",
+       modelWith(R"(  {"type": "Constant", "name": "K", "modelArgument": @1})"),
+       "vantor:modelfile:WrongType"},
       {"model reference without a file", modelWith(R"(  @{"type": "ModelReference", "name": "R"})"),
        "vantor:modelfile:InvalidContent"},
       {"referenced file missing",
@@ -314,6 +335,13 @@ TEST_F(ModelFile, MessagesSayWhatIsWrong) {
        "such attribute."},
       {R"({"format": "vantor-model", "version": "1.0"})",
        "model.json:1:1: the model file has no \"name\""},
+      {modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": "often"})"),
+       "model.json:3:47: bad value \"often\" of \"sampleTime\"; allowed: a period, [period, "
+       "offset], \"inherited\", \"continuous\", \"constant\", \"triggered\""},
+      {modelWith(R"(  {"type": "SubSystem", "name": "S", "isVantorFunction": true,
+    "functionName": "f", "functionVisibility": "public"})"),
+       "model.json:4:48: bad value \"public\" of \"functionVisibility\"; allowed: \"scoped\", "
+       "\"global\", \"exported\""},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(loadError(text).message, message);
 }
@@ -398,7 +426,7 @@ TEST_F(ModelFile, TextsAndFilesAboveTheSizeLimitAreRefused) {
 }
 
 TEST_F(ModelFile, MissingFileIsNamed) {
-  const auto missing = kHere / "data" / "no-such.model.json";
+  const auto missing = kData / "no-such.model.json";
   try {
     vn::loadModelFile(missing);
     FAIL() << "loaded a missing file";
@@ -416,13 +444,12 @@ using ModelFileWriting = ModelFile;
 
 // Writing a model gives back a file that loads to the same model, key for key.
 TEST_F(ModelFileWriting, EveryKeySurvivesSaveLoadSave) {
-  const auto model = vn::loadModelFile(std::filesystem::path(__FILE__).parent_path() / "data" /
-                                       "everything.model.json");
+  const auto model = vn::loadModelFile(kData / "everything.model.json");
   const std::string saved = vn::modelToText(*model);
   EXPECT_EQ(vn::modelToText(*vn::loadModelText(saved, "saved.json")), saved);
   for (const char* key :
        {"\"ddsTopic\"", "\"ddsProfile\"", "\"libraryReference\"", "\"sampleTime\"",
-        "\"outputFunctionCall\"", "\"isVantorFunction\"", "\"functionName\""})
+        "\"outputFunctionCall\"", "\"isVantorFunction\"", "\"functionName\"", "\"modelArgument\""})
     EXPECT_NE(saved.find(key), std::string::npos) << key << " was not written";
 }
 

@@ -190,7 +190,7 @@ TEST_F(ModelHierarchy, AMissingOrBrokenReferenceLoadsNothing) {
 // The examples are written as a save writes them, so that saving one changes no byte. (The
 // hierarchy's models hold mappings, which only the plug-in reads: its tests check them.)
 TEST_F(ModelHierarchy, TheExamplesAreInTheirSavedForm) {
-  const auto examples = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples";
+  const auto examples = std::filesystem::path(EXAMPLES_DIR);
   for (const char* name : {"rates.model.json"}) {
     std::ifstream in(examples / name, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -26,7 +26,8 @@ TEST(PluginOperations, EveryEntryIsListedInOrderWithWhetherItIsFilled) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{"UsesCppMapping", "getMappingIfValid", "runValidation",
                                              "FinalValidation", "deleteFPC", "gbd_GXLCPPFcnClass",
-                                             "setGXLCPPFcnClass", "loadGXLCPPFcnClass"}));
+                                             "setGXLCPPFcnClass", "loadGXLCPPFcnClass",
+                                             "getCodeFunctionNameForCodeGen"}));
   EXPECT_EQ(provided, std::vector<std::string>{"runValidation"});
 }
 

@@ -4,11 +4,13 @@
 #include "CommandLine.hpp"
 #include "CompileCommand.hpp"
 #include "EditCommand.hpp"
+#include "GenerateCommand.hpp"
 #include "InfoCommands.hpp"
 #include "LegacyCommand.hpp"
 #include "ModelCommands.hpp"
 #include "OperationsCommand.hpp"
 #include "ScriptCommand.hpp"
+#include "ServeCommand.hpp"
 #include "StatusCommand.hpp"
 #include "StepArgumentsCommand.hpp"
 #include "SyncCommand.hpp"
@@ -32,9 +34,11 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::stepArgumentsCommand());
   commands.add(vantor_cli::validateCommand());
   commands.add(vantor_cli::checkCommand());
+  commands.add(vantor_cli::generateCommand());
   commands.add(vantor_cli::statusCommand());
   commands.add(vantor_cli::legacyCommand());
   commands.add(vantor_cli::operationsCommand());
+  commands.add(vantor_cli::serveCommand());
   commands.add(vantor_cli::loadCommand());
   commands.add(vantor_cli::runCommand(commands));
   return vantor_cli::runCommandLine(commands, argc, argv);

@@ -398,6 +398,10 @@ VANTOR_API std::shared_ptr<const VNCompBD> compile(VNRootBD& model,
 // mapping hears of it; a hook that raises raises to the caller, and the compiled form stands.
 VANTOR_API std::shared_ptr<const VNCompBD> compileForCodeGeneration(
     VNRootBD& model, const CompileOptions& options = {});
+// What compileForCodeGeneration does once the model is compiled: tells each of the model's
+// active mappings, in key order, syncCompile and then populateCImplementations. The code
+// generator runs it for every model of a compiled hierarchy.
+VANTOR_API void runCompileTimePass(VNRootBD& model);
 
 }  // namespace vn
 

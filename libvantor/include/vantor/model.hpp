@@ -109,6 +109,9 @@ struct VNBlockSpec {
   VNFunctionVisibility functionVisibility = VN_FUNCTION_GLOBAL;  // function blocks
   bool doNotCheck =
       false;  // function blocks and callers: the checks before code generation skip it
+  // Gain and Constant: the block's parameter (its gain, its value) is a model parameter
+  // argument, which each instance of the model's class holds a value of its own of.
+  bool modelArgument = false;
 };
 
 class VNBlock;

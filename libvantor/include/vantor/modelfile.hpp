@@ -22,9 +22,15 @@ VANTOR_API std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& 
 VANTOR_API std::unique_ptr<VNRootBD> loadModelText(std::string_view text,
                                                    const std::string& sourceName);
 
+// The bytes of a model file, as loadModelFile reads them (the size limit below holds); errors
+// raise "vantor:modelfile:CannotRead" or "vantor:modelfile:TooLarge". loadModelText of them with
+// the path's text as `sourceName` loads what loadModelFile would.
+VANTOR_API std::string readModelFileText(const std::filesystem::path& path);
+
 // The most bytes a model file (or a text read as one) may hold; a larger one raises
-// "vantor:modelfile:TooLarge" before it is read. Process-wide; kDefaultMaxModelFileSize unless
-// set.
+// "vantor:modelfile:TooLarge" before it is read. A save that would write more raises
+// "vantor:modelfile:TooLargeToRead" and writes nothing, so that what is written reads back under
+// the same limit. Process-wide; kDefaultMaxModelFileSize unless set.
 inline constexpr std::uintmax_t kDefaultMaxModelFileSize = std::uintmax_t{256} << 20;
 VANTOR_API std::uintmax_t maxModelFileSize();
 VANTOR_API void setMaxModelFileSize(std::uintmax_t bytes);

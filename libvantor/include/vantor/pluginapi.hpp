@@ -15,6 +15,9 @@ class UDInterface;
 namespace vn {
 
 class ModelMapping;
+namespace mi {
+class Handle;
+}
 
 // The free operations of a mapping plug-in that the host calls, in one table that the plug-in
 // returns from an exported extern "C" function of its own (docs/host-operations.md). Operations
@@ -22,7 +25,7 @@ class ModelMapping;
 // entry is an operation the plug-in does not provide.
 struct PluginOperations {
   // The layout of this table; a plug-in that answers another one was built for another host.
-  static constexpr std::uint32_t kLayout = 1;
+  static constexpr std::uint32_t kLayout = 2;
   std::uint32_t layout = kLayout;
 
   // Whether the model's code generation uses the plug-in's mapping (with `compiled`: the model
@@ -46,6 +49,12 @@ struct PluginOperations {
   // model or disposes of it. A diagnostic answered makes the file fail to load with it. Without
   // this entry the loader attaches the object itself.
   std::optional<Diagnostic> (*loadGXLCPPFcnClass)(VNRootBD* model, UDInterface* object) = nullptr;
+  // The name the code generator gives the function of an entry-point mapping (an object of the
+  // plug-in's list of entry points): "" where the mapping leaves it to the generator's default,
+  // with a leading "$" where the mapping writes one. Nullopt for an object that is no
+  // entry-point mapping; raises what the mapping's name scripts raise.
+  std::optional<std::u16string> (*getCodeFunctionNameForCodeGen)(const mi::Handle& entryPoint) =
+      nullptr;
 };
 
 // The plug-in function that gives its table; the table lives as long as the plug-in is loaded.

@@ -11,6 +11,11 @@ namespace vn {
 std::shared_ptr<const VNCompBD> compileForCodeGeneration(VNRootBD& model,
                                                          const CompileOptions& options) {
   std::shared_ptr<const VNCompBD> compiled = compile(model, options);
+  runCompileTimePass(model);
+  return compiled;
+}
+
+void runCompileTimePass(VNRootBD& model) {
   // As they are once the compile is done: a mapping a hook destroys reads as gone.
   std::vector<mi::WeakRef<ModelMapping>> mappings;
   for (ModelMapping* mapping : model.getMappingManager().activeModelMappings())
@@ -19,7 +24,6 @@ std::shared_ptr<const VNCompBD> compileForCodeGeneration(VNRootBD& model,
     if (ModelMapping* mapping = link.get()) mapping->syncCompile();
     if (ModelMapping* mapping = link.get()) mapping->populateCImplementations();
   }
-  return compiled;
 }
 
 }  // namespace vn

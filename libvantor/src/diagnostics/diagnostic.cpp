@@ -31,6 +31,7 @@ const Catalogue& catalogue() {
     addEntries(all, detail::hostMessages());
     addEntries(all, detail::classSystemMessages());
     addEntries(all, detail::mappingMessages());
+    addEntries(all, detail::codeGenerationMessages());
     return all;
   }();
   return merged;

@@ -115,10 +115,13 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:modelfile:TooLarge",
      "Cannot read the model file {0}: it holds more than {1} bytes, the most a model file may "
      "hold."},
+    {"vantor:modelfile:TooLargeToRead",
+     "Cannot write {0}: it would hold {1} bytes, more than the {2} bytes a model file may hold "
+     "when it is read again."},
     {"vantor:modelfile:SyntaxError", "{0}:{1}:{2}: {3}"},
     {"vantor:modelfile:TooDeep", "{0}:{1}:{2}: objects and arrays nest deeper than {3} levels"},
     {"vantor:modelfile:DuplicateKey", "{0}:{1}:{2}: the key \"{3}\" appears twice in one object"},
-    {"vantor:modelfile:UnknownKey", "{0}:{1}:{2}: unknown key \"{3}\" in {4}"},
+    {"vantor:modelfile:UnknownKey", "{0}:{1}:{2}: unknown key \"{3}\" in {4}{5}"},
     {"vantor:modelfile:MissingKey", "{0}:{1}:{2}: {4} has no \"{3}\""},
     {"vantor:modelfile:WrongType", "{0}:{1}:{2}: {3} must be {4}, not {5}"},
     {"vantor:modelfile:NotAModelFile",
@@ -129,11 +132,25 @@ constexpr CatalogEntry kHostMessages[] = {
      "{0}:{1}:{2}: unknown block type \"{3}\" (the types are {4})"},
     {"vantor:modelfile:UnknownFeature", "{0}:{1}:{2}: unknown feature switch \"{3}\""},
     {"vantor:modelfile:BadValue", "{0}:{1}:{2}: bad value of \"{3}\": {4}"},
+    {"vantor:modelfile:BadChoice", "{0}:{1}:{2}: bad value \"{3}\" of \"{4}\"; allowed: {5}"},
     {"vantor:modelfile:InvalidContent", "{0}:{1}:{2}: {3}"},
     {"vantor:modelfile:WrongObjectClass",
      "{0}:{1}:{2}: \"{3}\" takes objects of class {4}, not a value of class {5}"},
     {"vantor:modelfile:DuplicateMapping",
      "{0}:{1}:{2}: the mapping \"{3}\" is saved twice; a model has one mapping of each key"},
+    {"vantor:modelfile:ListedTwice",
+     "{0}:{1}:{2}: saved object {3} is listed by \"{4}\" already; an object is in one list, "
+     "once"},
+    {"vantor:modelfile:UnreferencedObject",
+     "{0}:{1}:{2}: nothing the mapping holds refers to saved object {3}, so a save would leave "
+     "it out"},
+    {"vantor:modelfile:UnlistedBlockMapping",
+     "{0}:{1}:{2}: saved object {3} maps the block with sid {4} but is in no list of the "
+     "mapping, so a save would leave it out"},
+    {"vantor:modelfile:CopyCycle",
+     "{0}:{1}:{2}: \"{3}\" keeps a copy of saved object {4}, which needs a copy of this object "
+     "(saved object {5}) first, directly or through others: one of them would be copied before "
+     "its values are set"},
     {"vantor:modelfile:BlockMappedTwice",
      "{0}:{1}:{2}: the block with sid {3} is mapped by saved object {4} already; a block has "
      "one mapping"},

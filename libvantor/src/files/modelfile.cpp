@@ -52,6 +52,9 @@ std::int32_t blockTypeOf(const SourceText& source, const Member& member) {
   return *type;
 }
 
+// The name of an entry of a table of names.
+constexpr auto nameOf = [](const auto& entry) { return entry.first; };
+
 // JSON has no infinity: the kinds that are no period and offset are named.
 constexpr std::pair<const char*, VNSampleTime (*)()> kNamedSampleTimes[] = {
     {"inherited", [] { return VNSampleTime{}; }},
@@ -66,10 +69,9 @@ VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
     const std::string_view name = member.value.get<std::string_view>();
     for (const auto& [text, make] : kNamedSampleTimes)
       if (name == text) return make();
-    source.fail(member.value.position, "BadValue",
-                {std::string(member.key),
-                 "expected a period, [period, offset], \"inherited\", "
-                 "\"continuous\", \"constant\" or \"triggered\""});
+    source.fail(member.value.position, "BadChoice",
+                {std::string(name), std::string(member.key),
+                 "a period, [period, offset], " + detail::quotedList(kNamedSampleTimes, nameOf)});
   }
   if (!member.value.is<JsonValue::Array>()) return {numberOf(source, member.value, what), 0.0};
   const auto pair = member.value.get<JsonValue::Array>();
@@ -90,8 +92,9 @@ VNFunctionVisibility visibilityOf(const SourceText& source, const Member& member
   const std::string_view text = textOf(source, member);
   for (const auto& [name, visibility] : kVisibilities)
     if (text == name) return visibility;
-  source.fail(member.value.position, "BadValue",
-              {std::string(member.key), "expected \"scoped\", \"global\" or \"exported\""});
+  source.fail(
+      member.value.position, "BadChoice",
+      {std::string(text), std::string(member.key), detail::quotedList(kVisibilities, nameOf)});
 }
 
 bool isIdentifier(std::string_view name) {
@@ -191,6 +194,10 @@ constexpr BlockKey kBlockKeys[] = {
     {"doNotCheck", false,
      [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
        spec.doNotCheck = logicalOf(s, m);
+     }},
+    {"modelArgument", false,
+     [](const SourceText& s, const Member& m, VNBlockSpec& spec) {
+       spec.modelArgument = logicalOf(s, m);
      }},
     {"blocks", false, nullptr},
 };
@@ -424,8 +431,8 @@ LegacyArgument legacyArgumentOf(const SourceText& source, const JsonValue& value
                           matched[4] && logicalOf(source, *matched[4])};
   constexpr std::string_view kCategories[] = {"Value", "Pointer", "Reference"};
   if (std::ranges::find(kCategories, argument.category) == std::end(kCategories))
-    source.fail(matched[2]->value.position, "BadValue",
-                {"category", "\"Value\", \"Pointer\" or \"Reference\""});
+    source.fail(matched[2]->value.position, "BadChoice",
+                {argument.category, "category", detail::quotedList(kCategories)});
   return argument;
 }
 
@@ -786,6 +793,8 @@ std::unique_ptr<UDInterface> readLegacyObject(std::string_view text,
   const detail::JsonDocument document = detail::parseJson(source);
   return legacyObjectOf(source, document.root(), "the function-prototype control object");
 }
+
+std::string readModelFileText(const std::filesystem::path& path) { return readFile(path); }
 
 std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path) {
   // The text goes before the model is read: the tree holds all the reading needs.

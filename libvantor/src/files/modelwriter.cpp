@@ -80,6 +80,7 @@ void writeBlock(const VNBlock& block, JsonWriter& out) {
   if (spec.functionVisibility != VN_FUNCTION_GLOBAL)
     out.key("functionVisibility").text(visibilityName(spec.functionVisibility));
   if (spec.doNotCheck) out.key("doNotCheck").logical(true);
+  if (spec.modelArgument) out.key("modelArgument").logical(true);
   if (!block.children().empty()) {
     out.key("blocks").beginArray();
     for (const auto& child : block.children()) writeBlock(*child, out);
@@ -197,12 +198,22 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, JsonWriter& o
   out.endLine();
 }
 
+// What is written must read back: a text over the reading limit is refused before it lands.
+void requireReadable(std::uintmax_t bytes, const std::string& target) {
+  if (bytes <= maxModelFileSize()) return;
+  vnsvThrowIExceptionFromDiagnostic(
+      Diagnostic::create("vantor:modelfile", "TooLargeToRead",
+                         {target, std::to_string(bytes), std::to_string(maxModelFileSize())}));
+}
+
 }  // namespace
 
 std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
   JsonWriter out;
   writeModel(model, options, out);
-  return out.take();
+  std::string text = out.take();
+  requireReadable(text.size(), "the model text");
+  return text;
 }
 
 std::string mappingToText(const ModelMapping& mapping) {
@@ -226,6 +237,7 @@ void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
       [&](std::ostream& stream) {
         JsonWriter out(stream);
         writeModel(model, options, out);
+        requireReadable(out.size(), path.string());
       },
       options.afterTemporaryWritten);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "functions/cppnames.hpp"
+#include "mapping/mappingreader.hpp"
 #include "script/script_arguments.hpp"
 #include "script/scripting_internal.hpp"
 #include "vantor/classsystem.hpp"
@@ -23,18 +24,19 @@ namespace {
 using prototype::Argument;
 using prototype::Prototype;
 namespace cppnames = detail::cppnames;
+using detail::MappingReader;
+using detail::memberPath;
+using detail::PathOf;
+using detail::ReadProblem;
 
 constexpr const char* kMappingKey = "CppModelMapping";
 constexpr const char* kEntryPointLists[] = {"OneShotFunctionMappings", "OutputFunctionMappings",
                                             "UpdateFunctionMappings", "ResetFunctions"};
 constexpr const char* kMessagePortLists[] = {"Inports", "Outports"};
+constexpr const char* kCustomization = "MessageCustomization";
 
 Diagnostic fault(const char* key, std::vector<std::string> args) {
   return Diagnostic::create("vantor:validation", key, std::move(args));
-}
-
-std::string member(const std::string& path, std::string_view name) {
-  return path + "." + std::string(name);
 }
 
 // An output of a function reaches its caller only as the returned value or through a pointer or
@@ -43,113 +45,6 @@ bool carriesOutput(const Argument& argument) {
   return argument.category != "Value" && !argument.qualifier.starts_with("const");
 }
 
-// Reads the objects of a mapping through their classes, whether a property is offered or not,
-// and reports at its path whatever cannot be read.
-class MappingReader {
- public:
-  explicit MappingReader(std::vector<Problem>& problems) : problems_(problems) {}
-
-  void report(const std::string& path, const Diagnostic& diagnostic) {
-    for (const DiagnosticItem& item : diagnostic.items()) problems_.push_back({path, item});
-  }
-
-  // Runs `action`; what it raises is reported at `path` as it is (or wrapped by `describe`).
-  template <class Action>
-  auto attempt(const std::string& path, Action action,
-               Diagnostic (*describe)(const Diagnostic&) = nullptr)
-      -> std::optional<decltype(action())> {
-    try {
-      return action();
-    } catch (...) {
-      const Diagnostic raised = Diagnostic::fromCurrentException();
-      report(path, describe ? describe(raised) : raised);
-      return std::nullopt;
-    }
-  }
-
-  // A property's value; nullopt when the class has no such property or it cannot be read.
-  std::optional<qvArray> value(const mi::Handle& object, std::string_view property,
-                               const std::string& path) {
-    const auto read = attempt(
-        path,
-        [&]() -> std::optional<qvArray> {
-          const mi::PropInfo* info = object.getClass().findProperty(property);
-          if (!info || !info->getter) return std::nullopt;
-          return info->getter(object);
-        },
-        &unreadable);
-    return read ? *read : std::nullopt;
-  }
-
-  std::optional<std::string> text(const mi::Handle& object, std::string_view property,
-                                  const std::string& path) {
-    return converted(object, property, path, [](const qvArray& v) { return v.toUtf8(); });
-  }
-
-  std::optional<double> number(const mi::Handle& object, std::string_view property,
-                               const std::string& path) {
-    return converted(object, property, path, [](const qvArray& v) { return v.toDouble(); });
-  }
-
-  // The object of a 1-by-1 object value, or nullptr for the empty value and for one that holds
-  // no live object (reported).
-  const mi::Handle* soleObject(const qvArray& value, const std::string& path) {
-    if (value.isEmpty()) return nullptr;
-    if (value.type() != qvArray::Type::Object || value.numel() != 1) {
-      report(path, fault("NotAnObject", {value.className()}));
-      return nullptr;
-    }
-    return liveObject(value, 0, path);
-  }
-
-  // Calls visit(object, path) for each live object of a list property, in list order; the paths
-  // count from 1, as in "Inports(2)".
-  template <class Visit>
-  void forEachListed(const mi::Handle& owner, std::string_view property, const std::string& path,
-                     Visit visit) {
-    const std::optional<qvArray> list = value(owner, property, path);
-    if (!list || list->isEmpty()) return;
-    if (list->type() != qvArray::Type::Object) {
-      report(path, fault("NotAnObject", {list->className()}));
-      return;
-    }
-    for (std::size_t i = 0; i < list->numel(); ++i) {
-      const std::string elementPath = path + "(" + std::to_string(i + 1) + ")";
-      if (const mi::Handle* object = liveObject(*list, i, elementPath)) visit(*object, elementPath);
-    }
-  }
-
-  // Whether an object is of a class or one derived from it; nullopt when its class cannot be
-  // read (reported).
-  std::optional<bool> isOfClass(const mi::Handle& object, const std::string& className,
-                                const std::string& path) {
-    return attempt(
-        path, [&] { return object.getClass().derivesFrom(className); }, &unreadable);
-  }
-
- private:
-  static Diagnostic unreadable(const Diagnostic& raised) {
-    return fault("CannotRead", {raised.message()});
-  }
-
-  template <class Convert>
-  auto converted(const mi::Handle& object, std::string_view property, const std::string& path,
-                 Convert convert) -> std::optional<decltype(convert(qvArray()))> {
-    const std::optional<qvArray> read = value(object, property, path);
-    if (!read) return std::nullopt;
-    return attempt(
-        path, [&] { return convert(*read); }, &unreadable);
-  }
-
-  const mi::Handle* liveObject(const qvArray& objects, std::size_t index, const std::string& path) {
-    const mi::Handle* object = objects.objectRef(index).get();
-    if (!object) report(path, fault("DeletedObject", {}));
-    return object;
-  }
-
-  std::vector<Problem>& problems_;
-};
-
 // The rules, applied once each to the mapping's objects.
 class CppMappingRules {
  public:
@@ -157,6 +52,21 @@ class CppMappingRules {
       : model_(model), mapping_(mapping) {}
 
   std::vector<Problem> run() && {
+    checkAll();
+    std::vector<Problem> problems;
+    problems.reserve(problems_.size());
+    for (ReadProblem& problem : problems_)
+      problems.push_back({std::move(problem.path), std::move(problem.item)});
+    return problems;
+  }
+
+ private:
+  struct CodeFunctionName {
+    std::string name;
+    std::string path;
+  };
+
+  void checkAll() {
     checkClassReference();
     for (const char* list : kEntryPointLists) {
       reader_.forEachListed(
@@ -168,7 +78,7 @@ class CppMappingRules {
         [this](const mi::Handle& entry, const auto& path) { checkVantorFunction(entry, path); });
     reader_.forEachListed(mapping_, "FcnCallInports", "FcnCallInports",
                           [this](const mi::Handle& entry, const auto& path) {
-                            const std::string at = member(path, "Prototype");
+                            const std::string at = memberPath(path, "Prototype");
                             const auto name = reader_.text(entry, "Prototype", at);
                             if (name && !name->empty()) noteCodeFunctionName(*name, at);
                           });
@@ -178,26 +88,19 @@ class CppMappingRules {
         checkMessagePort(port, path);
       });
     }
-    return std::move(problems_);
   }
-
- private:
-  struct CodeFunctionName {
-    std::string name;
-    std::string path;
-  };
 
   void checkClassReference() {
     const std::string path = "CppClassReference";
     const std::optional<qvArray> value = reader_.value(mapping_, path, path);
     const mi::Handle* reference = value ? reader_.soleObject(*value, path) : nullptr;
     if (!reference) return;
-    const std::string namePath = member(path, "ClassName");
+    const std::string namePath = memberPath(path, "ClassName");
     if (const auto name = reader_.text(*reference, "ClassName", namePath)) {
       className_ = *name;
       if (!name->empty()) reportFault(namePath, cppnames::identifierFault(*name));
     }
-    const std::string namespacePath = member(path, "ClassNamespace");
+    const std::string namespacePath = memberPath(path, "ClassNamespace");
     if (const auto space = reader_.text(*reference, "ClassNamespace", namespacePath))
       reportFault(namespacePath, cppnames::namespaceFault(*space));
   }
@@ -205,7 +108,7 @@ class CppMappingRules {
   // An entry point's text is a code function name, or a prototype (a text with "(") whose
   // arguments name root ports.
   void checkEntryPoint(const mi::Handle& entry, const std::string& path) {
-    const std::string at = member(path, "Prototype");
+    const std::string at = memberPath(path, "Prototype");
     const std::optional<std::string> text = reader_.text(entry, "Prototype", at);
     if (!text || text->empty()) return;
     if (text->find('(') == std::string::npos) {
@@ -231,18 +134,18 @@ class CppMappingRules {
   // A function block's prototype: its arguments are the function's, each once, and its outputs
   // can reach the caller.
   void checkVantorFunction(const mi::Handle& entry, const std::string& path) {
-    const std::string functionPath = member(path, "VantorFunctionName");
+    const std::string functionPath = memberPath(path, "VantorFunctionName");
     const std::optional<std::string> function =
         reader_.text(entry, "VantorFunctionName", functionPath);
     if (!function) return;
     const VNBlock* definition = functionDefinition(*function);
     if (!definition) reader_.report(functionPath, fault("NoSuchFunction", {*function}));
 
-    const std::string mappedToPath = member(path, "MappedTo");
+    const std::string mappedToPath = memberPath(path, "MappedTo");
     const std::optional<qvArray> mappedTo = reader_.value(entry, "MappedTo", mappedToPath);
     const mi::Handle* held = mappedTo ? reader_.soleObject(*mappedTo, mappedToPath) : nullptr;
     if (!held) return;
-    const std::string at = member(mappedToPath, "Prototype");
+    const std::string at = memberPath(mappedToPath, "Prototype");
     const std::optional<std::string> text = reader_.text(*held, "Prototype", at);
     if (!text || text->empty()) return;
     const std::optional<Prototype> parsed = parsePrototype(*text, at);
@@ -335,26 +238,29 @@ class CppMappingRules {
   }
 
   // A port customised as a POSIX queue or a DDS reader or writer holds the settings it needs.
+  // Paths of a port's members are made only when a problem is found: ports are many.
   void checkMessagePort(const mi::Handle& port, const std::string& path) {
     const std::optional<std::string> kind =
-        reader_.text(port, "MessageCustomizationKind", member(path, "MessageCustomizationKind"));
+        reader_.text(port, "MessageCustomizationKind", {path, "MessageCustomizationKind"});
     if (!kind) return;
     if (*kind == "POSIX Message") {
-      withCustomization(
-          port, path, *kind, "Vantor.CppModelMapping.PosixMessage",
-          [this](const mi::Handle& posix, const std::string& at) { checkPosixMessage(posix, at); });
+      withCustomization(port, path, *kind, "Vantor.CppModelMapping.PosixMessage",
+                        [this](const mi::Handle& posix, const std::string& portPath) {
+                          checkPosixMessage(posix, portPath);
+                        });
     } else if (*kind == "DDS Message") {
-      withCustomization(
-          port, path, *kind, "Vantor.CppModelMapping.DDSMessage",
-          [this](const mi::Handle& dds, const std::string& at) { checkDDSMessage(dds, at); });
+      withCustomization(port, path, *kind, "Vantor.CppModelMapping.DDSMessage",
+                        [this](const mi::Handle& dds, const std::string& portPath) {
+                          checkDDSMessage(dds, portPath);
+                        });
     }
   }
 
   template <class Check>
   void withCustomization(const mi::Handle& port, const std::string& path, const std::string& kind,
                          const std::string& className, Check check) {
-    const std::string at = member(path, "MessageCustomization");
-    const std::optional<qvArray> value = reader_.value(port, "MessageCustomization", at);
+    const PathOf at(path, kCustomization);
+    const std::optional<qvArray> value = reader_.value(port, kCustomization, at);
     if (!value) return;
     const mi::Handle* customization = reader_.soleObject(*value, at);
     if (!customization) {
@@ -368,23 +274,23 @@ class CppMappingRules {
           at, fault("WrongCustomization", {kind, customization->getFullyQualifiedObexTypeName()}));
       return;
     }
-    check(*customization, at);
+    check(*customization, path);
   }
 
-  void checkPosixMessage(const mi::Handle& posix, const std::string& path) {
-    const std::string queuePath = member(path, "QueueName");
+  void checkPosixMessage(const mi::Handle& posix, const std::string& port) {
+    const PathOf queuePath(port, kCustomization, "QueueName");
     const std::optional<std::string> queue = reader_.text(posix, "QueueName", queuePath);
     if (queue && queue->empty()) reader_.report(queuePath, fault("EmptyQueueName", {}));
-    const std::string countPath = member(path, "MaxMsgNum");
+    const PathOf countPath(port, kCustomization, "MaxMsgNum");
     const std::optional<double> count = reader_.number(posix, "MaxMsgNum", countPath);
     if (count && *count < 1) reader_.report(countPath, fault("NoRoomInQueue", {}));
   }
 
-  void checkDDSMessage(const mi::Handle& dds, const std::string& path) {
+  void checkDDSMessage(const mi::Handle& dds, const std::string& port) {
     const std::optional<std::string> mode =
-        reader_.text(dds, "ConfigurationMode", member(path, "ConfigurationMode"));
+        reader_.text(dds, "ConfigurationMode", {port, kCustomization, "ConfigurationMode"});
     if (mode != "Use XML Tag") return;
-    const std::string tagPath = member(path, "ReaderWriterPath");
+    const PathOf tagPath(port, kCustomization, "ReaderWriterPath");
     const std::optional<std::string> tag = reader_.text(dds, "ReaderWriterPath", tagPath);
     if (tag && tag->empty()) reader_.report(tagPath, fault("EmptyXmlTag", {}));
   }
@@ -395,7 +301,7 @@ class CppMappingRules {
 
   const VNRootBD& model_;
   const mi::Handle& mapping_;
-  std::vector<Problem> problems_;
+  std::vector<ReadProblem> problems_;
   MappingReader reader_{problems_};
   std::string className_;
   std::vector<CodeFunctionName> codeFunctionNames_;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "functions/functionblock.hpp"
 #include "script/script_arguments.hpp"
 #include "script/scripting_internal.hpp"
 #include "vantor/diagnostic.hpp"
@@ -50,18 +51,6 @@ std::string joined(const std::vector<std::string>& parts) {
   return text;
 }
 
-// "y = f(u1, u2)" for one output; with several outputs, or when asked for no returned value,
-// every output is a pointer argument after the inputs: "f(u1, u2, *y1, *y2)".
-std::string defaultPrototype(const VNBlock& block, bool noReturnedValue) {
-  const VNBlockSpec& spec = definitionOf(block).spec();
-  std::vector<std::string> arguments = spec.inputArguments;
-  const bool returnsValue = !noReturnedValue && spec.outputArguments.size() == 1;
-  if (!returnsValue)
-    for (const std::string& output : spec.outputArguments) arguments.push_back("*" + output);
-  const std::string call = utf16ToUtf8(block.getFunctionName()) + "(" + joined(arguments) + ")";
-  return returnsValue ? spec.outputArguments.front() + " = " + call : call;
-}
-
 bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::ranges::find(names, name) != names.end();
 }
@@ -88,12 +77,22 @@ std::pair<std::vector<std::u16string>, std::vector<std::u16string>> codeArgument
 
 }  // namespace
 
+std::string defaultFunctionPrototype(const VNBlock& block, bool noReturnedValue) {
+  const VNBlockSpec& spec = definitionOf(block).spec();
+  std::vector<std::string> arguments = spec.inputArguments;
+  const bool returnsValue = !noReturnedValue && spec.outputArguments.size() == 1;
+  if (!returnsValue)
+    for (const std::string& output : spec.outputArguments) arguments.push_back("*" + output);
+  const std::string call = utf16ToUtf8(block.getFunctionName()) + "(" + joined(arguments) + ")";
+  return returnsValue ? spec.outputArguments.front() + " = " + call : call;
+}
+
 void registerFunctionBlockFunctions(ScriptFunctionTable& table) {
   // (block handle, logical) -> the block's default prototype text.
   table[kDefaultPrototype] = [](int, const std::vector<qvArray>& args) {
     checkArgumentCount(kDefaultPrototype, args, {2});
     const VNBlock& block = functionBlockArgument(kDefaultPrototype, args[0]);
-    return std::vector{qvArray::text(defaultPrototype(block, args[1].toLogical()))};
+    return std::vector{qvArray::text(defaultFunctionPrototype(block, args[1].toLogical()))};
   };
   // (full SID of a block with a function, prototype) -> the code names of the function's
   // inputs, and of its outputs.

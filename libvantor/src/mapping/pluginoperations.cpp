@@ -17,6 +17,7 @@ std::vector<PluginOperationEntry> listPluginOperations(const PluginOperations& t
       {"gbd_GXLCPPFcnClass", table.gbd_GXLCPPFcnClass != nullptr},
       {"setGXLCPPFcnClass", table.setGXLCPPFcnClass != nullptr},
       {"loadGXLCPPFcnClass", table.loadGXLCPPFcnClass != nullptr},
+      {"getCodeFunctionNameForCodeGen", table.getCodeFunctionNameForCodeGen != nullptr},
   };
 }
 

@@ -29,21 +29,25 @@ struct BlockTypeInfo {
   bool hasDDSTopic;
   bool transfersData;
   bool referencesModel;
+  bool hasParameter;  // a gain or a value, which may be a model parameter argument
 };
 
 constexpr BlockTypeInfo kBlockTypes[] = {
-    {VN_BLOCK_INPORT, "Inport", true, true, false, false, false, false, true, false, false},
-    {VN_BLOCK_OUTPORT, "Outport", true, false, false, false, false, false, true, false, false},
-    {VN_BLOCK_SUBSYSTEM, "SubSystem", false, false, true, true, true, true, false, false, false},
+    {VN_BLOCK_INPORT, "Inport", true, true, false, false, false, false, true, false, false, false},
+    {VN_BLOCK_OUTPORT, "Outport", true, false, false, false, false, false, true, false, false,
+     false},
+    {VN_BLOCK_SUBSYSTEM, "SubSystem", false, false, true, true, true, true, false, false, false,
+     false},
     {VN_BLOCK_FUNCTION_CALLER, "FunctionCaller", false, false, false, true, false, false, false,
-     false, false},
+     false, false, false},
     {VN_BLOCK_RATE_TRANSITION, "RateTransition", false, false, false, false, false, false, false,
-     true, false},
-    {VN_BLOCK_GAIN, "Gain", false, false, false, false, false, false, false, false, false},
-    {VN_BLOCK_CONSTANT, "Constant", false, false, false, false, false, false, false, false, false},
+     true, false, false},
+    {VN_BLOCK_GAIN, "Gain", false, false, false, false, false, false, false, false, false, true},
+    {VN_BLOCK_CONSTANT, "Constant", false, false, false, false, false, false, false, false, false,
+     true},
     {VN_BLOCK_MODEL_REFERENCE, "ModelReference", false, false, false, false, false, false, false,
-     false, true},
-    {VN_BLOCK_CHART, "Chart", false, false, false, false, true, false, false, false, false},
+     false, true, false},
+    {VN_BLOCK_CHART, "Chart", false, false, false, false, true, false, false, false, false, false},
 };
 
 const BlockTypeInfo* findType(std::int32_t code) {
@@ -117,6 +121,7 @@ void checkBlockSpec(const VNBlockSpec& spec, const std::string& name) {
   checkAttribute(type->referencesModel, !spec.modelFile.empty(), name, "modelFile", *type);
   if (type->referencesModel && spec.modelFile.empty()) raise("NoModelFile", {name});
   checkAttribute(type->hasFunctionName, spec.doNotCheck, name, "doNotCheck", *type);
+  checkAttribute(type->hasParameter, spec.modelArgument, name, "modelArgument", *type);
   const bool visibilityGiven = spec.functionVisibility != VN_FUNCTION_GLOBAL;
   checkAttribute(type->canBeVantorFunction, visibilityGiven, name, "functionVisibility", *type);
   const auto visibilities = {VN_FUNCTION_SCOPED, VN_FUNCTION_GLOBAL, VN_FUNCTION_EXPORTED};
