@@ -409,8 +409,11 @@ TEST_F(CliFirstUse, EveryCommandsHelpShowsAnExampleThatRunsAndTheGlobalOptions) 
     EXPECT_EQ(help.out.find("18446744073709551615"), std::string::npos) << command;
     const auto example = help.out.find("Example:\n  vantor ") + 11;
     const std::string line = help.out.substr(example, help.out.find('\n', example) - example);
-    const CliRun ran = runShell("cd " + quoted(file(".")) + " && ln -sfn " + quoted(EXAMPLES_DIR) +
-                                " examples && " + vantorCommand() + line.substr(6) + " 2>&1");
+    // A server runs until it is stopped: its example must start and stop cleanly on Ctrl-C.
+    const std::string until = command == "serve" ? "timeout --preserve-status -s INT 2 " : "";
+    const CliRun ran =
+        runShell("cd " + quoted(file(".")) + " && ln -sfn " + quoted(EXAMPLES_DIR) +
+                 " examples && " + until + vantorCommand() + line.substr(6) + " 2>&1");
     EXPECT_EQ(ran.exitCode, 0) << line << "\n" << ran.out;
   }
   EXPECT_GE(commands, 20);

@@ -14,10 +14,11 @@ using namespace vantor_cli_test;
 
 // Every command is one that prints what it finds, or one that only changes or writes: a command
 // added later is put in one of the two.
-const std::set<std::string> kPrinting = {
-    "package",  "features", "show",     "describe", "get",    "call",       "edit",      "compile",
-    "checksum", "argspecs", "validate", "check",    "status", "legacy get", "operations"};
-const std::set<std::string> kNotPrinting = {"set", "save", "sync", "run", "help"};
+const std::set<std::string> kPrinting = {"package",  "features",   "show",       "describe",
+                                         "get",      "call",       "edit",       "compile",
+                                         "checksum", "argspecs",   "validate",   "check",
+                                         "status",   "legacy get", "operations", "generate"};
+const std::set<std::string> kNotPrinting = {"set", "save", "sync", "run", "help", "serve"};
 
 TEST(CliWording, EveryCommandThatPrintsTakesJson) {
   std::istringstream names(vantor("help --commands").out);

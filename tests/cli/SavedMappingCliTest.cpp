@@ -241,4 +241,20 @@ TEST(SavedObjectOrder, ObjectsNumberedInAnyOrderLoadTheSameAndSaveInTheirOwnOrde
   EXPECT_GE(examples, 8);
 }
 
+// A child of the mapping set from a script is linked to it as a reload links it: what the set
+// wrote saves again to the same bytes.
+TEST_F(SavedMappingCliTest, AChildSetFromAScriptSavesAsItLoadsBack) {
+  for (const char* child : {"DefaultsMapping 'new:DataDefaults{}'",
+                            "CppClassReference 'new:CppClassReference{\"ClassName\": \"C\"}'"}) {
+    SCOPED_TRACE(child);
+    const auto once = scratch.file("once.json");
+    const auto twice = scratch.file("twice.json");
+    ASSERT_EQ(vantor("set " + example("ports.model.json") + " " + child + " -o " + once.string())
+                  .exitCode,
+              0);
+    ASSERT_EQ(vantor("save " + once.string() + " -o " + twice.string()).exitCode, 0);
+    EXPECT_EQ(readFile(once), readFile(twice));
+  }
+}
+
 }  // namespace

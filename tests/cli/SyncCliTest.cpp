@@ -88,9 +88,9 @@ TEST_F(SyncCliTest, SyncingTwiceChangesNothingTheSecondTime) {
       {"legacy-default.model.json", std::string(kClassReferenceUpdated) + kClassReferenceUpdated +
                                         kStepRenamed + kInitializeAdded + kTerminateAdded +
                                         kSynced},
-      {"legacy-args.model.json", std::string(kStepRenamed) + kClassReferenceUpdated +
-                                     kClassReferenceUpdated + kInitializeAdded + kTerminateAdded +
-                                     kSynced},
+      // The class reference takes its names before the step function is made.
+      {"legacy-args.model.json", std::string(kClassReferenceUpdated) + kClassReferenceUpdated +
+                                     kStepRenamed + kInitializeAdded + kTerminateAdded + kSynced},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.example);

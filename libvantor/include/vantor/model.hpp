@@ -341,7 +341,8 @@ class VANTOR_API VNRootBD {
   const VNTaskIdentifiers& getTaskIdentifiers() const { return taskIdentifiers_; }
   std::optional<std::int32_t> findTaskIdentifier(std::string_view key) const;
   void addTaskIdentifier(std::string key, std::int32_t identifier);
-  // The identifier the next new rate gets: one above the highest given.
+  // Where the counter of new identifiers stands: one above the highest given (the compile gives
+  // the lowest unused one once this is above 2^31 - 2).
   std::int32_t nextTaskIdentifier() const;
 
   // The last compiled form (vn::compile). With `evenIfStale` false, only while it is current:

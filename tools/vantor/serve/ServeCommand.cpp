@@ -13,7 +13,8 @@ Command serveCommand() {
   return {"serve",
           "Edit the model's mapping in a browser: a local HTTP server whose page shows it as "
           "tables",
-          Command::Use::Alone, [](CLI::App& parser, const CommandContext&) -> Action {
+          Command::Use::Alone,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             struct Arguments {
               std::string model;
               vantor_serve::ServeOptions options;
@@ -38,7 +39,9 @@ Command serveCommand() {
               session.load(arguments->model);
               vantor_serve::serve(session, arguments->options);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor serve examples/controller.model.json --port 0"};
 }
 
 }  // namespace vantor_cli
