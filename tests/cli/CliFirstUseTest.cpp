@@ -409,11 +409,15 @@ TEST_F(CliFirstUse, EveryCommandsHelpShowsAnExampleThatRunsAndTheGlobalOptions) 
     EXPECT_EQ(help.out.find("18446744073709551615"), std::string::npos) << command;
     const auto example = help.out.find("Example:\n  vantor ") + 11;
     const std::string line = help.out.substr(example, help.out.find('\n', example) - example);
-    // A server runs until it is stopped: its example must start and stop cleanly on Ctrl-C.
-    const std::string until = command == "serve" ? "timeout --preserve-status -s INT 2 " : "";
+    // A server runs until it is stopped: its example must start, then stop cleanly on Ctrl-C.
+    const std::string shown = vantorCommand() + line.substr(6);
+    const std::string untilStopped =
+        "{ " + shown +
+        " > served 2>&1 & } && until grep -q 'Ctrl-C stops' served || ! kill -0 $!; " +
+        "do sleep 0.1; done; kill -INT $! && wait $!; status=$?; cat served; exit $status";
     const CliRun ran =
         runShell("cd " + quoted(file(".")) + " && ln -sfn " + quoted(EXAMPLES_DIR) +
-                 " examples && " + until + vantorCommand() + line.substr(6) + " 2>&1");
+                 " examples && " + (command == "serve" ? untilStopped : shown + " 2>&1"));
     EXPECT_EQ(ran.exitCode, 0) << line << "\n" << ran.out;
   }
   EXPECT_GE(commands, 20);

@@ -194,6 +194,19 @@ TEST_F(CliTest, SaveWritesThroughALinkAndRefusesAFifo) {
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 3);
 }
 
+// Past the file-size limit the write fails rather than the process ending in SIGXFSZ: the save
+// says so and leaves neither the target nor its temporary file.
+TEST_F(CliTest, ASaveOverTheFileSizeLimitFailsAndLeavesNothing) {
+  const std::string model = example("controller.model.json");  // 10 kB, over the 4 kB below
+  const auto out = scratch.file("out.json");
+  const CliRun run =
+      vantor_cli_test::runShell("ulimit -f 8 && " + vantor_cli_test::vantorCommand() + " save " +
+                                model + " -o " + out.string() + " 2>&1");
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_EQ(run.out, "vantor: Cannot write the model file " + out.string() + ": File too large.\n");
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
 TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
   const auto broken =
       scratch.write("vantor_cli_broken.json", "{\"name\": \"m\",\n  \"blocks\": [\n}");

@@ -133,18 +133,27 @@ TEST_F(SavedMappingCliTest, AMappingTheLoaderRefusesNamesThePlaceAndWritesNothin
   }
 }
 
+// Too large a number, and one too small to be told from 0 (which would load as 0), alike.
 TEST_F(SavedMappingCliTest, ANumberOutOfRangeIsASyntaxErrorOfTheFile) {
-  std::string text = readFile(example("ports.model.json"));
-  const std::string priority = "\"uint32\": 1\n";
-  text.replace(text.find(priority), priority.size(), "\"uint32\": 1e999\n");
-  const auto path = scratch.file("huge.model.json");
-  std::ofstream(path) << text;
-  const CliRun run = vantor("save " + path.string() + " -o " + scratch.file("no.json").string());
-  EXPECT_EQ(run.exitCode, 1) << run.out;
-  EXPECT_NE(run.out.find("huge.model.json:157:25: syntax error: number overflow parsing '1e999'"),
-            std::string::npos)
-      << run.out;
-  EXPECT_FALSE(std::filesystem::exists(scratch.file("no.json")));
+  const struct {
+    const char* number;
+    const char* message;
+  } cases[] = {
+      {"1e999", "huge.model.json:157:25: syntax error: number overflow parsing '1e999'"},
+      {"1e-400", "huge.model.json:157:25: syntax error: number underflow parsing '1e-400'"},
+      {"-2.4e-324", "huge.model.json:157:25: syntax error: number underflow parsing '-2.4e-324'"},
+  };
+  for (const auto& c : cases) {
+    std::string text = readFile(example("ports.model.json"));
+    const std::string priority = "\"uint32\": 1\n";
+    text.replace(text.find(priority), priority.size(), "\"uint32\": " + std::string(c.number));
+    const auto path = scratch.file("huge.model.json");
+    std::ofstream(path) << text;
+    const CliRun run = vantor("save " + path.string() + " -o " + scratch.file("no.json").string());
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("no.json")));
+  }
 }
 
 // A port mapping a script made without a block, and one without its parent named, are saved

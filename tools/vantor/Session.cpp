@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -229,13 +230,16 @@ Session::~Session() {
 }
 
 void Session::save(const std::string& path, bool dropUnofferedValues) const {
-  const vn::SaveOptions options{.dropUnofferedValues = dropUnofferedValues};
+  vn::SaveOptions options{.dropUnofferedValues = dropUnofferedValues};
   const Phase writing("write");
   try {
-    if (path == "-")
+    if (path == "-") {
+      // Whoever keeps the text reads it from here.
+      options.readFrom = std::filesystem::current_path();
       (modelOutput_ ? *modelOutput_ : std::cout) << vn::modelToText(model(), options) << std::flush;
-    else
+    } else {
       vn::saveModelFile(model(), path, options);
+    }
   } catch (const vn::IException& error) {
     if (!error.diagnostic().has("vantor:modelfile:WouldDropValues")) throw;
     vn::Diagnostic refusal = error.diagnostic();

@@ -34,6 +34,9 @@ constexpr CatalogEntry kHostMessages[] = {
      "[0, 0] (continuous), [inf, 0] (constant), [-1, -1] (triggered) or [period, offset] with "
      "period > 0 and 0 <= offset < period."},
     {"vantor:model:NoModelFile", "The model-reference block \"{0}\" names no model file."},
+    {"vantor:model:NulInModelFile",
+     "The model-reference block \"{0}\" names a model file with a NUL character in it, which no "
+     "file name holds."},
     {"vantor:model:BadFunctionVisibility",
      "Block \"{0}\" has the function visibility {1}; a function block's visibility is 1 "
      "(scoped), 2 (global) or 4 (exported), and other blocks have none."},
@@ -158,6 +161,12 @@ constexpr CatalogEntry kHostMessages[] = {
      "{0}:{1}:{2}: the model file {3} references itself: {4}"},
     {"vantor:modelfile:MissingModelFile",
      "{0}:{1}:{2}: the referenced model file {3} cannot be loaded: {4}"},
+    {"vantor:modelfile:ModelReferencesTooDeep",
+     "{0}:{1}:{2}: the referenced model file {3} would make the chain of model references "
+     "longer than {4} files, the most a hierarchy holds"},
+    {"vantor:modelfile:ReferenceNotAModelFile",
+     "{0}:{1}:{2}: the file that the model reference at {3}:{4}:{5} names is not a Vantor model "
+     "file: {6} (nothing of its text is shown)"},
     {"vantor:modelfile:DuplicateModelName",
      "{0}:{1}:{2}: the model name \"{3}\" is the name of the model in {4} already; each model "
      "of a hierarchy has a name of its own"},
@@ -178,6 +187,13 @@ constexpr CatalogEntry kHostMessages[] = {
      "The property \"{0}\" holds a value of class {1}, which a model file cannot hold."},
     {"vantor:modelfile:NonFiniteValue",
      "The property \"{0}\" holds {1}, which a model file cannot hold: its numbers are finite."},
+    {"vantor:modelfile:TooDeepToSave",
+     "Cannot save the model {0}: its blocks nest {1} levels deep, and a model file holds blocks "
+     "nested at most {2} levels deep (objects and arrays within {3} levels); nothing was "
+     "written."},
+    {"vantor:modelfile:ReferenceNotFound",
+     "The model reference {0} is saved as \"{1}\", but no model file is at {2}; the model is "
+     "saved all the same."},
     {"vantor:modelfile:WouldDropValues",
      "The save would lose the values of {0}: the feature switch {1} is at level {2} now, and "
      "was at level {3} when the model was loaded, which offers them."},

@@ -264,6 +264,9 @@ class JsonDocument {
   std::vector<JsonMemberTree> memberTrees_;
 };
 
+// Deeper nesting of objects and arrays is refused: a file that deep is no model a person wrote.
+inline constexpr std::size_t kMaxNesting = 512;
+
 // Parses the whole text in one pass; a text over 4 GiB raises "vantor:modelfile:TooLarge", a
 // syntax error "vantor:modelfile:SyntaxError" with
 // its position, a key twice in one object "vantor:modelfile:DuplicateKey", nesting deeper than
