@@ -80,40 +80,40 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
   return text;
 }
 
-const char* visibilityWord(Visibility visibility) {
+const char* visibilityWord(CppMemberVisibility visibility) {
   switch (visibility) {
-    case Visibility::Public:
+    case CppMemberVisibility_Public:
       return "public";
-    case Visibility::Protected:
+    case CppMemberVisibility_Protected:
       return "protected";
-    case Visibility::Private:
+    case CppMemberVisibility_Private:
       return "private";
-    case Visibility::None:
+    case CppMemberVisibility_None:
       break;
   }
   return "none";
 }
 
 // Where a member of a visibility is declared: "None" keeps it from every caller.
-Visibility sectionOf(Visibility visibility) {
-  return visibility == Visibility::None ? Visibility::Private : visibility;
+CppMemberVisibility sectionOf(CppMemberVisibility visibility) {
+  return visibility == CppMemberVisibility_None ? CppMemberVisibility_Private : visibility;
 }
 
 std::string accessWords(const CategoryPlan& category) {
-  if (category.visibility == Visibility::None) return "not visible outside the class";
+  if (category.visibility == CppMemberVisibility_None) return "not visible outside the class";
   std::string words = std::string(visibilityWord(category.visibility)) + " member";
   switch (category.access) {
-    case Access::None:
+    case CppAccessMethods_None:
       return words + ", no access methods";
-    case Access::GetAndSet:
+    case CppAccessMethods_GetAndSetMethods:
       return words + ", get and set methods";
-    case Access::Method:
+    case CppAccessMethods_Method:
       return words + ", access methods";
-    case Access::InlinedMethod:
+    case CppAccessMethods_InlinedMethod:
       return words + ", inlined access methods";
-    case Access::StructureBased:
+    case CppAccessMethods_StructureBasedMethod:
       return words + ", structure-based access methods";
-    case Access::InlinedStructureBased:
+    case CppAccessMethods_InlinedStructureBasedMethod:
       return words + ", inlined structure-based access methods";
   }
   return words;
@@ -279,19 +279,19 @@ class HeaderWriter {
       if (category.exists()) structure(category);
     out_.line();
     constructors();
-    entries(Visibility::Public);
+    entries(CppMemberVisibility_Public);
     accessMethods();
-    dataMembers(Visibility::Public);
+    dataMembers(CppMemberVisibility_Public);
     out_.line().line(" protected:");
     hooks();
-    entries(Visibility::Protected);
+    entries(CppMemberVisibility_Protected);
     for (const InstancePlan& instance : plan_.instances)
       out_.line("  // The model reference " + commentText(utf8Path(*instance.block)) + ".")
           .line("  ::" + instance.referenced->qualifiedName() + " " + instance.member + ";");
-    dataMembers(Visibility::Protected);
+    dataMembers(CppMemberVisibility_Protected);
     out_.line().line(" private:");
-    entries(Visibility::Private);
-    dataMembers(Visibility::Private);
+    entries(CppMemberVisibility_Private);
+    dataMembers(CppMemberVisibility_Private);
     messageMembers();
     out_.line("};");
   }
@@ -319,10 +319,10 @@ class HeaderWriter {
         .line("  " + plan_.name + "& operator=(const " + plan_.name + "&) = delete;");
   }
 
-  void entries(Visibility section) {
+  void entries(CppMemberVisibility section) {
     for (const EntryPlan& entry : plan_.entries) {
-      const Visibility visibility =
-          entry.kind == EntryKind::Function ? entry.visibility : Visibility::Public;
+      const CppMemberVisibility visibility =
+          entry.kind == EntryKind::Function ? entry.visibility : CppMemberVisibility_Public;
       if (sectionOf(visibility) != section) continue;
       out_.line()
           .line("  // " + entry.description + ".")
@@ -333,7 +333,7 @@ class HeaderWriter {
 
   void accessMethods() {
     for (const CategoryPlan& category : plan_.categories) {
-      if (!category.exists() || category.visibility == Visibility::None) continue;
+      if (!category.exists() || category.visibility == CppMemberVisibility_None) continue;
       const bool inlined = category.inlinesAccess();
       if (!category.structGetter.empty())
         method(inlined, "const " + category.typeName + "& " + category.structGetter + "() const",
@@ -354,7 +354,7 @@ class HeaderWriter {
   }
 
   void method(bool inlined, const std::string& signature, const std::string& body) {
-    if (!accessTold_) out_.line().line("  // Access methods of the data.");
+    if (!accessTold_) out_.line().line("  // CppAccessMethods methods of the data.");
     accessTold_ = true;
     out_.line("  " + signature + (inlined ? " { " + body + " }" : ";"));
   }
@@ -376,7 +376,7 @@ class HeaderWriter {
           .line("  virtual dds_domainid_t ddsDomain() const { return DDS_DOMAIN_DEFAULT; }");
   }
 
-  void dataMembers(Visibility section) {
+  void dataMembers(CppMemberVisibility section) {
     bool told = false;
     for (const CategoryPlan& category : plan_.categories) {
       if (!category.exists() || sectionOf(category.visibility) != section) continue;
@@ -455,9 +455,9 @@ class SourceWriter {
   void constructors() {
     std::vector<std::string> initializers;
     // In the order the members are declared: public, protected (instances first), private.
-    for (const Visibility section :
-         {Visibility::Public, Visibility::Protected, Visibility::Private}) {
-      if (section == Visibility::Protected)
+    for (const CppMemberVisibility section :
+         {CppMemberVisibility_Public, CppMemberVisibility_Protected, CppMemberVisibility_Private}) {
+      if (section == CppMemberVisibility_Protected)
         for (const InstancePlan& instance : plan_.instances)
           instanceInitializer(instance, initializers);
       for (const CategoryPlan& category : plan_.categories) {
@@ -540,7 +540,8 @@ class SourceWriter {
 
   void accessMethods() {
     for (const CategoryPlan& category : plan_.categories) {
-      if (!category.exists() || category.visibility == Visibility::None || category.inlinesAccess())
+      if (!category.exists() || category.visibility == CppMemberVisibility_None ||
+          category.inlinesAccess())
         continue;
       if (!category.structGetter.empty())
         definition("const " + scope_ + category.typeName + "& " + scope_ + category.structGetter +
