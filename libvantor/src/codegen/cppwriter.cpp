@@ -25,6 +25,8 @@ class Text {
     return *this;
   }
   void reserve(std::size_t size) { text_.reserve(size); }
+  // A "//" comment of the text, wrapped at blanks to the line width.
+  Text& comment(std::string_view indent, std::string_view text);
   // For what writes into the text itself.
   std::string& raw() { return text_; }
   const std::string& str() const { return text_; }
@@ -72,6 +74,20 @@ std::string wrapped(const std::string& indent, const std::string& head,
       text, indent, head, items.size(),
       [&](std::size_t i, std::string& piece) { piece = items[i]; }, tail);
   return text;
+}
+
+Text& Text::comment(std::string_view indent, std::string_view text) {
+  const std::size_t room = kLineWidth - indent.size() - 3;
+  while (!text.empty()) {
+    std::size_t cut = text.size();
+    if (cut > room) {
+      cut = text.rfind(' ', room);
+      if (cut == std::string_view::npos || cut == 0) cut = std::min(text.find(' '), text.size());
+    }
+    line(indent, "// ", text.substr(0, cut));
+    text.remove_prefix(std::min(cut + 1, text.size()));
+  }
+  return *this;
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator = ", ") {
@@ -286,7 +302,7 @@ class HeaderWriter {
     hooks();
     entries(CppMemberVisibility_Protected);
     for (const InstancePlan& instance : plan_.instances)
-      out_.line("  // The model reference " + commentText(utf8Path(*instance.block)) + ".")
+      out_.comment("  ", "The model reference " + commentText(utf8Path(*instance.block)) + ".")
           .line("  ::" + instance.referenced->qualifiedName() + " " + instance.member + ";");
     dataMembers(CppMemberVisibility_Protected);
     out_.line().line(" private:");
@@ -300,8 +316,9 @@ class HeaderWriter {
 
   void structure(const CategoryPlan& category) {
     out_.line()
-        .line("  // The " + category.words + " (" + accessWords(category) +
-              (category.externalPointer ? ", held through an external pointer" : "") + ").")
+        .comment("  ", "The " + category.words + " (" + accessWords(category) +
+                           (category.externalPointer ? ", held through an external pointer" : "") +
+                           ").")
         .line("  struct " + category.typeName + " {");
     for (const Datum& datum : category.data)
       out_.line("    double ", datum.name, "{};  // ", description(datum));
@@ -311,7 +328,7 @@ class HeaderWriter {
   void constructors() {
     const std::vector<std::string> parameters = constructorParameterList(plan_);
     for (const ConstructorParameter& parameter : plan_.constructorParameters)
-      out_.line("  // " + parameter.name + ": " + parameter.description + ".");
+      out_.comment("  ", parameter.name + ": " + parameter.description + ".");
     out_.line(wrapped("  ", (parameters.size() == 1 ? "explicit " : "") + plan_.name + "(",
                       parameters, ");"))
         .line("  virtual ~" + plan_.name + "();")
@@ -325,7 +342,7 @@ class HeaderWriter {
           entry.kind == EntryKind::Function ? entry.visibility : CppMemberVisibility_Public;
       if (sectionOf(visibility) != section) continue;
       out_.line()
-          .line("  // " + entry.description + ".")
+          .comment("  ", entry.description + ".")
           .line(wrapped("  ", returnType(entry) + " " + entry.name + "(", parameterList(entry),
                         ");"));
     }
@@ -354,7 +371,7 @@ class HeaderWriter {
   }
 
   void method(bool inlined, const std::string& signature, const std::string& body) {
-    if (!accessTold_) out_.line().line("  // CppAccessMethods methods of the data.");
+    if (!accessTold_) out_.line().line("  // Access methods of the data.");
     accessTold_ = true;
     out_.line("  " + signature + (inlined ? " { " + body + " }" : ";"));
   }

@@ -968,12 +968,17 @@ class ClassPlanner {
     for (const CategoryPlan& category : plan_->categories) {
       if (!category.isConstructorArgument()) continue;
       const std::string type = (category.isConstant() ? "const " : "") + category.typeName + "&";
-      plan_->constructorParameters.push_back({type, infoOf(category.category).hookName});
+      plan_->constructorParameters.push_back(
+          {type, infoOf(category.category).hookName,
+           (category.externalPointer ? "the storage of the " : "the values of the ") +
+               category.words});
     }
     for (const InstancePlan& instance : plan_->instances)
       for (const ConstructorParameter& parameter : instance.referenced->constructorParameters)
         plan_->constructorParameters.push_back(
-            {qualified(*instance.referenced, parameter.type), instance.member + parameter.name});
+            {qualified(*instance.referenced, parameter.type), instance.member + parameter.name,
+             parameter.description + " of the model reference " +
+                 commentText(utf8(instance.block->getFullPath()))});
   }
 
   // A referenced class's type as this class names it: "leaf::Parameters&" -> "::leaf::Parameters&".
