@@ -33,18 +33,30 @@ install(FILES ${PROJECT_BINARY_DIR}/codemapping_cppConfig.cmake
               ${PROJECT_BINARY_DIR}/codemapping_cppConfigVersion.cmake
         DESTINATION ${CODEMAPPING_INSTALL_CMAKEDIR})
 
-# The .pc file names the prefix the tree is installed under, which `cmake --install --prefix`
-# chooses only when installing; so it is written then.
+# The .pc files name the prefix the tree is installed under, which `cmake --install --prefix`
+# chooses only when installing; so they are written then.
 install(CODE "
   set(PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
   set(PC_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+  set(PC_PLUGINDIR ${CODEMAPPING_INSTALL_PLUGINDIR})
   set(PC_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
   set(PC_VERSION ${PROJECT_VERSION})
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/vantor.pc.in ${PROJECT_BINARY_DIR}/vantor.pc @ONLY)
-  file(INSTALL ${PROJECT_BINARY_DIR}/vantor.pc
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+  # Installs to several places may run at once (the package tests do): each its own copy.
+  string(MD5 PC_TAG \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  foreach(pc vantor codemapping_cpp)
+    set(PC_FILE ${PROJECT_BINARY_DIR}/pkgconfig/\${PC_TAG}/\${pc}.pc)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/\${pc}.pc.in \${PC_FILE} @ONLY)
+    file(INSTALL \${PC_FILE}
+         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+  endforeach()
 ")
 
+# The manual pages and the bash completion the build made (tools/vantor).
+install(DIRECTORY ${VANTOR_MANUAL_DIR}/man ${VANTOR_MANUAL_DIR}/bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATADIR})
+
+# As the sources hold them, so that the README's and the documents' links lead where they do
+# in the repository.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ ${PROJECT_SOURCE_DIR}/examples
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/examples
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

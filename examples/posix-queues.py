@@ -1,7 +1,7 @@
 """Gives every root Outport of a model a POSIX message queue named after its port, checks the
 mapping and saves the model; given a folder too, generates the model's C++ class into it.
 
-    PYTHONPATH=build/default/bin python3 examples/posix-queues.py examples/controller.model.json out.json [gen]
+    PYTHONPATH=build/default/python python3 examples/posix-queues.py examples/controller.model.json out.json [gen]
 """
 import sys
 
@@ -30,4 +30,10 @@ def main(source, target, folder=None):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) not in (3, 4):
+        print("usage: posix-queues.py MODEL OUT [FOLDER]\n"
+              "Gives every root Outport of MODEL a POSIX message queue and saves it as OUT;\n"
+              "with FOLDER, also generates the model's C++ class there.",
+              file=sys.stderr)
+        sys.exit(2)
     sys.exit(main(*sys.argv[1:]))

@@ -20,17 +20,18 @@ inline void abortOnUndeclaredEvents() {
 }
 
 // A model file's text either is refused with a diagnostic, or loads and saves to a text that
-// loads and saves to itself.
-inline void checkRoundTrip(const std::string& text) {
+// loads and saves to itself. Both texts are read as files of `folder`, where the model files
+// they reference are looked for.
+inline void checkRoundTrip(const std::string& text, const std::string& folder = ".") {
   std::string saved;
   try {
-    saved = vn::modelToText(*vn::loadModelText(text, "fuzz.json"));
+    saved = vn::modelToText(*vn::loadModelText(text, folder + "/fuzz.json"));
   } catch (const vn::IException& error) {
     check(!error.diagnostic().empty());
     vn::clearWarnings();
     return;
   }
-  check(vn::modelToText(*vn::loadModelText(saved, "saved.json")) == saved);
+  check(vn::modelToText(*vn::loadModelText(saved, folder + "/saved.json")) == saved);
   vn::clearWarnings();
 }
 

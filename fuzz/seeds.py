@@ -46,6 +46,27 @@ def modelfile_seeds(out):
     write(out, "huge-number", basic.decode().replace('"sampleTime": 0.01', '"sampleTime": 1e999'))
     write(out, "nested-arrays", "[" * 1_000_000 + "]" * 1_000_000)
     write(out, "nested-blocks", nested_blocks(10_000))
+    # The fuzzer reads its input as a file of examples/hierarchy/: a reference by a relative
+    # path that leaves the folder and comes back.
+    middle = (ROOT / "examples" / "hierarchy" / "middle.model.json").read_text()
+    write(out, "relative-reference",
+          middle.replace('"leaf.model.json"', '"../hierarchy/leaf.model.json"'))
+
+
+def renumbered(mapping, new_ids):
+    """The saved mapping with object n numbered new_ids[n - 1], in the order of the new ids."""
+    def renumber(value):
+        if isinstance(value, dict):
+            if "refs" in value:
+                value["refs"] = [None if r is None else new_ids[r - 1] for r in value["refs"]]
+            for member in value.values():
+                renumber(member)
+    mapping = json.loads(json.dumps(mapping))
+    for saved in mapping["objects"]:
+        saved["id"] = new_ids[saved["id"] - 1]
+        renumber(saved["properties"])
+    mapping["objects"].sort(key=lambda saved: saved["id"])
+    return mapping
 
 
 def savedform_seeds(out):
@@ -69,6 +90,11 @@ def savedform_seeds(out):
     huge[0]["objects"][1]["properties"]["MessageCustomization"]["refs"] = [4294967298]
     write(out, "huge-reference", compact(huge))
     write(out, "huge-number", text.replace('"uint32":16', '"uint32":1e999'))
+    # The objects after the mapping in reverse order: every queue before the port that keeps a
+    # copy of it.
+    mapping = json.loads(text)[0]
+    count = len(mapping["objects"])
+    write(out, "objects-reversed", compact([renumbered(mapping, [1] + list(range(count, 1, -1)))]))
 
 
 def main():

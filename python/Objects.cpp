@@ -8,9 +8,11 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/handle.hpp>
 #include <vantor/model.hpp>
+#include <vantor/package.hpp>
 
 #include "ClassDescription.hpp"
 #include "PropertyPath.hpp"
+#include "Suggestions.hpp"
 #include "Values.hpp"
 
 namespace py = pybind11;
@@ -39,12 +41,45 @@ py::object outputsFrom(const std::vector<qvArray>& outputs, const ModelShare& mo
   return values;
 }
 
+// What a Python user reads of an input: its Python type, and what a text may be.
+std::string inputNote(const vn::mi::MethodInfo& method, std::size_t input) {
+  const vantor_cli::ValueType type = vantor_cli::inputType(method.inputs[input]);
+  std::string note = "arg" + std::to_string(input) + ": " + pythonTypeName(type);
+  if (type.kind == vn::mi::ValueKind::Enum) {
+    std::string texts;
+    for (const auto& value : obex::findEnumType(type.typeText)->values)
+      texts += (texts.empty() ? "\"" : "\", \"") + value.text;
+    note += ", one of " + texts + "\"";
+  } else if (type.kind == vn::mi::ValueKind::Object && !type.typeText.empty()) {
+    // By the short name vantor.new takes.
+    note += ", a " + type.typeText.substr(type.typeText.rfind('.') + 1) + " object";
+  }
+  return note;
+}
+
+// "name(arg1, /)\n--\n\n", from which Python reads the signature, then the inputs' Python
+// types and the class's description.
+std::string methodDoc(const vn::mi::MethodInfo& method) {
+  std::string names;
+  std::string notes;
+  for (std::size_t i = 1; i < method.inputs.size(); ++i) {
+    names += "arg" + std::to_string(i) + ", ";
+    notes += "\n  " + inputNote(method, i);
+  }
+  std::string doc = method.name + "(" + names + (names.empty() ? "" : "/") + ")\n--\n\n";
+  const bool answers = !method.outputs.empty() && method.outputs.front() != vn::mi::kTypeVoid;
+  doc += "Answers " +
+         (answers ? pythonTypeName(vantor_cli::inputType(method.outputs.front())) : "None") +
+         (notes.empty() ? "." : ". Takes" + notes);
+  return doc + (method.description.empty() ? "" : "\n\n" + method.description);
+}
+
 py::object boundMethod(const Object& self, const vn::mi::MethodInfo& method) {
-  // The class's signature stands in for pybind11's, which knows only "*args".
+  // The signature is in the doc's first line, where Python reads it, in place of pybind11's,
+  // which knows only "*args".
   py::options options;
   options.disable_function_signatures();
-  const std::string doc = vantor_cli::signature(method) +
-                          (method.description.empty() ? "" : "\n\n" + method.description);
+  const std::string doc = methodDoc(method);
   return py::cpp_function(
       [self, method](const py::args& arguments) {
         const std::vector<qvArray> outputs =
@@ -73,8 +108,8 @@ py::object Object::attribute(const std::string& name) const {
 void Object::setAttribute(const std::string& name, const py::handle& value) const {
   const vn::mi::PropInfo& property = vantor_cli::offeredProperty(value_, name);
   const qvArray current = property.getter ? vn::mi::getProperty(value_, name) : qvArray();
-  vn::mi::setProperty(value_, name,
-                      toValue(value, vantor_cli::setterType(property, current), property.name));
+  vantor_cli::setPropertyOrSuggest(
+      value_, property, toValue(value, vantor_cli::setterType(property, current), property.name));
   joinObjectsTo(model_, value);
   forwardWarnings();
 }
@@ -156,6 +191,14 @@ void forwardWarnings() {
 }
 
 void defineObjects(py::module_& module) {
+  // Before Object, whose on() answers one: its signature names the class.
+  py::class_<Connection>(module, "Connection", "A listener of one event of one object")
+      .def("disconnect", &Connection::disconnect)
+      .def_property_readonly("connected", &Connection::connected)
+      .def(
+          "__enter__", [](Connection& connection) -> Connection& { return connection; },
+          py::return_value_policy::reference)
+      .def("__exit__", [](Connection& connection, const py::args&) { connection.disconnect(); });
   py::class_<Object>(module, "Object",
                      "An object of the class system; its properties are attributes")
       .def("__getattr__", &Object::attribute)
@@ -192,13 +235,6 @@ void defineObjects(py::module_& module) {
         for (std::size_t i = 0; i < list.size(); ++i) items.append(list.at(static_cast<long>(i)));
         return py::iter(items);
       });
-  py::class_<Connection>(module, "Connection", "A listener of one event of one object")
-      .def("disconnect", &Connection::disconnect)
-      .def_property_readonly("connected", &Connection::connected)
-      .def(
-          "__enter__", [](Connection& connection) -> Connection& { return connection; },
-          py::return_value_policy::reference)
-      .def("__exit__", [](Connection& connection, const py::args&) { connection.disconnect(); });
 }
 
 }  // namespace vantor_python

@@ -108,6 +108,29 @@ py::object structFrom(const qvArray& value, const ModelShare& model) {
 
 }  // namespace
 
+std::string pythonTypeName(const vantor_cli::ValueType& type) {
+  switch (type.kind) {
+    case ValueKind::Int32:
+    case ValueKind::UInt32:
+      return "int";
+    case ValueKind::Double:
+      return "float";
+    case ValueKind::Logical:
+      return "bool";
+    case ValueKind::NarrowText:
+    case ValueKind::WideText:
+    case ValueKind::Enum:
+      return "str";
+    case ValueKind::Object:
+      return type.list ? "list[Object]" : "Object | None";
+    case ValueKind::Any:
+      return "object";
+    case ValueKind::Unknown:
+      break;
+  }
+  return type.typeText == vn::mi::kTypeStringVector ? "list[str]" : "object";
+}
+
 qvArray toValue(const py::handle& value, const ValueType& type, const std::string& target) {
   switch (type.kind) {
     case ValueKind::Int32:

@@ -21,6 +21,9 @@ qvArray toValue(const pybind11::handle& value, const vantor_cli::ValueType& type
 // `model`, sequences of objects when `list` or when there are several, lists, dicts.
 pybind11::object fromValue(const qvArray& value, const ModelShare& model, bool list = false);
 
+// The Python type a value of `type` is given as: "int", "str", "Object", "list[str]", ...
+std::string pythonTypeName(const vantor_cli::ValueType& type);
+
 // The objects among a Python value handed to an object of `model` (an object, or a sequence
 // of them) join it.
 void joinObjectsTo(const ModelShare& model, const pybind11::handle& value);

@@ -43,9 +43,7 @@ struct LegacySettings {
   std::u16string className;
   std::u16string classNamespace;
   std::u16string stepMethodName;  // only of a default or void step function; may be empty
-  // The new step mapping for an empty output list, named by the factory; else the name that
-  // the factory gives a step mapping, for the list's first mapping.
-  std::unique_ptr<PeriodicFunctionMapping> newStep;
+  // The name the factory gives a step function while the object is attached.
   std::u16string stepPrototype;
 };
 
@@ -58,25 +56,32 @@ LegacySettings readSettings(CppModelMapping& mapping, UDInterface& object) {
     if (object.getClassName() != UDInterface::kArgsClass)
       settings.stepMethodName = textFromMethod(value, "getStepMethodName");
   }
-  if (mapping.getOutputFcnsVecMutable().empty())
-    settings.newStep.reset(CppModelMappingFactory().makeStepFcn(&mapping, 0, true, false));
-  else
-    settings.stepPrototype = mapping.populateStepPrototypeFromFPC();
+  settings.stepPrototype = mapping.populateStepPrototypeFromFPC();
   return settings;
 }
 
-void applyStep(CppModelMapping& mapping, LegacySettings& settings) {
-  const std::u16string& methodName = settings.stepMethodName;
-  if (settings.newStep) {
-    settings.newStep->setLegacyPrototype(true);
-    if (!methodName.empty()) settings.newStep->setCodeFunctionName(methodName);
-    mapping.getOutputFcnsVecMutable().append(std::move(settings.newStep));
+// The step function the factory makes for the migration, from the prototype read before: made,
+// named, flagged and listed, and only then renamed by the step method name.
+void listNewStep(CppModelMapping& mapping, const LegacySettings& settings) {
+  const vn::mi::WeakRef<CppModelMapping> alive(&mapping);
+  std::unique_ptr<PeriodicFunctionMapping> made(
+      CppModelMappingFactory().makePeriodicFcn(&mapping, 0, true, "Step"));
+  made->setCodeFunctionName(settings.stepPrototype);
+  if (!alive) return;
+  made->setLegacyPrototype(true);
+  const vn::mi::WeakRef<PeriodicFunctionMapping> step(made.get());
+  mapping.getOutputFcnsVecMutable().append(std::move(made));
+  if (step && !settings.stepMethodName.empty()) step->setCodeFunctionName(settings.stepMethodName);
+}
+
+void applyStep(CppModelMapping& mapping, const LegacySettings& settings) {
+  PeriodicFunctionMapping* first = mapping.getOutputFcnsVecMutable().front();
+  if (!first) {
+    listNewStep(mapping, settings);
     return;
   }
-  // A listener of the class reference's events may have emptied the list meanwhile.
-  PeriodicFunctionMapping* first = mapping.getOutputFcnsVecMutable().front();
-  if (!first) return;
   first->setLegacyPrototype(true);
+  const std::u16string& methodName = settings.stepMethodName;
   const std::u16string& name = methodName.empty() ? settings.stepPrototype : methodName;
   if (!name.empty()) first->setCodeFunctionName(name);
 }
@@ -86,7 +91,7 @@ void applyStep(CppModelMapping& mapping, LegacySettings& settings) {
 void LegacyMigration::migrateAndDeleteFPC(CppModelMapping& mapping) {
   UDInterface* object = legacyObjectToTake(mapping);
   if (!object) return;
-  LegacySettings settings = readSettings(mapping, *object);
+  const LegacySettings settings = readSettings(mapping, *object);
   // Listeners of the changes below may change the mapping; one that deletes it ends this.
   const vn::mi::WeakRef<CppModelMapping> alive(&mapping);
   mapping.getCppClassReference()->setClassname(settings.className);

@@ -10,12 +10,12 @@ class CppModelMapping;
 // "GXL.ModelCPPVoidClass"; otherwise they leave everything as it is.
 class LegacyMigration {
  public:
-  // The class reference takes the object's class name and namespace; the step function its
-  // prototype (and, for a default or void step function, its step method name when it has
+  // The class reference takes the object's class name and namespace; then the step function
+  // its prototype (and, for a default or void step function, its step method name when it has
   // one) with the legacy-prototype flag: a new step mapping when the output list is empty,
-  // else the list's first mapping. Then the object is deleted. Every value is read from the
-  // object before anything changes: a script error raises and leaves the object on the model
-  // and the mapping as it was.
+  // listed before the step method name renames it, else the list's first mapping. Then the
+  // object is deleted. Every value is read from the object before anything changes: a script
+  // error raises and leaves the object on the model and the mapping as it was.
   static void migrateAndDeleteFPC(CppModelMapping& mapping);
   // Deletes the object without taking anything over.
   static void deleteFPC(CppModelMapping& mapping);

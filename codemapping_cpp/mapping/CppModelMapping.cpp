@@ -120,6 +120,9 @@ qvArray CppModelMapping::getOBEXCppClassReference() const {
 
 void CppModelMapping::setCppClassReference(const qvArray& value) {
   replaceChild(classReference_, value, scriptClassName<CppClassReference>);
+  // Linked at once, as a reload links it: a save writes the link, so that the file it writes
+  // saves again to the same bytes. (The defaults link when handed out, the save's read too.)
+  classReference_->setParentMapping(this);
 }
 
 VNRootBD* CppModelMapping::getModel() const {

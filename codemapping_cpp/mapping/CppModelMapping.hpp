@@ -153,7 +153,8 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
   std::size_t findIndexofMappingAssociatedWithBlock(const VantorFunctionList& list, VNBlock* block,
                                                     bool ignoreDeletability) const;
   // Maps the function of this name to `prototype`: the mapping already in the list, else a new
-  // one appended (firing "EPFMappingEntityAdded"). Null when a listener took it away again.
+  // one appended (firing "EPFMappingEntityAdded"). Null when a listener took it out of the list
+  // again (or deleted it).
   VantorFunctionMapping* addVantorFunctionMapping(const std::u16string& name,
                                                   FunctionPrototype* prototype);
   // Appends a copy unless the list has a mapping of that name.
@@ -168,8 +169,9 @@ class CODEMAPPING_API CppModelMapping : public vn::ModelMapping {
                                      VantorFunctionMapping* mapping);
   // Empties the five function lists; their entries go to the scripting side.
   void unmap();
-  // Fire the deletion event once per entry, then delete the entries, last first. Listeners may
-  // change the list meanwhile: the list is empty afterwards.
+  // Empty the list front to back: each entry leaves it before its deletion event fires, once;
+  // the entries are deleted once all have fired, last first. Listeners may change the list
+  // meanwhile (and empty it again): the list is empty afterwards.
   void unmapInports();
   void unmapOutports();
   void unmapFcnCalls();

@@ -78,7 +78,11 @@ MethodInfo addVantorFunctionMethod() {
           .impl = [](const std::vector<qvArray>& in) -> std::vector<qvArray> {
             CppModelMapping& mapping = self<CppModelMapping>(in);
             auto& prototype = takeableFromM<FunctionPrototype>(in.at(2), kPrototypeClass, nullptr);
-            return {mapping.addVantorFunctionMapping(in.at(1).toUtf16(), &prototype)->toM()};
+            // A listener of its event may have taken the mapping away again: then none.
+            const VantorFunctionMapping* added =
+                mapping.addVantorFunctionMapping(in.at(1).toUtf16(), &prototype);
+            return {added ? added->toM()
+                          : qvArray::objects(scriptClassName<VantorFunctionMapping>, 0, 0)};
           }};
 }
 

@@ -2,6 +2,7 @@
 // lists.
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include <vantor/blockmapping.hpp>
 #include <vantor/codespecifications.hpp>
@@ -48,16 +49,31 @@ std::u16string functionNameOf(const VNBlock* block) {
   return vn::utf8ToUtf16(GraphicalClasses::getFunctionName(block));
 }
 
-// Fires `event` once per entry, all before any entry goes; then destroys what the list holds,
-// last first. Listeners may change the list meanwhile: entries they took away are not fired for.
+// Empties the list front to back: each entry leaves it, then `event` fires once for it; once all
+// have fired, the entries are destroyed, last first (unless a listener destroyed one already). A
+// listener that empties the list again meets only the entries still listed; what listeners list
+// meanwhile goes too, without an event, so that the list ends empty.
 void destroyAfterFiring(const CppModelMapping& mapping, CppModelMapping::BlockMappingList& list,
                         const std::string& event, bool fireOnEntries) {
+  std::vector<vn::mi::WeakRef<BlockMapping>> taken;
+  taken.reserve(list.size());
   for (const vn::mi::WeakRef<BlockMapping>& entry : list.snapshot()) {
     if (!entry || !list.contains(entry.get())) continue;
+    list.release(entry.get());
+    taken.push_back(entry);
     MappingUtils::fireEvent(
         fireOnEntries ? static_cast<const vn::mi::Handle*>(entry.get()) : &mapping, event);
   }
+  for (auto entry = taken.rbegin(); entry != taken.rend(); ++entry)
+    if (BlockMapping* left = entry->get()) left->destroy();
   list.clear(Dropped::Destroyed);
+}
+
+// An entry announced to listeners, unless one of them took it out of its list (a script that
+// still refers to it keeps it, unlisted) or deleted it.
+template <class T>
+T* stillListed(const MappingList<T>& list, const vn::mi::WeakRef<T>& entry) {
+  return entry && list.contains(entry.get()) ? entry.get() : nullptr;
 }
 
 }  // namespace
@@ -171,14 +187,14 @@ VantorFunctionMapping* CppModelMapping::addVantorFunctionMapping(const std::u16s
     found->setMappedTo(prototype);
     const vn::mi::WeakRef<VantorFunctionMapping> updated(found);
     MappingUtils::fireEvent(found, vnFcnMappingEntityUpdatedMsg);
-    return updated.get();
+    return stillListed(vantorFcns_, updated);
   }
   auto added = std::make_unique<VantorFunctionMapping>(name);
   added->setMappedTo(prototype);
   const vn::mi::WeakRef<VantorFunctionMapping> listed(added.get());
   vantorFcns_.append(std::move(added));
   MappingUtils::fireEvent(this, EPFMappingEntityAddedMsg, name, true, nullptr);
-  return listed.get();
+  return stillListed(vantorFcns_, listed);
 }
 
 void CppModelMapping::addVantorFunctionMappingCopy(VantorFunctionMapping* mapping) {

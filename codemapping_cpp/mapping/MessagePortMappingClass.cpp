@@ -20,8 +20,10 @@ void addProperties(HandleClass& cls) {
   const vn::mi::PropertyOptions customization{.flags = 2, .feature = VNFEAT_CppIOCustomization};
   cls.addProperty(vn::mi::property("MessageCustomizationKind", &M::getMessageCustomizationKind,
                                    &M::assignMessageCustomizationKind, customization));
-  cls.addProperty(vn::mi::property("MessageCustomization", &M::getMessageCustomization,
-                                   &M::setMessageCustomization, customization));
+  // The port keeps a copy of the customisation it is given.
+  cls.addProperty(vn::mi::property(
+      "MessageCustomization", &M::getMessageCustomization, &M::setMessageCustomization,
+      {.flags = customization.flags, .feature = customization.feature, .copiesObject = true}));
 }
 
 template <class P>

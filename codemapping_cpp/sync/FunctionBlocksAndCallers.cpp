@@ -11,7 +11,7 @@ constexpr int kCallersOnly = 1;
 
 void FunctionBlocksAndCallers::meetWithin(VNBlock& block) {
   meet(block);
-  for (const auto& inside : block.children()) meetWithin(*inside);
+  vn::walkBlocks(block.children(), [this](VNBlock& inside) { meet(inside); });
 }
 
 FunctionBlocksAndCallers::FunctionBlocksAndCallers(const VNRootBD& model)

@@ -1,7 +1,9 @@
 // The step pass: the periodic functions follow the tasks of the compiled model.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -306,8 +308,7 @@ class StepPass {
   // Removals first that stand for no task, then additions in task order, then removals of the
   // tasks that went; each removed function exists while its event fires.
   void announce() {
-    announceRemovals(output_.unresolvedTaken);
-    announceRemovals(update_.unresolvedTaken);
+    announceUnresolved();
     if (alive_)
       MappingUtils::fireEventsForPeriodicFunctions(
           &mapping_, schedule_.combined, schedule_.singleTasking(),
@@ -319,9 +320,20 @@ class StepPass {
       deleteEntryPointRecord(function.release(), alive_.get(), !output_.lostTask(task));
   }
 
-  void announceRemovals(std::vector<std::unique_ptr<P>>& taken) {
-    for (std::unique_ptr<P>& function : taken)
-      deleteEntryPointRecord(function.release(), alive_.get(), true);
+  // A function without a task stands for the task its rate would have: as for a task that
+  // went, one announcement tells of the output and update functions of a rate, the output
+  // function's first; the others of that rate go without an event.
+  void announceUnresolved() {
+    std::set<std::pair<double, double>> told;
+    for (ListPlan<P>* plan : {&output_, &update_})
+      for (std::unique_ptr<P>& function : plan->unresolvedTaken) {
+        const double period = function->getPeriod() + 0.0;  // -0.0 is the rate 0.0
+        const double offset = function->getOffset() + 0.0;
+        // No rate equals one that is no number: such a function is told of alone.
+        const bool tell =
+            std::isnan(period) || std::isnan(offset) || told.emplace(period, offset).second;
+        deleteEntryPointRecord(function.release(), alive_.get(), tell);
+      }
   }
 
   M& mapping_;

@@ -1,5 +1,10 @@
+import json
+import shutil
+
+import pytest
+
 import vantor
-from conftest import CONTROLLER
+from conftest import CONTROLLER, EXAMPLES
 
 
 def test_edits_saved_from_python_match_the_same_edits_through_the_command_line(tmp_path, cli):
@@ -66,3 +71,26 @@ def test_the_plugin_loads_from_the_path_given(python):
     assert failed.stdout.split() == ["vantor:cli:PluginLoadFailed", "/nonexistent/libplugin.so"]
     loaded = python("import vantor; print(vantor.load_plugin() == vantor.load_plugin())")
     assert loaded.stdout.strip() == "True", loaded.stderr
+
+
+def test_a_save_elsewhere_keeps_the_references_leading_to_their_files(tmp_path):
+    models, out = tmp_path / "models", tmp_path / "out"
+    models.mkdir()
+    out.mkdir()
+    for name in ("middle.model.json", "leaf.model.json"):
+        shutil.copy(EXAMPLES / "hierarchy" / name, models / name)
+    model = vantor.open(str(models / "middle.model.json"))
+    model.save(str(out / "middle.json"))
+    assert references(out / "middle.json") == ["../models/leaf.model.json"]
+    vantor.open(str(out / "middle.json"))
+
+    # A reference that leads nowhere from the new place is told, and the file is written.
+    (models / "leaf.model.json").unlink()
+    with pytest.warns(UserWarning, match="no model file is at .*leaf.model.json"):
+        model.save(str(out / "again.json"))
+    assert references(out / "again.json") == ["../models/leaf.model.json"]
+
+
+def references(path):
+    blocks = json.loads(path.read_text())["blocks"]
+    return [block["modelFile"] for block in blocks if "modelFile" in block]

@@ -1,4 +1,5 @@
 import gc
+import inspect
 
 import pytest
 
@@ -148,6 +149,11 @@ def test_dir_and_describe_come_from_the_class(model):
     described = function.describe()
     assert "Period: double" in described and "setCodeFunctionName(text)" in described
     assert "CppModelMappingEntryPointFcnMappingEntityUpdated" in described
-    signature = model.mapping.addVantorFunctionMapping.__doc__.splitlines()[0]
-    assert signature == ("addVantorFunctionMapping(text, Vantor.CppModelMapping.FunctionPrototype)"
-                         " -> Vantor.CppModelMapping.VantorFunctionMapping")
+    # A method's help speaks Python: its signature, the types its inputs take and what it answers.
+    method = model.mapping.addVantorFunctionMapping
+    assert str(inspect.signature(method)) == "(arg1, arg2, /)"
+    assert method.__doc__.splitlines()[:3] == [
+        "Answers Object | None. Takes", "  arg1: str", "  arg2: Object | None, a FunctionPrototype object"]
+    kind = model.mapping.Outports[0].setMessageCustomizationKind.__doc__
+    assert 'arg1: str, one of "NONE", "POSIX Message", "DDS Message"' in kind
+    assert "Vantor.CppModelMapping" not in method.__doc__ + kind

@@ -1,5 +1,6 @@
 // What a new user tries with the README and the docs only, each with its exit code (0 success,
 // 1 diagnostic, 2 usage) and message.
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -317,16 +318,51 @@ TEST_F(CliFirstUse, OptionsGoBeforeOrAfterTheCommandAndUnknownCommandsAreNamed) 
     std::string out;
   } rows[] = {
       {"shw", 2,
-       "vantor: unknown command 'shw'. Did you mean 'show'? Run vantor --help for the "
+       "vantor: unknown command 'shw'. Did you mean 'show'? Run 'vantor help' for the "
        "commands.\n"},
       {"--feature CppIOCustomization=1 gte " + kControllerModel, 2,
-       "vantor: unknown command 'gte'. Did you mean 'get'? Run vantor --help for the commands.\n"},
+       "vantor: unknown command 'gte'. Did you mean 'get'? Run 'vantor help' for the commands.\n"},
       {"frobnicate", 2,
-       "vantor: unknown command 'frobnicate'. Run vantor --help for the "
-       "commands.\n"},
-      {"show " + kControllerModel + " --colour", 2, "vantor: unexpected arguments: --colour\n"},
-      {"show " + kControllerModel + " --feature NoSuchSwitch=1", 1,
-       "vantor: \"NoSuchSwitch\" is not a feature switch.\n"},
+       "vantor: unknown command 'frobnicate'. Run 'vantor help' for the commands.\n"},
+      {"", 2, "vantor: a command is required. Run 'vantor help' for the commands.\n"},
+      // Usage errors, one style for every command: what, a suggestion, the command's help.
+      {"show " + kControllerModel + " --colour", 2,
+       "vantor: show: unknown option '--colour'. Run 'vantor help show' for its usage.\n"},
+      {"show " + kControllerModel + " --jsn", 2,
+       "vantor: show: unknown option '--jsn'. Did you mean '--json'? Run 'vantor help show' for "
+       "its usage.\n"},
+      {"show " + kControllerModel + " --evnts", 2,
+       "vantor: show: unknown option '--evnts'. Did you mean '--events'? Run 'vantor help show' "
+       "for its usage.\n"},
+      {"save " + kControllerModel, 2,
+       "vantor: save: missing -o,--output OUT. Run 'vantor help save' for its usage.\n"},
+      {"show", 2, "vantor: show: missing MODEL. Run 'vantor help show' for its usage.\n"},
+      {"check " + kControllerModel + " chartx", 2,
+       "vantor: check: CHECK: 'chartx' is not one of chartix, modelref. Did you mean 'chartix'? "
+       "Run 'vantor help check' for its usage.\n"},
+      {"compile " + kControllerModel + " --target cod", 2,
+       "vantor: compile: --target: 'cod' is not one of none, simulation, code. Did you mean "
+       "'code'? Run 'vantor help compile' for its usage.\n"},
+      {"edit " + kControllerModel, 2,
+       "vantor: edit: missing what to do: one of add-block, remove-block, set-block, move-block. "
+       "Run 'vantor help edit' for its usage.\n"},
+      {"legacy get", 2,
+       "vantor: legacy get: missing MODEL. Run 'vantor help legacy get' for its usage.\n"},
+      {"--max-file-size 1e9 show " + kControllerModel, 2,
+       "vantor: show: --max-file-size: '1e9' is no whole number of bytes from 1 to "
+       "18446744073709551615. Run 'vantor help show' for its usage.\n"},
+      {"show " + kControllerModel + " --feature NoSuchSwitch=1", 2,
+       "vantor: --feature: 'NoSuchSwitch' is not a feature switch. Run 'vantor features' for "
+       "the switches and their levels.\n"},
+      {"show " + kControllerModel + " --feature CppIOCustomisation=1", 2,
+       "vantor: --feature: 'CppIOCustomisation' is not a feature switch. Did you mean "
+       "'CppIOCustomization'? Run 'vantor features' for the switches and their levels.\n"},
+      {"show " + kControllerModel + " --feature CppIOCustomization=high", 2,
+       "vantor: --feature: LEVEL must be an integer in 'CppIOCustomization=high'. Run 'vantor "
+       "features' for the switches and their levels.\n"},
+      {"help synk", 2,
+       "vantor: help: unknown command 'synk'. Did you mean 'sync'? Run 'vantor help help' for its "
+       "usage.\n"},
       {"get " + kControllerModel + " Outprts", 1,
        "vantor: The class Vantor.CppModelMapping.ModelMapping has no property 'Outprts'. Did you "
        "mean 'Outports'?\n"},
@@ -339,6 +375,14 @@ TEST_F(CliFirstUse, OptionsGoBeforeOrAfterTheCommandAndUnknownCommandsAreNamed) 
       {"set " + kControllerModel + " 'Outports(1).MessageCustomizationKind' 'posix message'", 1,
        "vantor: Bad value 'posix message' for MessageCustomizationKind: expected one of "
        "\"NONE\", \"POSIX Message\", \"DDS Message\". Did you mean 'POSIX Message'?\n"},
+      // A value the class refuses: its own message first, then the values it allows.
+      {"set " + kControllerModel + " DeploymentType component", 1,
+       "vantor: Assertion failed in mapping/CppModelMapping at line 1279: Unsupported deployment "
+       "type: component\nAllowed: \"Unset\", \"Component\", \"Subcomponent\". Did you mean "
+       "\"Component\"?\n"},
+      {"set " + kControllerModel + " DeploymentType Library", 1,
+       "vantor: Assertion failed in mapping/CppModelMapping at line 1279: Unsupported deployment "
+       "type: Library\nAllowed: \"Unset\", \"Component\", \"Subcomponent\".\n"},
   };
   for (const auto& row : rows) {
     const CliRun run = vantor(row.arguments);
@@ -347,15 +391,36 @@ TEST_F(CliFirstUse, OptionsGoBeforeOrAfterTheCommandAndUnknownCommandsAreNamed) 
   }
 }
 
-TEST_F(CliFirstUse, EveryCommandsHelpShowsTheGlobalOptions) {
-  for (const char* command :
-       {"package", "features", "show", "describe", "get", "set", "call", "save", "run"}) {
-    const CliRun help = vantor(std::string(command) + " --help");
+// Every command the tool lists, whenever it was added: its help has an example and the global
+// options, `help COMMAND` prints the same, and the example runs from the repository's root.
+TEST_F(CliFirstUse, EveryCommandsHelpShowsAnExampleThatRunsAndTheGlobalOptions) {
+  const CliRun names = vantor("help --commands");
+  ASSERT_EQ(names.exitCode, 0) << names.out;
+  std::istringstream lines(names.out);
+  int commands = 0;
+  for (std::string command; std::getline(lines, command); ++commands) {
+    const CliRun help = vantor(command + " --help");
     EXPECT_EQ(help.exitCode, 0) << command;
-    for (const char* option : {"Global options", "--plugin PATH", "--feature NAME=LEVEL",
-                               "--events", "--max-file-size BYTES"})
+    EXPECT_EQ(help.out, vantor("help " + command).out) << command;
+    for (const char* option :
+         {"Usage: vantor ", "Example:\n  vantor ", "Global options", "--plugin PATH",
+          "--feature NAME=LEVEL", "--events", "--quiet", "--max-file-size BYTES"})
       EXPECT_NE(help.out.find(option), std::string::npos) << command << ": " << option;
+    EXPECT_EQ(help.out.find("18446744073709551615"), std::string::npos) << command;
+    const auto example = help.out.find("Example:\n  vantor ") + 11;
+    const std::string line = help.out.substr(example, help.out.find('\n', example) - example);
+    // A server runs until it is stopped: its example must start, then stop cleanly on Ctrl-C.
+    const std::string shown = vantorCommand() + line.substr(6);
+    const std::string untilStopped =
+        "{ " + shown +
+        " > served 2>&1 & } && until grep -q 'Ctrl-C stops' served || ! kill -0 $!; " +
+        "do sleep 0.1; done; kill -INT $! && wait $!; status=$?; cat served; exit $status";
+    const CliRun ran =
+        runShell("cd " + quoted(file(".")) + " && ln -sfn " + quoted(EXAMPLES_DIR) +
+                 " examples && " + (command == "serve" ? untilStopped : shown + " 2>&1"));
+    EXPECT_EQ(ran.exitCode, 0) << line << "\n" << ran.out;
   }
+  EXPECT_GE(commands, 20);
 }
 
 }  // namespace

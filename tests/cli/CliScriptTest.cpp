@@ -22,14 +22,14 @@ class CliScript : public CliFolder {
   }
 };
 
-TEST_F(CliScript, TheEditExampleEditsTheControllerInStepsAndSavesIt) {
-  std::filesystem::create_directories(file("examples"));
-  std::filesystem::create_directories(file("build"));
-  std::filesystem::copy_file(kControllerModel, file("examples/controller.model.json"));
+// Run from another folder: the script's paths are relative to the script.
+TEST_F(CliScript, TheEditExampleEditsTheControllerInStepsAndPrintsIt) {
   const CliRun run = vantorApart("run " + quoted(example("edit-controller.vantor")));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
+  const std::size_t saved = run.out.find("{\n  \"format\": \"vantor-model\"");
+  ASSERT_NE(saved, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(0, saved),
             "\"Component\"\n"
             "class Vantor.CppModelMapping.OutportsMapping < Vantor.CppModelMapping.BlockMapping\n"
             "properties:\n"
@@ -74,7 +74,7 @@ TEST_F(CliScript, TheEditExampleEditsTheControllerInStepsAndSavesIt) {
             "  ]\n"
             "}\n");
 
-  const std::string edited = file("build/edited.model.json");
+  const std::string edited = write("edited.model.json", run.out.substr(saved));
   const struct {
     const char* path;
     const char* value;
@@ -117,8 +117,15 @@ TEST_F(CliScript, ARunStopsAtTheFirstFailureWithItsLineAndWritesNothing) {
            ":3: unknown command 'sav' in a script. Did you mean "
            "'save'?\n"},
       {"set DummyName x -o " + out + "\n", 2, "",
-       "vantor: " + file("script.vantor") + ":2: unexpected arguments: -o " + out +
-           " (in a script, only save writes the model)\n"},
+       "vantor: " + file("script.vantor") + ":2: set: unexpected arguments: -o " + out +
+           " (in a script, only save writes the model). Run 'vantor help set' for its usage.\n"},
+      {"save\n", 2, "",
+       "vantor: " + file("script.vantor") +
+           ":2: save: missing -o,--output OUT. Run 'vantor help save' for its usage.\n"},
+      {"get DeploymentType --jsn\n", 2, "",
+       "vantor: " + file("script.vantor") +
+           ":2: get: unknown option '--jsn'. Did you mean '--json'? Run 'vantor help get' for "
+           "its usage.\n"},
       {"set DummyName 'open\n", 2, "",
        "vantor: " + file("script.vantor") + ":2: the quote ' is not closed\n"},
       {"run other.vantor\n", 2, "",
@@ -192,3 +199,21 @@ TEST_F(CliScript, EachModelLoadsAtItsOwnFeatureLevels) {
 }
 
 }  // namespace
+
+// A script file's relative paths lead from its folder, whatever the working folder, and a
+// script from standard input's from the working folder.
+TEST_F(CliScript, AScriptFilesPathsAreRelativeToItsFolder) {
+  std::filesystem::create_directories(file("scripts/out"));
+  std::filesystem::copy_file(kControllerModel, file("scripts/model.json"));
+  write("scripts/edit.vantor", "load model.json\nset DummyName here\nsave -o out/saved.json\n");
+  std::filesystem::create_directories(file("elsewhere"));
+  const CliRun run = vantorApart("run scripts/edit.vantor && cd elsewhere && " + vantorCommand() +
+                                 " run ../scripts/edit.vantor && pwd");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, std::filesystem::canonical(file("elsewhere")).string() + "\n");
+  EXPECT_EQ(vantor("get " + quoted(file("scripts/out/saved.json")) + " DummyName").out,
+            "\"here\"\n");
+
+  const CliRun fromInput = vantorApart("run", "load scripts/model.json\nget DummyName\n");
+  EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
+}

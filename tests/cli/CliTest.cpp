@@ -192,6 +192,19 @@ TEST_F(CliTest, SaveWritesThroughALinkAndRefusesAFifo) {
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 3);
 }
 
+// Past the file-size limit the write fails rather than the process ending in SIGXFSZ: the save
+// says so and leaves neither the target nor its temporary file.
+TEST_F(CliTest, ASaveOverTheFileSizeLimitFailsAndLeavesNothing) {
+  const std::string model = example("controller.model.json");  // 10 kB, over the 4 kB below
+  const auto out = scratch.file("out.json");
+  const CliRun run =
+      vantor_cli_test::runShell("ulimit -f 8 && " + vantor_cli_test::vantorCommand() + " save " +
+                                model + " -o " + out.string() + " 2>&1");
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_EQ(run.out, "vantor: Cannot write the model file " + out.string() + ": File too large.\n");
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
 TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
   const auto broken =
       scratch.write("vantor_cli_broken.json", "{\"name\": \"m\",\n  \"blocks\": [\n}");
@@ -204,7 +217,7 @@ TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
       {"frobnicate", 2, ""},
       {"--feature CppIOCustomization show " + example("basic.model.json"), 2, "NAME=LEVEL"},
       {"--feature CppIOCustomization=x show " + example("basic.model.json"), 2, "integer"},
-      {"--feature NoSuchSwitch=1 package", 1, "NoSuchSwitch"},
+      {"--feature NoSuchSwitch=1 package", 2, "NoSuchSwitch"},
       {"show /nonexistent/model.json", 1, "/nonexistent/model.json"},
       {"show " + broken.string(), 1, "vantor_cli_broken.json:3:"},
       {"--plugin /nonexistent/plugin.so package", 1, "/nonexistent/plugin.so"},
@@ -268,7 +281,7 @@ TEST_F(CliTest, EditsShowTheHooksTheyCall) {
       {"set-block basic/Gain name=Gain2", {}},
   };
   for (const auto& c : cases) {
-    const CliRun run = vantor("edit --events " + basic + " " + c.edit);
+    const CliRun run = vantor("edit --events --quiet " + basic + " " + c.edit);
     std::string expected;
     for (const std::string& line : c.lines) {
       const auto first = line.find(' ');
@@ -341,7 +354,7 @@ TEST_F(CliTest, ARefusedEditWritesNothing) {
       {R"(add-block '{"type": "Gain", "name": "Gain"}')", 1, "already used by a block"},
       {"move-block basic/Out1 /nonexistent/other.json", 1, "/nonexistent/other.json"},
       {"move-block basic/Out1 " + basic, 1, "already used by a block in basic"},
-      {"", 2, "A subcommand is required"},
+      {"", 2, "missing what to do: one of add-block, remove-block"},
   };
   for (const auto& c : cases) {
     const CliRun run = vantor("edit " + basic + " " + c.edit + writing);

@@ -87,4 +87,37 @@ TEST_F(CompileCliTest, AFailedCompileChangesNothing) {
   EXPECT_EQ(readFile(file("out.json")), "");
 }
 
+// The identifier counter ends at 2147483646: a model that has given it already gives each new
+// rate, in TID order, the lowest identifier above the TID range that no rate has, and saves it.
+TEST_F(CompileCliTest, NewRatesGetUnusedIdentifiersOnceTheCounterIsAtItsEnd) {
+  const struct {
+    const char* saved;
+    const char* slow;    // the identifier of the rate 0.1
+    const char* slower;  // of 0.5
+  } cases[] = {
+      {R"("periodic 0.01": 2147483646)", "1073741824", "1073741825"},
+      {R"("periodic 0.01": 2147483646, "periodic 0.5": 1073741824)", "1073741825", "1073741824"},
+      {R"("periodic 0.2": 1073741825, "periodic 0.01": 2147483646)", "1073741824", "1073741826"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved);
+    const std::string model =
+        write("top.json", R"({"format": "vantor-model", "version": "1.0", "name": "m",
+          "settings": {"Multitasking": true},
+          "blocks": [{"type": "Inport", "name": "In1", "port": 1, "sampleTime": 0.01},
+                     {"type": "Gain", "name": "Slow", "sampleTime": 0.1},
+                     {"type": "Gain", "name": "Slower", "sampleTime": 0.5}],
+          "taskIdentifiers": {)" +
+                              std::string(c.saved) + "}}");
+    const CliRun run = vantorApart("compile " + model + " -o " + file("out.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string(c.slow) + "  TID 1  periodic 0.1"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(std::string(c.slower) + "  TID 2  periodic 0.5"), std::string::npos);
+    const std::string saved = readFile(file("out.json"));
+    EXPECT_NE(saved.find(R"("periodic 0.1": )" + std::string(c.slow)), std::string::npos);
+    EXPECT_NE(saved.find(R"("periodic 0.5": )" + std::string(c.slower)), std::string::npos);
+  }
+}
+
 }  // namespace

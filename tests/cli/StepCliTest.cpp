@@ -73,6 +73,22 @@ TEST_F(StepCliTest, OutputAndUpdateFunctionsComeAndGoInPairs) {
   expectSecondCompileChangesNothing("once.json");
 }
 
+// Functions without a task identifier (Id -1) stand for the task of their rate: the output and
+// update functions of the rate that went are announced once, as one pair, as when they had one.
+TEST_F(StepCliTest, OutputAndUpdateFunctionsWithoutATaskGoInOnePair) {
+  ASSERT_EQ(vantorApart("run", "load " + example("output-update.model.json") +
+                                   "\nset 'OutputFunctionMappings(2).Id' -1"
+                                   "\nset 'UpdateFunctionMappings(2).Id' -1\nsave -o " +
+                                   file("unbound.json") + "\n")
+                .exitCode,
+            0);
+  const CliRun run = compile(file("unbound.json"), "once.json");
+  EXPECT_EQ(eventsOf(run), kSynced + deleted("Output-1") + deleted("Update-1") + added("Output1") +
+                               added("Update1"));
+  EXPECT_EQ(get("once.json", "UpdateFunctionMappings(1).Prototype"), "\"control_update\"\n");
+  expectSecondCompileChangesNothing("once.json");
+}
+
 // A model whose blocks no longer run periodically loses its two step functions, announced as a
 // multitasking model's.
 TEST_F(StepCliTest, AModelWithoutPeriodicFunctionsLosesThem) {
@@ -86,12 +102,12 @@ TEST_F(StepCliTest, AModelWithoutPeriodicFunctionsLosesThem) {
 // function anew, with the prototype for code generation that the legacy one became.
 TEST_F(StepCliTest, TheLegacyStepPrototypeLandsOnTheRebuiltStepFunction) {
   const CliRun run = compile(example("legacy-args.model.json"), "once.json", "--sync");
-  const std::string sync = kStepRenamed +
-                           "event CppClassReferenceUpdated on "
-                           "Vantor.CppModelMapping.CppClassReference\n"
-                           "event CppClassReferenceUpdated on "
-                           "Vantor.CppModelMapping.CppClassReference\n" +
-                           added("Initialize") + added("Terminate") + kSynced;
+  const std::string sync = std::string(
+                               "event CppClassReferenceUpdated on "
+                               "Vantor.CppModelMapping.CppClassReference\n"
+                               "event CppClassReferenceUpdated on "
+                               "Vantor.CppModelMapping.CppClassReference\n") +
+                           kStepRenamed + added("Initialize") + added("Terminate") + kSynced;
   EXPECT_EQ(eventsOf(run), sync + kSynced + deleted("Step") + added("Step") + kStepRenamed);
   EXPECT_EQ(get("once.json", "OutputFunctionMappings(1).Prototype"), "\"y = step(const *u)\"\n");
   EXPECT_EQ(get("once.json", "OutputFunctionMappings(1).Period"), "0.1\n");

@@ -88,9 +88,9 @@ TEST_F(SyncCliTest, SyncingTwiceChangesNothingTheSecondTime) {
       {"legacy-default.model.json", std::string(kClassReferenceUpdated) + kClassReferenceUpdated +
                                         kStepRenamed + kInitializeAdded + kTerminateAdded +
                                         kSynced},
-      {"legacy-args.model.json", std::string(kStepRenamed) + kClassReferenceUpdated +
-                                     kClassReferenceUpdated + kInitializeAdded + kTerminateAdded +
-                                     kSynced},
+      // The class reference takes its names before the step function is made.
+      {"legacy-args.model.json", std::string(kClassReferenceUpdated) + kClassReferenceUpdated +
+                                     kStepRenamed + kInitializeAdded + kTerminateAdded + kSynced},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.example);
@@ -130,7 +130,8 @@ TEST_F(SyncCliTest, TheFunctionListFollowsTheFunctionsOfTheModel) {
     EXPECT_EQ(get(out, entry + ".VantorFunctionName"), "\"" + std::string(name) + "\"\n");
     EXPECT_EQ(get(out, entry + ".MappedTo.Prototype"), "\"" + std::string(prototype) + "\"\n");
   }
-  EXPECT_NE(get(out, "VantorFunctionCallerMappings(4)").find("index 4 is past its 3 elements"),
+  EXPECT_NE(get(out, "VantorFunctionCallerMappings(4)")
+                .find("index 4 is past the end of the list, which holds 3 objects"),
             std::string::npos);
 
   const std::string called = scratch.file("called.json").string();
@@ -207,7 +208,7 @@ TEST_F(SyncCliTest, EditsOfASynchronisedModelFireWhatTheyChange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.edit);
-    const CliRun run = vantor("edit --events " + c.model + " " + c.edit);
+    const CliRun run = vantor("edit --events --quiet " + c.model + " " + c.edit);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, printed(c.lines));
   }
@@ -219,7 +220,7 @@ TEST_F(SyncCliTest, RefusedCommandLines) {
     int exitCode;
     const char* mentions;
   } cases[] = {
-      {"sync", 2, "MODEL is required"},
+      {"sync", 2, "sync: missing MODEL"},
       {"sync /nonexistent/model.json", 1, "/nonexistent/model.json"},
       {"sync " + example("basic.model.json") + " -o", 2, "-o"},
   };

@@ -146,26 +146,44 @@ TEST_F(LegacyMigrationTest, AnExistingStepFunctionTakesTheMigratedName) {
 }
 
 // The whole-model pass starts with the migration: the initialize entry it makes no longer
-// reads the object. The factory names the new step mapping while the object is read, and the
-// step method name renames it once the class reference has changed.
-TEST_F(LegacyMigrationTest, TheWholeModelPassMigratesFirst) {
+// reads the object. Every value is read first; then the class reference takes its names, and the
+// factory's new step function is named by the legacy prototype, listed, and renamed by the step
+// method name.
+TEST_F(LegacyMigrationTest, TheWholeModelPassMigratesFirstInTheOrderOfItsSteps) {
   model->setSetting("StepFunctionPrototypeControl", true);
   attachLegacy(UDInterface::kVoidClass);
+  // For each update of a periodic function: whether it is listed, and its name then.
+  std::vector<std::string> steps;
+  vn::mi::setGlobalListener(
+      [&](vn::mi::Handle& source, const std::string& name, const obex::COSEventData& data) {
+        const qvArray user = data.getUserData();
+        events.push_back(name + " on " + source.getFullyQualifiedObexTypeName() +
+                         (user.hasField("Source") ? ": " + user.field("Source").toUtf8() : ""));
+        if (name != PeriodicFunctionMapping::periodicFcnMappingEntityUpdatedMsg) return;
+        auto& step = dynamic_cast<PeriodicFunctionMapping&>(source);
+        steps.push_back(std::string(outputs().contains(&step) ? "listed " : "unlisted ") +
+                        vn::utf16ToUtf8(step.getCodeFunctionName()));
+      });
   mapping->sync();
-  const std::vector<std::string> renamed = {
+  const std::string renamed =
       "CppModelMappingEntryPointFcnMappingEntityUpdated on "
-      "Vantor.CppModelMapping.PeriodicFunctionMapping",
+      "Vantor.CppModelMapping.PeriodicFunctionMapping";
+  const std::string periodicRenamed =
       "CppModelMappingPeriodicFcnMappingEntityUpdated on "
-      "Vantor.CppModelMapping.PeriodicFunctionMapping"};
+      "Vantor.CppModelMapping.PeriodicFunctionMapping";
   const std::string classReference =
       "CppClassReferenceUpdated on Vantor.CppModelMapping.CppClassReference";
-  std::vector<std::string> expected = renamed;
-  expected.insert(expected.end(), {classReference, classReference});
-  expected.insert(expected.end(), renamed.begin(), renamed.end());
-  expected.insert(expected.end(), {onMapping("EPFMappingEntityAdded: Initialize"),
-                                   onMapping("EPFMappingEntityAdded: Terminate"),
-                                   onMapping("CppModelMappingSynced")});
+  const std::vector<std::string> expected = {classReference,
+                                             classReference,
+                                             renamed,
+                                             periodicRenamed,
+                                             renamed,
+                                             periodicRenamed,
+                                             onMapping("EPFMappingEntityAdded: Initialize"),
+                                             onMapping("EPFMappingEntityAdded: Terminate"),
+                                             onMapping("CppModelMappingSynced")};
   EXPECT_EQ(events, expected);
+  EXPECT_EQ(steps, (std::vector<std::string>{"unlisted run()", "listed run"}));
   EXPECT_EQ(mapping->getInitializationFcnsVecMutable().front()->getCodeFunctionName(), u"");
   EXPECT_EQ(outputs().front()->getCodeFunctionName(), u"run");
 }

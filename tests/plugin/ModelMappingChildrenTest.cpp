@@ -78,6 +78,7 @@ TEST_F(ModelMappingChildrenTest, SettingAChildTakesTheScriptObjectOver) {
     vn::mi::setProperty(mapping->toM(), child.property, given);
 
     EXPECT_EQ(child.current(*mapping), &object);
+    EXPECT_EQ(child.parentOf(object), mapping);
     EXPECT_EQ(object.owner(), vn::mi::Owner::Cpp);
     EXPECT_TRUE(old.objectRef(0).isDeleted());
     // Setting the current object again keeps it.
@@ -85,10 +86,6 @@ TEST_F(ModelMappingChildrenTest, SettingAChildTakesTheScriptObjectOver) {
     EXPECT_FALSE(given.objectRef(0).isDeleted());
     EXPECT_TRUE(log.entries.empty());
   }
-  // The loader's reload links the class reference; the defaults link when handed out.
-  mapping->postLoadFromMDLFile();
-  EXPECT_EQ(mapping->getCppClassReference()->getParentMapping(), mapping);
-  EXPECT_EQ(mapping->getDataDefaults()->getParentMapping(), mapping);
 }
 
 TEST_F(ModelMappingChildrenTest, ValuesOfAnotherClassNeverReplaceAChild) {

@@ -192,6 +192,58 @@ TEST_F(ModelMappingScriptTest, UnmapInportsFiresForEveryEntryBeforeDeletingAny) 
   EXPECT_EQ(fired, 0);
 }
 
+// A listener of an entry's deletion event that empties the list again meets only the entries
+// still listed: the entry is out of the list when its event fires, each entry's event fires once,
+// and the list ends empty with every entry deleted.
+TEST_F(ModelMappingScriptTest, AListenerThatEmptiesAPortListAgainMeetsOnlyWhatIsLeft) {
+  using List = CppModelMapping::BlockMappingList& (CppModelMapping::*)();
+  const struct {
+    const char* method;
+    const char* event;
+    std::int32_t type;
+    bool functionCall;  // the event fires on the entry
+    List list;
+  } cases[] = {
+      {"unmapInports", "InportMappingEntityDeleted", VN_BLOCK_INPORT, false,
+       &CppModelMapping::getInportVecMutable},
+      {"unmapOutports", "OutportMappingEntityDeleted", VN_BLOCK_OUTPORT, false,
+       &CppModelMapping::getOutportVecMutable},
+      {"unmapFcnCalls", "BlockBcnMappingEntityDeleted", VN_BLOCK_INPORT, true,
+       &CppModelMapping::getFcnCallsVecMutable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    SetUp();
+    CppModelMapping::BlockMappingList& list = (mapping->*c.list)();
+    std::vector<qvArray> kept;
+    std::vector<std::size_t> listedWhenFired;
+    int fired = 0;
+    const vn::mi::Listener emptyAgain = [&](vn::mi::Handle& source, const std::string&,
+                                            const obex::COSEventData&) {
+      if (c.functionCall) {
+        EXPECT_FALSE(list.containsHandle(&source));
+      }
+      listedWhenFired.push_back(list.size());
+      if (++fired <= 10) vn::mi::callMethod(c.method, {mapping->toM()});  // bounded on a fault
+    };
+    for (int i = 1; i <= 3; ++i) {
+      VNBlockSpec spec = port(c.type, (u"P" + std::u16string(1, char16_t(u'0' + i))).c_str(), i);
+      spec.outputFunctionCall = c.functionCall;
+      BlockMapping* entry = mapping->createOrGetBlockMapping(&model->addBlock(spec));
+      list.append(entry);
+      kept.push_back(entry->toM());
+      if (c.functionCall) vn::mi::addListener(*entry, c.event, emptyAgain);
+    }
+    if (!c.functionCall) vn::mi::addListener(*mapping, c.event, emptyAgain);
+    vn::mi::callMethod(c.method, {mapping->toM()});
+    EXPECT_EQ(fired, 3);
+    EXPECT_EQ(listedWhenFired, (std::vector<std::size_t>{2, 1, 0}));
+    EXPECT_TRUE(list.empty());
+    for (const qvArray& entry : kept) EXPECT_TRUE(entry.objectRef(0).isDeleted());
+    EXPECT_EQ(model->getMappingManager().blockMappingCount(), 0u);
+  }
+}
+
 TEST_F(ModelMappingScriptTest, UnmapHandsTheEntriesToTheScriptingSide) {
   mapping->getInitializationFcnsVecMutable().append(new EntryPointMapping(u"Initialize"));
   mapping->getOutputFcnsVecMutable().append(new PeriodicFunctionMapping(u"Step"));

@@ -41,7 +41,8 @@ TEST_F(OwnershipTest, ListenersMayEmptyAPortListWhileItIsBeingEmptied) {
 
   EXPECT_TRUE(mapping->getInportVecMutable().empty());
   EXPECT_EQ(model->getMappingManager().blockMappingCount(), 0u);
-  EXPECT_EQ(fired, 3) << "the outer call fires for the first entry only: the inner one took both";
+  EXPECT_EQ(fired, 2) << "the first entry is out of the list when it fires: the inner call "
+                         "fires for the second only";
 }
 
 TEST_F(OwnershipTest, APrototypeThatCppHoldsCannotGetASecondOwner) {

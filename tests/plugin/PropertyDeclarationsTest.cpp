@@ -1,5 +1,6 @@
 // The package's properties as declared: every accessor's type is known and names something the
 // class system has, and every declared change event is what a set really fires.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,6 +73,26 @@ TEST(PropertyDeclarations, TheModelMappingsListsAreDeclaredAsLists) {
                 "ModelMapping.OneShotFunctionMappings", "ModelMapping.OutputFunctionMappings",
                 "ModelMapping.VantorFunctionCallerMappings", "ModelMapping.UpdateFunctionMappings",
                 "ModelMapping.ResetFunctions"}));
+}
+
+// A saved-mapping load sets an object's values before a holder that keeps a copy of it is given
+// it: the properties whose setters keep a copy say so, and each does keep one.
+TEST(PropertyDeclarations, ThePropertiesThatKeepACopySaySo) {
+  std::vector<std::string> copying;
+  for (const obex::PackageClassEntry& entry : package().classes())
+    for (const vn::mi::PropInfo& property : entry.handleClass->properties())
+      if (property.copiesObject) {
+        copying.push_back(entry.handleClass->shortName() + "." + property.name);
+        const qvArray holder = vn::mi::construct(entry.handleClass->name());
+        const qvArray given = vn::mi::construct("Vantor.CppModelMapping.PosixMessage");
+        vn::mi::setProperty(holder, property.name, given);
+        const qvArray held = vn::mi::getProperty(holder, property.name);
+        ASSERT_EQ(held.numel(), 1u) << copying.back();
+        EXPECT_NE(held.objectRef(0).get(), given.objectRef(0).get()) << copying.back();
+      }
+  std::ranges::sort(copying);
+  EXPECT_EQ(copying, (std::vector<std::string>{"InportsMapping.MessageCustomization",
+                                               "OutportsMapping.MessageCustomization"}));
 }
 
 class PropertyChangeEvents : public MappingFixture {

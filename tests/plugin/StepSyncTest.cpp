@@ -174,6 +174,37 @@ TEST_F(StepSyncTest, FunctionsWithoutATaskFindItByRate) {
   EXPECT_EQ(events, expected);
 }
 
+// Functions without a task whose rate went stand for the task of that rate, as functions of a
+// task that went do: one announcement per rate, the output function's telling of the update
+// function of its rate too; an update function without an output function of its rate is told
+// of alone; a second function of the rate goes silently.
+TEST_F(StepSyncTest, FunctionsWithoutATaskWhoseRateWentAreAnnouncedOncePerRate) {
+  load(kRates);
+  model->setSetting("CombineOutputUpdateFcns", false);
+  compile();
+  auto listUpdate = [&](const std::u16string& name, double period) {
+    auto* function = new PeriodicFunctionMapping(name);
+    function->setPeriod(period);
+    function->setOffset(0.0);
+    updates().append(function);
+  };
+  listOutput(u"a", 0.5, 0.0);
+  listOutput(u"b", 0.5, -0.0);
+  listOutput(u"c", 0.7, 0.0);
+  listUpdate(u"d", 0.5);
+  listUpdate(u"e", 0.9);
+  events.clear();
+  stepPass();
+  EXPECT_EQ(namesOf(outputs()),
+            (std::vector<std::string>{"Output0", "Output1", "Output2", "Output3"}));
+  std::vector<std::string> expected =
+      deleted({"Output-1", "Update-1", "Output-1", "Update-1", "Output-1", "Update-1"});
+  for (const std::string& line : added({"Output0", "Update0", "Output1", "Update1", "Output2",
+                                        "Update2", "Output3", "Update3"}))
+    expected.push_back(line);
+  EXPECT_EQ(events, expected);
+}
+
 // The second function of a task loses, and the function of the next task is still its own.
 TEST_F(StepSyncTest, ASecondFunctionOfATaskLosesAndTheNextTaskKeepsItsOwn) {
   compileAndLoad(kRates);

@@ -147,7 +147,7 @@ TEST(Legacy, BadObjectsAndMissingOnesAreDiagnosed) {
       {modelWithLegacy(R"({"class": "ModelCPPFancyClass"})"), "ModelCPPFancyClass"},
       {modelWithLegacy(
            R"({"class": "ModelCPPArgsClass", "arguments": [{"argName": "u", "portName": "u", "category": "Byte"}]})"),
-       "category"},
+       R"(bad value "Byte" of "category"; allowed: "Value", "Pointer", "Reference")"},
       {modelWithLegacy(R"({"class": "ModelCPPArgsClass", "colour": 1})"), "colour"},
   };
   for (const auto& c : cases) {

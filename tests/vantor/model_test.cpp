@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "vantor/codespecifications.hpp"
+#include "vantor/compiledmodel.hpp"
 #include "vantor/diagnostic.hpp"
+#include "vantor/edits.hpp"
 #include "vantor/mappingmanager.hpp"
+#include "vantor/modelfile.hpp"
 #include "vantor/sidservice.hpp"
 
 #include "test_support.hpp"
@@ -88,16 +91,24 @@ TEST_F(ModelTest, DestroyedModelResolvesNothing) {
   EXPECT_EQ(Handle2Block(blockHandle), nullptr);
 }
 
-// Subsystems nested as deep as code makes them: listing, removing and destroying them takes no
-// stack in proportion to the depth.
-TEST(DeepModel, NestingOfAnyDepthIsListedRemovedAndDestroyed) {
-  constexpr int kDepth = 200000;
+// Subsystems nested as deep as code makes them, each inside the one before, and a Gain in the
+// innermost: deeper than any recursion over them could go.
+constexpr int kDepth = 200000;
+
+std::unique_ptr<VNRootBD> deeplyNestedModel() {
   auto model = std::make_unique<VNRootBD>(u"deep");
   VNBlock* inside = &model->addBlock(spec(VN_BLOCK_SUBSYSTEM, u"S"));
-  const double topHandle = inside->getHandle();
   for (int depth = 1; depth < kDepth; ++depth)
     inside = &inside->addChild(spec(VN_BLOCK_SUBSYSTEM, u"S"));
   inside->addChild(spec(VN_BLOCK_GAIN, u"G"));
+  return model;
+}
+
+// Listing, removing and destroying them takes no stack in proportion to the depth.
+TEST(DeepModel, NestingOfAnyDepthIsListedRemovedAndDestroyed) {
+  auto model = deeplyNestedModel();
+  const double topHandle = model->blocks().front()->getHandle();
+  const VNBlock* inside = model->allBlocks().back()->getParent();
   EXPECT_EQ(model->allBlocks().size(), kDepth + 1u);
   EXPECT_EQ(inside->getFullPath().size(), 4u + 2u * kDepth);
   VNBlock& half = *model->findBlockBySID(std::to_string(kDepth / 2));
@@ -105,6 +116,31 @@ TEST(DeepModel, NestingOfAnyDepthIsListedRemovedAndDestroyed) {
   EXPECT_EQ(model->blockCount(), kDepth / 2 - 1u);
   model.reset();
   EXPECT_EQ(Handle2Block(topHandle), nullptr);
+}
+
+// Edits and the compile step walk the blocks without recursion; a save refuses what the reader
+// would refuse.
+TEST(DeepModel, EditsCompilesAndSavesWalkWithoutRecursion) {
+  auto model = deeplyNestedModel();
+  const double topHandle = model->blocks().front()->getHandle();
+
+  const auto compiled = vn::compile(*model);
+  EXPECT_EQ(compiled->compiledBlockCount(), kDepth + 1u);
+  EXPECT_EQ(compiled->getSystems().size(), kDepth + 1u);  // the root graph's and each subsystem's
+
+  const vn::Diagnostic refusal = vantor_test::raised([&] { vn::modelToText(*model); });
+  ASSERT_FALSE(refusal.empty());
+  EXPECT_EQ(refusal.front().id(), "vantor:modelfile:TooDeepToSave");
+  EXPECT_NE(refusal.message().find("nest 200001 levels deep"), std::string::npos)
+      << refusal.message();
+
+  VNRootBD other(u"other");
+  VNBlock& moved = vn::edit::moveBlock(*model, topHandle, other);
+  EXPECT_EQ(model->blockCount(), 0u);
+  EXPECT_EQ(other.blockCount(), kDepth + 1u);
+  EXPECT_EQ(other.allBlocks().back()->getFullPath().size(), 7u + 2u * kDepth);
+  vn::edit::removeBlock(other, moved.getHandle());
+  EXPECT_EQ(other.blockCount(), 0u);
 }
 
 TEST_F(ModelTest, RemoveChildTakesItsContents) {

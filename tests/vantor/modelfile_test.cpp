@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <limits>
 
 #include "vantor/diagnostic.hpp"
 #include "vantor/feature.hpp"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const std::filesystem::path kData = VANTOR_TEST_DATA_DIR;
+const std::filesystem::path kData = TEST_DATA_DIR;
 
 vn::DiagnosticItem loadError(std::string_view text) {
   try {
@@ -112,6 +113,20 @@ TEST_F(ModelFile, MessagesNameFileLineAndColumn) {
   EXPECT_EQ(item.message, "model.json:3:35: unknown key \"colour\" in a block");
 }
 
+TEST_F(ModelFile, AnUnknownKeyNamesTheNearestKnownOne) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({"format": "vantor-model", "version": "1.0", "name": "m", "blokcs": []})",
+       "model.json:1:59: unknown key \"blokcs\" in the model file (did you mean \"blocks\"?)"},
+      {R"({"format": "vantor-model", "version": "1.0", "name": "m",
+  "blocks": [{"type": "Gain", "Name": "G"}]})",
+       "model.json:2:31: unknown key \"Name\" in a block (did you mean \"name\"?)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(loadError(c.text).message, c.message) << c.text;
+}
+
 TEST_F(ModelFile, ColumnsCountCharacters) {
   const auto item = loadError(modelWith(R"(  {"type": "Gain", "name": "Grüße", "port": 1})"));
   EXPECT_EQ(item.message.substr(0, 17), "model.json:3:45: ") << item.message;
@@ -153,6 +168,7 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
       {"syntax: a NUL byte ends no text", std::string("{}@") + '\0' + "{\"a\": 1}",
        "vantor:modelfile:SyntaxError"},
       {"syntax: number out of range", "{\"format\": @1e400}", "vantor:modelfile:SyntaxError"},
+      {"syntax: number too small", "{\"format\": @-1e-400}", "vantor:modelfile:SyntaxError"},
       {"syntax: lone surrogate", "{\"format\": @\"\\ud800\"}", "vantor:modelfile:SyntaxError"},
       {"syntax: control character in a text", "{\"format\": @\"a\x01\"}",
        "vantor:modelfile:SyntaxError"},
@@ -191,6 +207,9 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
        "vantor:modelfile:InvalidContent"},
       {"composite port on a gain",
        modelWith(R"(  {"type": "Gain", "name": "G", "compositePort": @"Bus"})"),
+       "vantor:modelfile:InvalidContent"},
+      {"model file with a NUL",
+       modelWith(R"(  {"type": "ModelReference", "name": "R", "modelFile": @"a.json\u0000b"})"),
        "vantor:modelfile:InvalidContent"},
       {"element without a composite port",
        modelWith(R"(  {"type": "Inport", "name": "I", "port": 1, "element": @"a"})"),
@@ -248,11 +267,11 @@ TEST_F(ModelFile, ErrorsPointAtTheirCause) {
        "vantor:modelfile:BadValue"},
       {"sample time of no kind",
        modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": @"sometimes"})"),
-       "vantor:modelfile:BadValue"},
+       "vantor:modelfile:BadChoice"},
       {"unknown function visibility",
        modelWith(R"(  {"type": "SubSystem", "name": "S", "isVantorFunction": true,
     "functionName": "f", "functionVisibility": @"public"})"),
-       "vantor:modelfile:BadValue"},
+       "vantor:modelfile:BadChoice"},
       {"visibility of no function block",
        modelWith(R"(  {"type": "SubSystem", "name": "S", "functionVisibility": @"scoped"})"),
        "vantor:modelfile:InvalidContent"},
@@ -321,6 +340,13 @@ TEST_F(ModelFile, MessagesSayWhatIsWrong) {
        "such attribute."},
       {R"({"format": "vantor-model", "version": "1.0"})",
        "model.json:1:1: the model file has no \"name\""},
+      {modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": "often"})"),
+       "model.json:3:47: bad value \"often\" of \"sampleTime\"; allowed: a period, [period, "
+       "offset], \"inherited\", \"continuous\", \"constant\", \"triggered\""},
+      {modelWith(R"(  {"type": "SubSystem", "name": "S", "isVantorFunction": true,
+    "functionName": "f", "functionVisibility": "public"})"),
+       "model.json:4:48: bad value \"public\" of \"functionVisibility\"; allowed: \"scoped\", "
+       "\"global\", \"exported\""},
   };
   for (const auto& [text, message] : cases) EXPECT_EQ(loadError(text).message, message);
 }
@@ -365,6 +391,14 @@ TEST_F(ModelFile, ABlockAloneReadsAsInAFile) {
   }
 }
 
+// The smallest numbers a double holds, and 0 written with any exponent, are in range.
+TEST_F(ModelFile, NumbersAtTheFootOfTheRangeLoad) {
+  const auto model = vn::loadModelText(
+      modelWith(R"(  {"type": "Gain", "name": "G", "sampleTime": [5e-324, 0e-400]})"), "m.json");
+  EXPECT_EQ(model->blocks().front()->getSampleTime(),
+            (VNSampleTime{std::numeric_limits<double>::denorm_min(), 0.0}));
+}
+
 // Subsystems nested as deep as the nesting limit lets a file have them.
 TEST_F(ModelFile, BlocksNestedToTheLimitLoad) {
   constexpr int kDepth = 255;  // an object and an array per level, within 512
@@ -375,6 +409,34 @@ TEST_F(ModelFile, BlocksNestedToTheLimitLoad) {
       R"({"format": "vantor-model", "version": "1.0", "name": "m", "blocks": [)" + blocks + "]}";
   const auto model = vn::loadModelText(text, "deep.json");
   EXPECT_EQ(model->blockCount(), static_cast<std::size_t>(kDepth));
+}
+
+// A save writes blocks nested as deep as the reader reads them, and refuses one level more,
+// leaving no file.
+TEST_F(ModelFile, ASaveRefusesBlocksNestedDeeperThanTheReaderReads) {
+  const testutil::ScratchDirectory scratch;
+  for (const int depth : {255, 256}) {
+    VNRootBD model(u"m");
+    VNBlockSpec subsystem;
+    subsystem.type = VN_BLOCK_SUBSYSTEM;
+    subsystem.name = u"S";
+    VNBlock* inside = &model.addBlock(subsystem);
+    for (int i = 1; i < depth; ++i) inside = &inside->addChild(subsystem);
+    const std::string file = scratch.file("deep.json");
+    try {
+      vn::saveModelFile(model, file);
+      EXPECT_EQ(depth, 255);
+      EXPECT_EQ(vn::loadModelFile(file)->blockCount(), 255u);
+    } catch (const vn::IException& e) {
+      EXPECT_EQ(depth, 256);
+      EXPECT_EQ(e.diagnostic().front().message,
+                "Cannot save the model m: its blocks nest 256 levels deep, and a model file holds "
+                "blocks nested at most 255 levels deep (objects and arrays within 512 levels); "
+                "nothing was written.");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1)
+          << "the file of 255 levels, no temporary file";
+    }
+  }
 }
 
 // The limit holds for a text, for a file before it is read and for a file a model references.

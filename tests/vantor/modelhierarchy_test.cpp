@@ -184,7 +184,42 @@ TEST_F(ModelHierarchy, AMissingOrBrokenReferenceLoadsNothing) {
   EXPECT_EQ(loadError(scratch.file("device.model.json")).id(), "vantor:modelfile:MissingModelFile");
 
   scratch.write("gone.model.json", "{\"format\": \"vantor-model\",");
-  EXPECT_EQ(loadError(scratch.file("top.model.json")).id(), "vantor:modelfile:SyntaxError");
+  EXPECT_EQ(loadError(scratch.file("top.model.json")).id(),
+            "vantor:modelfile:ReferenceNotAModelFile");
+}
+
+// A save elsewhere writes relative references for the folder of the file it writes, which is
+// the one its links lead to; a reference that leads nowhere from there is a warning, and the
+// file is written.
+TEST_F(ModelHierarchy, ASaveElsewhereWritesReferencesForTheFileItWrites) {
+  namespace fs = std::filesystem;
+  fs::create_directories(scratch.file("models/parts"));
+  fs::create_directories(scratch.file("out/real"));
+  scratch.write("models/parts/leaf.json", modelText("leaf", ""));
+  scratch.write("models/top.json", modelText("top", reference("Leaf", "parts/leaf.json")));
+  fs::create_symlink("real/top.json", scratch.file("out/link.json"));
+  const auto top = vn::loadModelFile(scratch.file("models/top.json"));
+  vn::clearWarnings();
+  vn::saveModelFile(*top, scratch.file("out/link.json"));
+  EXPECT_TRUE(vn::takeWarnings().empty());
+  const auto again = vn::loadModelFile(scratch.file("out/link.json"));
+  EXPECT_EQ(again->blocks().front()->spec().modelFile, "../../models/parts/leaf.json");
+  EXPECT_NE(again->blocks().front()->getReferencedModel(), nullptr);
+
+  VNRootBD built(u"built");
+  VNBlockSpec missing;
+  missing.type = VN_BLOCK_MODEL_REFERENCE;
+  missing.name = u"Gone";
+  missing.modelFile = scratch.file("nowhere.json");
+  built.addBlock(missing);
+  vn::saveModelFile(built, scratch.file("out/built.json"));
+  const std::vector<vn::Diagnostic> warnings = vn::takeWarnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings.front().message(), "The model reference built/Gone is saved as \"" +
+                                            missing.modelFile + "\", but no model file is at " +
+                                            missing.modelFile +
+                                            "; the model is saved all the same.");
+  EXPECT_TRUE(fs::exists(scratch.file("out/built.json")));
 }
 
 // The examples are written as a save writes them, so that saving one changes no byte. (The

@@ -22,15 +22,25 @@ using vn::mi::HandleClass;
 
 constexpr const char* kMappingClass = "Saved.Mapping";
 constexpr const char* kItemClass = "Saved.Item";
+constexpr const char* kNoteClass = "Saved.Note";
 constexpr const char* kKey = "SavedMapping";
 
 class SavedMapping;
+
+// A note that an item keeps a copy of; a note may take a copy of another's text.
+class Note : public vn::mi::Handle {
+ public:
+  std::string getFullyQualifiedObexTypeName() const override { return kNoteClass; }
+  std::string text;
+  std::string copiedText;
+};
 
 class Item : public vn::mi::Handle {
  public:
   std::string getFullyQualifiedObexTypeName() const override { return kItemClass; }
   std::string label;
   SavedMapping* owner = nullptr;
+  std::unique_ptr<Note> note;
 };
 
 class SavedMapping : public vn::ModelMapping {
@@ -64,6 +74,22 @@ vn::mi::PropInfo property(const char* name, vn::mi::Getter get, vn::mi::Setter s
   return {.name = name, .getter = std::move(get), .setter = std::move(set)};
 }
 
+vn::mi::PropInfo listProperty(const char* name, vn::mi::Getter get, vn::mi::Setter set) {
+  vn::mi::PropInfo list = property(name, std::move(get), std::move(set));
+  list.holdsList = true;
+  return list;
+}
+
+vn::mi::PropInfo copyingProperty(const char* name, vn::mi::Getter get, vn::mi::Setter set) {
+  vn::mi::PropInfo copying = property(name, std::move(get), std::move(set));
+  copying.copiesObject = true;
+  return copying;
+}
+
+const Note* givenNote(const qvArray& value) {
+  return static_cast<const Note*>(vn::mi::Handle::fromM(value, kNoteClass));
+}
+
 void defineMapping(HandleClass& c) {
   c.addProperty(property(
       "Name", [](const vn::mi::Handle& h) { return qvArray::text(as<SavedMapping>(h).name); },
@@ -87,7 +113,7 @@ void defineMapping(HandleClass& c) {
       "Tags", [](const vn::mi::Handle& h) { return qvArray::textVector(as<SavedMapping>(h).tags); },
       [](vn::mi::Handle& h, const qvArray& v) { as<SavedMapping>(h).tags = v.toTextVector(); }));
   // A list property: getting gives every item, setting appends.
-  c.addProperty(property(
+  c.addProperty(listProperty(
       "Items",
       [](const vn::mi::Handle& h) {
         const auto& items = as<SavedMapping>(h).items;
@@ -125,6 +151,34 @@ void defineItem(HandleClass& c) {
       [](vn::mi::Handle& h, const qvArray& v) {
         as<Item>(h).owner = static_cast<SavedMapping*>(vn::mi::Handle::fromM(v, kMappingClass));
       }));
+  c.addProperty(copyingProperty(
+      "Note",
+      [](const vn::mi::Handle& h) {
+        const Note* note = as<Item>(h).note.get();
+        return note ? note->toM() : qvArray::objects(kNoteClass, 0, 0);
+      },
+      [](vn::mi::Handle& h, const qvArray& v) {
+        const Note* given = givenNote(v);
+        if (!given) return;
+        auto copy = std::make_unique<Note>();
+        copy->text = given->text;
+        as<Item>(h).note = std::move(copy);
+      }));
+}
+
+void defineNote(HandleClass& c) {
+  c.addConstructor(
+      {.name = kNoteClass, .outputs = {kNoteClass}, .impl = [](const std::vector<qvArray>&) {
+         return std::vector{vn::mi::Handle::constructInM(new Note())};
+       }});
+  c.addProperty(property(
+      "Text", [](const vn::mi::Handle& h) { return qvArray::text(as<Note>(h).text); },
+      [](vn::mi::Handle& h, const qvArray& v) { as<Note>(h).text = v.toUtf8(); }));
+  c.addProperty(copyingProperty(
+      "CopyOf", [](const vn::mi::Handle&) { return qvArray::objects(kNoteClass, 0, 0); },
+      [](vn::mi::Handle& h, const qvArray& v) {
+        if (const Note* given = givenNote(v)) as<Note>(h).copiedText = given->text;
+      }));
 }
 
 class SavedMappingTest : public ::testing::Test {
@@ -132,10 +186,13 @@ class SavedMappingTest : public ::testing::Test {
   void SetUp() override {
     static HandleClass mapping("Mapping", "", defineMapping);
     static HandleClass item("Item", "", defineItem);
+    static HandleClass note("Note", "", defineNote);
     mapping.setQualifiedName(kMappingClass);
     item.setQualifiedName(kItemClass);
+    note.setQualifiedName(kNoteClass);
     vn::mi::registerClass(mapping);
     vn::mi::registerClass(item);
+    vn::mi::registerClass(note);
     vn::MappingManager::registerModelMapping(
         kKey, [] { return static_cast<vn::ModelMapping*>(new SavedMapping); });
   }
@@ -268,6 +325,88 @@ TEST_F(SavedMappingTest, BadSavedMappingsNameWhereAndLoadNothing) {
     EXPECT_NE(error.message().find(c.mentions), std::string::npos)
         << c.mentions << ": " << error.message();
     EXPECT_EQ(savedFeature().level(), 0) << "a failed load changed a feature level";
+  }
+}
+
+// A saved model, as a file written by hand: the mapping lists the items `items` names, and
+// the objects follow it, one a line.
+std::string savedModel(const std::string& items, const std::vector<std::string>& objects) {
+  std::string text = R"({"format": "vantor-model", "version": "1.0", "name": "saved",
+  "mappings": [{"key": "SavedMapping", "objects": [
+    {"id": 1, "class": "Saved.Mapping", "properties": {"Items": {"class": "Saved.Item", "refs": )" +
+                     items + "}}}";
+  for (const std::string& object : objects) text += ",\n    " + object;
+  return text + "]}]}";
+}
+
+std::string savedObject(int id, const char* className, const std::string& properties) {
+  return R"({"id": )" + std::to_string(id) + R"(, "class": ")" + className +
+         R"(", "properties": {)" + properties + "}}";
+}
+
+// A property that refers to the note of that id.
+std::string noteReference(const char* property, int id) {
+  return "\"" + std::string(property) + R"(": {"class": "Saved.Note", "refs": [)" +
+         std::to_string(id) + "]}";
+}
+
+// Note 2 comes before the two items that keep a copy of it.
+std::vector<std::string> noteAndItems(const std::string& noteProperties = R"("Text": "kept")") {
+  return {savedObject(2, kNoteClass, noteProperties),
+          savedObject(3, kItemClass, noteReference("Note", 2)),
+          savedObject(4, kItemClass, noteReference("Note", 2))};
+}
+
+// An item keeps a copy of the note it is given: the note's own values are set first, however
+// the file numbers it, and a note that two items copy is copied complete by both.
+TEST_F(SavedMappingTest, ACopiedObjectIsCompleteWhenItIsCopied) {
+  const auto model = vn::loadModelText(savedModel("[3, 4]", noteAndItems()), "copied.json");
+  const auto& mapping =
+      dynamic_cast<SavedMapping&>(*model->getMappingManager().getActiveModelMapping(kKey));
+  ASSERT_EQ(mapping.items.size(), 2u);
+  for (const Item* item : mapping.items) {
+    ASSERT_NE(item->note, nullptr);
+    EXPECT_EQ(item->note->text, "kept");
+  }
+}
+
+// Refused before anything is set: objects that copy each other, which cannot both be complete
+// when copied, and a list that would keep an object once; refused because a save would lose
+// it: an object the mapping does not reach.
+TEST_F(SavedMappingTest, WhatCannotBeRestoredAsSavedIsRefusedWhereTheFileSaysIt) {
+  std::vector<std::string> copyEachOther = noteAndItems(noteReference("CopyOf", 5));
+  copyEachOther.push_back(savedObject(5, kNoteClass, noteReference("CopyOf", 2)));
+  std::vector<std::string> unreferenced = noteAndItems();
+  unreferenced.push_back(savedObject(5, kNoteClass, R"("Text": "lost")"));
+  const struct {
+    const char* what;
+    std::string text;
+    const char* id;
+    const char* message;
+  } cases[] = {
+      {"notes that copy each other", savedModel("[3, 4]", copyEachOther),
+       "vantor:modelfile:CopyCycle",
+       "bad.json:4:96: \"CopyOf\" keeps a copy of saved object 5, which needs a copy of this "
+       "object (saved object 2) first, directly or through others"},
+      {"a note that copies itself", savedModel("[3, 4]", noteAndItems(noteReference("CopyOf", 2))),
+       "vantor:modelfile:CopyCycle",
+       "bad.json:4:96: \"CopyOf\" keeps a copy of saved object 2, which needs a copy of this "
+       "object (saved object 2) first"},
+      {"a list that names an item twice", savedModel("[3, 3, 4]", noteAndItems()),
+       "vantor:modelfile:ListedTwice",
+       "bad.json:3:101: saved object 3 is listed by \"Items\" already; an object is in one list, "
+       "once"},
+      {"a note nothing refers to", savedModel("[3, 4]", unreferenced),
+       "vantor:modelfile:UnreferencedObject",
+       "bad.json:7:5: nothing the mapping holds refers to saved object 5, so a save would leave "
+       "it out"},
+  };
+  for (const auto& c : cases) {
+    const vn::Diagnostic error =
+        vantor_test::raised([&] { vn::loadModelText(c.text, "bad.json"); });
+    ASSERT_FALSE(error.empty()) << c.what << "\n" << c.text;
+    EXPECT_EQ(error.front().id(), c.id) << c.what << ": " << error.message();
+    EXPECT_EQ(error.message().rfind(c.message, 0), 0u) << c.what << ": " << error.message();
   }
 }
 

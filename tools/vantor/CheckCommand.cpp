@@ -6,13 +6,18 @@
 #include <string>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <vantor/diagnostic.hpp>
 
 #include <vantor/compiledmodel.hpp>
 #include <vantor/package.hpp>
 
+#include "CommandOptions.hpp"
 #include "CompileCommand.hpp"
 #include "PackageListing.hpp"
 #include "Session.hpp"
+#include "Usage.hpp"
 
 namespace vantor_cli {
 
@@ -23,6 +28,20 @@ const std::map<std::string, std::string> kChecks = {
     {"chartix", "checkMappingsToChartixFcns"},
     {"modelref", "checkModelRefFPC"},
 };
+
+void printChecked(VNRootBD& model, const CheckRequest& request) {
+  nlohmann::ordered_json checked = {{"check", request.check}, {"passed", true}};
+  try {
+    runCheck(model, request);
+  } catch (const vn::IException& failed) {
+    checked["passed"] = false;
+    checked["diagnostic"] = {{"id", failed.diagnostic().front().id()},
+                             {"message", failed.diagnostic().message()}};
+    std::cout << checked.dump(2) << "\n";
+    throw;
+  }
+  std::cout << checked.dump(2) << "\n";
+}
 
 }  // namespace
 
@@ -40,18 +59,27 @@ void runCheck(VNRootBD& model, const CheckRequest& request) {
 }
 
 Command checkCommand() {
-  return {"check", "Run one of the package's checks on the model and the models it references",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"check",
+          "Run one of the package's checks on the model and the models it references",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             auto request = std::make_shared<CheckRequest>();
             parser
                 .add_option("CHECK", request->check,
                             "chartix: chart callers keep the default prototype; modelref: "
                             "exported functions agree across model references")
                 ->required()
-                ->check(CLI::IsMember({"chartix", "modelref"}));
+                ->check(oneOf({"chartix", "modelref"}));
             addCompileOptions(parser, request->compile);
-            return [request](Session& session) { runCheck(session.model(), *request); };
-          }};
+            auto json = std::make_shared<bool>(false);
+            addJsonFlag(parser, *json, "whether the check passed, with its diagnostic,");
+            return [request, json](Session& session) {
+              if (!*json) return runCheck(session.model(), *request);
+              printChecked(session.model(), *request);
+            };
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor check examples/hierarchy/top.model.json modelref"};
 }
 
 }  // namespace vantor_cli

@@ -53,18 +53,22 @@ nlohmann::ordered_json describeItems(const vnChecksumInfoRec& record) {
 }
 
 Command checksumCommand() {
-  return {"checksum", "Compile a model, print the structural checksum of its mappings",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"checksum",
+          "Compile a model, print the structural checksum of its mappings",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             auto request = std::make_shared<ChecksumRequest>();
             auto* print = parser.add_flag("--print", request->print,
                                           "Print each item: description, object, width, value");
-            addJsonFlag(parser, request->json);
+            addJsonFlag(parser, request->json, "the digest and the items");
             print->excludes(parser.get_option("--json"));
             addCompileOptions(parser, request->compile);
             return [request](Session& session) {
               printChecksum(session.model(), *request, std::cout);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor checksum examples/controller.model.json"};
 }
 
 }  // namespace vantor_cli

@@ -39,26 +39,6 @@ std::string access(const vn::mi::PropInfo& property) {
   return property.getter ? "read-only" : "write-only";
 }
 
-// The values a set takes: the enumeration's, or what the class's "allowed<Name>s" answers.
-ordered_json allowedValues(const vn::mi::PropInfo& property, const ValueType& type,
-                           const qvArray* object) {
-  ordered_json allowed = ordered_json::array();
-  if (type.kind == vn::mi::ValueKind::Enum) {
-    for (const obex::EnumValue& value : obex::findEnumType(type.typeText)->values)
-      allowed.push_back(value.text);
-    return allowed;
-  }
-  const std::string query = "allowed" + property.name + "s";
-  const vn::mi::MethodInfo* method =
-      object ? object->objectAt(0).getClass().findMethod(query) : nullptr;
-  if (!method || method->inputs.size() != 1 ||
-      method->outputs != std::vector<std::string>{vn::mi::kTypeStringVector})
-    return allowed;
-  for (const std::u16string& text : vn::mi::callMethod(query, {*object}).at(0).toTextVector())
-    allowed.push_back(qvArray::text(text).toUtf8());
-  return allowed;
-}
-
 ordered_json describeProperty(const vn::mi::PropInfo& property, const HandleClass& owner,
                               const qvArray* object) {
   const bool offered = property.isOffered();
@@ -83,13 +63,32 @@ ordered_json describeProperty(const vn::mi::PropInfo& property, const HandleClas
                             {"level", property.feature->level()}};
   if (!property.changeEvent.empty()) described["fires"] = property.changeEvent;
   if (offered) {
-    if (ordered_json allowed = allowedValues(property, type, object); !allowed.empty())
+    if (std::vector<std::string> allowed = allowedValues(property, type, object); !allowed.empty())
       described["allowed"] = std::move(allowed);
   }
   return described;
 }
 
 }  // namespace
+
+std::vector<std::string> allowedValues(const vn::mi::PropInfo& property, const ValueType& type,
+                                       const qvArray* object) {
+  std::vector<std::string> allowed;
+  if (type.kind == vn::mi::ValueKind::Enum) {
+    for (const obex::EnumValue& value : obex::findEnumType(type.typeText)->values)
+      allowed.push_back(value.text);
+    return allowed;
+  }
+  const std::string query = "allowed" + property.name + "s";
+  const vn::mi::MethodInfo* method =
+      object ? object->objectAt(0).getClass().findMethod(query) : nullptr;
+  if (!method || method->inputs.size() != 1 ||
+      method->outputs != std::vector<std::string>{vn::mi::kTypeStringVector})
+    return allowed;
+  for (const std::u16string& text : vn::mi::callMethod(query, {*object}).at(0).toTextVector())
+    allowed.push_back(qvArray::text(text).toUtf8());
+  return allowed;
+}
 
 std::string signature(const vn::mi::MethodInfo& method) {
   std::string text = method.name + "(";

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include <vantor/classsystem.hpp>
 #include <vantor/qvarray.hpp>
+
+#include "ValueText.hpp"
 
 namespace vantor_cli {
 
@@ -19,6 +22,10 @@ std::vector<vn::mi::HandleClass*> classLineage(vn::mi::HandleClass& cls);
 // Properties a switched-off feature hides are listed as not offered. `object` is one object,
 // or a list, whose class is described.
 nlohmann::ordered_json describeObject(const qvArray& object);
+// The values a set of the property takes: the enumeration's, or what the class's
+// "allowed<Name>s" method answers for `object`; none when neither says.
+std::vector<std::string> allowedValues(const vn::mi::PropInfo& property, const ValueType& type,
+                                       const qvArray* object);
 // "name(input types) -> output type", the inputs after the object.
 std::string signature(const vn::mi::MethodInfo& method);
 

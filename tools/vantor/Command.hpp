@@ -32,7 +32,8 @@ class Failure : public std::runtime_error {
   int exitCode_;
 };
 
-// A command used the wrong way: exit 2.
+// A command used the wrong way: exit 2. The message says what is wrong; the command line adds
+// the command's name before it and where to read its usage after it.
 class UsageError : public Failure {
  public:
   explicit UsageError(const std::string& message) : Failure(kExitUsage, message) {}
@@ -64,6 +65,9 @@ struct Command {
   // On the command line, MODEL follows the subcommand ("legacy get MODEL"), and the command
   // declares it there, given CommandContext::model.
   bool modelAfterSubcommand = false;
+  // A command line that shows the command at work, run from the repository's root ("vantor sync
+  // examples/ports.model.json -o synced.json"); its help and its manual page show it.
+  std::string example;
 
   bool onCommandLine() const { return use != Use::ScriptOnly; }
   bool inScripts() const { return use != Use::Alone; }

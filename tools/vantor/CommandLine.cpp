@@ -1,5 +1,7 @@
 #include "CommandLine.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
@@ -10,7 +12,11 @@
 #include <vantor/diagnostic.hpp>
 #include <vantor/events.hpp>
 
+#include "Manual.hpp"
+#include "Progress.hpp"
 #include "Session.hpp"
+#include "Suggestions.hpp"
+#include "Usage.hpp"
 #include "Version.hpp"
 #include "Words.hpp"
 
@@ -18,12 +24,24 @@ namespace vantor_cli {
 
 namespace {
 
+constexpr const char* kHelpCommand = "help";
+
 // A command as the command line declared it.
 struct Declared {
   const Command* command;
   CLI::App* parser;
   Action action;
   std::string model;
+};
+
+// The tool's parser: the global options, every command of the registry, and help.
+struct Parser {
+  CLI::App app{"vantor: load a model, its C++ code mapping plug-in, and work with the mapping",
+               "vantor"};
+  GlobalOptions globals;
+  std::deque<Declared> declared;
+  CLI::App* help = nullptr;
+  HelpRequest helpRequest;
 };
 
 // VANTOR_STRICT_EVENTS (set by the test runs) makes firing an undeclared event abort the
@@ -37,58 +55,115 @@ void checkEventsStrictlyIfAsked() {
   });
 }
 
-// What the parser left: nothing when a command was chosen; else the command that is unknown.
-void refuseLeftovers(const CLI::App& app, const CommandRegistry& commands, bool chosen) {
-  const std::vector<std::string> left = app.remaining();
-  if (chosen && left.empty()) return;
-  if (chosen) throw UsageError("unexpected arguments: " + joinWords(left));
-  const auto word =
-      std::ranges::find_if(left, [](const std::string& w) { return !w.starts_with('-'); });
-  if (word != left.end())
-    throw UsageError("unknown command '" + *word + "'." + didYouMean(*word, commands.names(false)) +
-                     " Run vantor --help for the commands.");
-  if (!left.empty()) throw UsageError("unexpected arguments: " + joinWords(left));
-  throw UsageError("a command is required. Run vantor --help for the commands.");
+// The foot of a command's help: its example, then the global options.
+std::string footerOf(const Command& command) {
+  return (command.example.empty() ? "" : "Example:\n  " + command.example + "\n\n") +
+         globalOptionsHelp();
 }
 
-int run(const CommandRegistry& commands, int argc, char** argv) {
-  CLI::App app{"vantor: load a model, its C++ code mapping plug-in, and work with the mapping"};
-  GlobalOptions globals;
-  addGlobalOptions(app, globals);
-  app.set_version_flag(
-      "--version", [&globals] { return versionText(globals.plugin); },
+void declareCommands(const CommandRegistry& commands, Parser& parser) {
+  addGlobalOptions(parser.app, parser.globals);
+  parser.app.set_version_flag(
+      "--version", [&parser] { return versionText(parser.globals.plugin); },
       "Print the versions of vantor, of the host it stands in for and of the plug-in");
-  app.fallthrough();
-  app.require_subcommand(0, 1);
-  app.footer("Run vantor COMMAND --help for a command's arguments; docs/cli.md has them all.");
-  std::deque<Declared> declared;
+  parser.app.fallthrough();
+  parser.app.require_subcommand(0, 1);
+  parser.app.footer(
+      "Run 'vantor help COMMAND' for a command's arguments; docs/cli.md has them all.");
   for (const Command& command : commands.all()) {
     if (!command.onCommandLine()) continue;
-    Declared& entry = declared.emplace_back(
-        Declared{&command, app.add_subcommand(command.name, command.description), {}, {}});
-    entry.parser->footer(globalOptionsHelp());
+    Declared& entry = parser.declared.emplace_back(
+        Declared{&command, parser.app.add_subcommand(command.name, command.description), {}, {}});
+    entry.parser->footer(footerOf(command));
     if (command.takesModelArgument() && !command.modelAfterSubcommand)
-      entry.parser->add_option("MODEL", entry.model, "Model file")->required();
+      entry.parser->add_option("MODEL", entry.model, "Model file; - for standard input")
+          ->required();
     entry.action = command.declare(
         *entry.parser,
         {.inScript = false, .model = command.modelAfterSubcommand ? &entry.model : nullptr});
   }
+  parser.help = declareHelp(parser.app, parser.helpRequest);
   // Set last, so that only the top level collects what no command takes.
-  app.allow_extras();
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    // --help answers 0; every other parse failure is a usage error.
-    return app.exit(error) == 0 ? 0 : kExitUsage;
-  }
+  parser.app.allow_extras();
+}
+
+const Declared* chosenCommand(const Parser& parser) {
   const auto chosen =
-      std::ranges::find_if(declared, [](const Declared& d) { return d.parser->parsed(); });
-  refuseLeftovers(app, commands, chosen != declared.end());
-  Session session(globals);
-  if (chosen->command->takesModelArgument()) session.load(chosen->model);
-  chosen->action(session);
+      std::ranges::find_if(parser.declared, [](const Declared& d) { return d.parser->parsed(); });
+  return chosen == parser.declared.end() ? nullptr : &*chosen;
+}
+
+std::vector<std::string> commandNames(const CommandRegistry& commands) {
+  std::vector<std::string> names = commands.names(false);
+  names.push_back(kHelpCommand);
+  return names;
+}
+
+// What the parser left: nothing when a command was chosen; else the command that is unknown.
+void refuseLeftovers(const Parser& parser, const CommandRegistry& commands,
+                     const Declared* chosen) {
+  const std::vector<std::string> left = parser.app.remaining();
+  if (left.empty() && (chosen || parser.help->parsed())) return;
+  if (chosen) throw UsageError(leftoverText(deepestParsed(*chosen->parser), left, &parser.app));
+  const auto word =
+      std::ranges::find_if(left, [](const std::string& w) { return !w.starts_with('-'); });
+  if (word != left.end())
+    throw UsageError(usageText(
+        "", "unknown command '" + *word + "'." + didYouMean(*word, commandNames(commands))));
+  if (!left.empty()) throw UsageError(leftoverText(parser.app, left));
+  throw UsageError(usageText("", "a command is required"));
+}
+
+// "-o -" anywhere along the chosen command's parsers.
+bool writesModelToStandardOutput(const CLI::App& parser) {
+  for (const CLI::App* at = &parser;; at = &deepestParsed(*at)) {
+    const CLI::Option* output = at->get_option_no_throw("--output");
+    if (output && output->count() > 0 && output->as<std::string>() == "-") return true;
+    if (&deepestParsed(*at) == at) return false;
+  }
+}
+
+// On a terminal, long phases show; a test sets how long "long" is.
+void showProgressIfAsked(const GlobalOptions& globals) {
+  if (globals.quiet || !isatty(STDERR_FILENO)) return;
+  const char* after = std::getenv("VANTOR_PROGRESS_AFTER_MS");
+  showProgress(std::cerr, std::chrono::milliseconds(after && *after ? std::atoi(after) : 1000));
+}
+
+int run(const CommandRegistry& commands, int argc, char** argv) {
+  Parser parser;
+  declareCommands(commands, parser);
+  try {
+    parser.app.parse(argc, argv);
+  } catch (const CLI::Success& done) {
+    return parser.app.exit(done);  // --help and --version
+  } catch (const CLI::ParseError& error) {
+    throw UsageError(parseErrorText(parser.app, error));
+  }
+  const Declared* chosen = chosenCommand(parser);
+  refuseLeftovers(parser, commands, chosen);
+  if (!chosen) return answerHelp(parser.app, parser.helpRequest, std::cout);
+  showProgressIfAsked(parser.globals);
+  Session session(parser.globals);
+  if (writesModelToStandardOutput(*chosen->parser)) session.giveStandardOutputToTheModel();
+  try {
+    if (chosen->command->takesModelArgument()) session.load(chosen->model);
+    chosen->action(session);
+  } catch (const UsageError& error) {
+    throw UsageError(usageText(chosen->command->name, error.what()));
+  }
   printWarnings();
   return 0;
+}
+
+// A diagnostic with what the command line can add: the nearest allowed value, the option that
+// lifts the size limit.
+std::string diagnosticText(const vn::IException& error) {
+  vn::Diagnostic diagnostic = withSuggestions(error.diagnostic());
+  if (diagnostic.has("vantor:modelfile:TooLarge") ||
+      diagnostic.has("vantor:modelfile:TooLargeToRead"))
+    diagnostic.append(vn::Diagnostic::create("vantor:cli", "MaxFileSizeHint"));
+  return diagnostic.message();
 }
 
 }  // namespace
@@ -113,7 +188,7 @@ Failure currentFailure() {
   } catch (const CLI::ParseError& error) {
     return Failure(kExitUsage, error.what());
   } catch (const vn::IException& error) {
-    return Failure(kExitDiagnostic, error.what());
+    return Failure(kExitDiagnostic, diagnosticText(error));
   } catch (const std::exception& error) {
     return Failure(kExitDiagnostic, error.what());
   }
@@ -121,14 +196,17 @@ Failure currentFailure() {
 
 int runCommandLine(const CommandRegistry& commands, int argc, char** argv) {
   checkEventsStrictlyIfAsked();
+  int exitCode = 0;
   try {
-    return run(commands, argc, argv);
+    exitCode = run(commands, argc, argv);
   } catch (...) {
     const Failure failure = currentFailure();
     printWarnings();
     std::cerr << "vantor: " << failure.what() << "\n";
-    return failure.exitCode();
+    exitCode = failure.exitCode();
   }
+  hideProgress();
+  return exitCode;
 }
 
 }  // namespace vantor_cli

@@ -16,6 +16,7 @@ void addOutputOptions(CLI::App& parser, OutputOptions& output, bool required) {
       parser
           .add_option("-o,--output", output.path,
                       "Write the model with its mapping here (atomically); - for standard output")
+          ->type_name("OUT")
           ->check([](const std::string& path) {
             return path.empty() ? std::string("needs a file name, or - for standard output")
                                 : std::string();
@@ -28,12 +29,12 @@ void addOutputOptions(CLI::App& parser, OutputOptions& output, bool required) {
 void writeIfAsked(const Session& session, const OutputOptions& output, bool sayNotWritten) {
   if (!output.path.empty())
     session.save(output.path, output.dropUnofferedValues);
-  else if (sayNotWritten)
+  else if (sayNotWritten && session.saysNotices())
     std::cerr << "vantor: not written (no -o)\n";
 }
 
-void addJsonFlag(CLI::App& parser, bool& json) {
-  parser.add_flag("--json", json, "Print JSON: the saved form, exact values");
+void addJsonFlag(CLI::App& parser, bool& json, const std::string& what) {
+  parser.add_flag("--json", json, "Print " + what + " as JSON");
 }
 
 void printValue(const Session& session, const qvArray& value, bool isList, bool json,

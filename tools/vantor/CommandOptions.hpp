@@ -22,12 +22,14 @@ struct OutputOptions {
   bool dropUnofferedValues = false;
 };
 void addOutputOptions(CLI::App& parser, OutputOptions& output, bool required);
-// Writes the model when -o was given. Otherwise, when `sayNotWritten`, says on standard error
-// that nothing was written.
+// Writes the model when -o was given. Otherwise, when `sayNotWritten` (a command that changed
+// the model, on the command line) and without --quiet, says on standard error that nothing was
+// written.
 void writeIfAsked(const Session& session, const OutputOptions& output, bool sayNotWritten);
 
-// --json: print values exactly, in the saved encoding.
-void addJsonFlag(CLI::App& parser, bool& json);
+// --json: print `what` as JSON instead of text.
+inline constexpr const char* kSavedValues = "values exactly, in the saved form of a model file,";
+void addJsonFlag(CLI::App& parser, bool& json, const std::string& what = kSavedValues);
 // Prints a value as JSON or as a tree (MappingPrinter.hpp); `what` names it in messages.
 void printValue(const Session& session, const qvArray& value, bool isList, bool json,
                 const std::string& what);

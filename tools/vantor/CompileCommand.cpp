@@ -11,7 +11,10 @@
 #include <vantor/text.hpp>
 
 #include "CommandOptions.hpp"
+#include "Progress.hpp"
 #include "Session.hpp"
+#include "SyncCommand.hpp"
+#include "Usage.hpp"
 
 namespace vantor_cli {
 
@@ -42,6 +45,20 @@ const char* targetName(std::int32_t target) {
 // By kind code.
 constexpr const char* kKindNames[] = {"continuous", "triggered", "reset event", "periodic",
                                       "partition"};
+
+// By compiled visibility code; 0 is a function defined in no loaded model.
+const char* visibilityName(std::int32_t visibility) {
+  switch (visibility) {
+    case VN_FUNCTION_SCOPED:
+      return "scoped";
+    case VN_FUNCTION_GLOBAL:
+      return "global";
+    case VN_FUNCTION_EXPORTED:
+      return "exported";
+    default:
+      return "undefined";
+  }
+}
 
 std::string utf8(std::u16string_view text) { return vn::utf16ToUtf8(text); }
 
@@ -86,6 +103,7 @@ ordered_json describeFunction(const vn::fcncall::CompVantorFunction& function) {
           {"block", pathOf(function.getBlock())},
           {"callers", std::move(callers)},
           {"visibility", function.getFunctionCompiledVisibility()},
+          {"visibilityName", visibilityName(function.getFunctionCompiledVisibility())},
           {"skipCheck", function.isSkippedByChecks()},
           {"paths", std::move(paths)}};
 }
@@ -133,7 +151,8 @@ void printTasks(const ordered_json& compiled, std::ostream& out) {
 void printFunctions(const ordered_json& compiled, std::ostream& out) {
   out << "functions\n";
   for (const auto& function : compiled["functions"]) {
-    out << "  " << function["name"].get<std::string>() << "  visibility " << function["visibility"];
+    out << "  " << function["name"].get<std::string>() << "  visibility " << function["visibility"]
+        << " " << function["visibilityName"].get<std::string>();
     if (!function["scope"].get<std::string>().empty())
       out << " in " << function["scope"].get<std::string>();
     if (!function["block"].is_null())
@@ -158,16 +177,18 @@ void addCompileOptions(CLI::App& command, CompileRequest& request) {
   command
       .add_option("--target", request.target,
                   "What the referenced models are built as: none, simulation or code")
-      ->check(CLI::IsMember({"none", "simulation", "code"}));
+      ->check(oneOf({"none", "simulation", "code"}));
   command.add_flag("--accelerated", request.accelerated, "Compile for accelerated simulation");
 }
 
 std::shared_ptr<const VNCompBD> compileAsAsked(VNRootBD& model, const CompileRequest& request) {
+  const Phase compiling("compile");
   return vn::compile(model, compileOptionsOf(request));
 }
 
 std::shared_ptr<const VNCompBD> compileForCodeGenerationAsAsked(VNRootBD& model,
                                                                 const CompileRequest& request) {
+  const Phase compiling("compile");
   return vn::compileForCodeGeneration(model, compileOptionsOf(request));
 }
 
@@ -232,8 +253,10 @@ void printCompiled(const ordered_json& compiled, std::ostream& out) {
 }
 
 Command compileCommand() {
-  return {"compile", "Compile a model for code generation, print its compiled form",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"compile",
+          "Compile a model for code generation, print its compiled form",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             struct Arguments {
               CompileRequest request;
               bool sync = false;
@@ -241,7 +264,7 @@ Command compileCommand() {
               OutputOptions output;
             };
             auto arguments = std::make_shared<Arguments>();
-            addJsonFlag(parser, arguments->json);
+            addJsonFlag(parser, arguments->json, "the compiled form");
             addCompileOptions(parser, arguments->request);
             parser.add_flag("--sync", arguments->sync,
                             "Bring the C++ mapping in line with the model first, as sync does");
@@ -249,15 +272,16 @@ Command compileCommand() {
             return [arguments](Session& session) {
               // The legacy prototype flag that sync sets is not saved: it holds in this process.
               if (arguments->sync) {
-                session.mapping().sync();
-                session.noteMappingSynced();
+                syncMapping(session);
               }
               const std::shared_ptr<const VNCompBD> compiled =
                   compileForCodeGenerationAsAsked(session.model(), arguments->request);
               printCompiled(*compiled, arguments->json, std::cout);
               writeIfAsked(session, arguments->output, false);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor compile examples/rates.model.json --target code"};
 }
 
 }  // namespace vantor_cli

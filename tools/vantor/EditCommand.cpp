@@ -1,6 +1,7 @@
 #include "EditCommand.hpp"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <iostream>
@@ -25,6 +26,12 @@ constexpr const char* kMappingKey = "CppModelMapping";
 void printNotice(const vn::edit::Notice& notice) {
   std::cout << "notice " << notice.hook << " on " << notice.target.getFullyQualifiedObexTypeName()
             << ": " << vn::utf16ToUtf8(notice.block.getFormattedPath()) << "\n";
+}
+
+nlohmann::ordered_json describeNotice(const vn::edit::Notice& notice) {
+  return {{"hook", notice.hook},
+          {"target", notice.target.getFullyQualifiedObexTypeName()},
+          {"block", vn::utf16ToUtf8(notice.block.getFormattedPath())}};
 }
 
 // ---- set-block's KEY=VALUE changes; a malformed one is a usage error.
@@ -110,6 +117,7 @@ struct EditArguments {
   std::vector<std::string> assignments;
   std::string otherModel;
   std::string otherOutput;
+  bool printJson = false;
   OutputOptions output;
   CLI::App* addBlock = nullptr;
   CLI::App* removeBlock = nullptr;
@@ -119,6 +127,7 @@ struct EditArguments {
 
 void declareEdits(CLI::App& parser, EditArguments& edit) {
   addOutputOptions(parser, edit.output, false);
+  addJsonFlag(parser, edit.printJson, "the hooks the edit called on the mappings");
   parser.require_subcommand(1);
   const char* pathHelp = "The block's full path: the model's name, then block names, by '/'";
   edit.addBlock = parser.add_subcommand("add-block", "Add a block to the root graph");
@@ -158,11 +167,16 @@ void applyEdit(const EditArguments& edit, VNRootBD& model, VNRootBD* other) {
     vn::edit::moveBlock(model, block, *other);
 }
 
-// Prints each hook an edit calls while --events is on.
+// The hooks an edit calls: printed as they come while --events is on, gathered for --json.
 class NoticesShown {
  public:
-  explicit NoticesShown(bool shown) : shown_(shown) {
-    if (shown_) vn::edit::setNoticeListener(&printNotice);
+  NoticesShown(bool shown, nlohmann::ordered_json* gathered) : shown_(shown || gathered) {
+    if (gathered)
+      vn::edit::setNoticeListener([gathered](const vn::edit::Notice& notice) {
+        gathered->push_back(describeNotice(notice));
+      });
+    else if (shown)
+      vn::edit::setNoticeListener(&printNotice);
   }
   ~NoticesShown() {
     if (shown_) vn::edit::setNoticeListener(nullptr);
@@ -177,21 +191,29 @@ class NoticesShown {
 }  // namespace
 
 Command editCommand() {
-  return {"edit", "Edit a model as the host does, telling its mappings", Command::Use::OnModel,
-          [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"edit",
+          "Edit a model as the host does, telling its mappings",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext& context) -> Action {
             auto edit = std::make_shared<EditArguments>();
             declareEdits(parser, *edit);
-            return [edit](Session& session) {
+            return [edit, alone = !context.inScript](Session& session) {
               const std::unique_ptr<VNRootBD> other =
                   *edit->moveBlock ? loadOther(edit->otherModel) : nullptr;
+              nlohmann::ordered_json notices = nlohmann::ordered_json::array();
               {
-                const NoticesShown notices(session.showsEvents());
+                const NoticesShown shown(session.showsEvents(),
+                                         edit->printJson ? &notices : nullptr);
                 applyEdit(*edit, session.model(), other.get());
               }
-              writeIfAsked(session, edit->output, false);
+              if (edit->printJson) std::cout << notices.dump(2) << "\n";
+              writeIfAsked(session, edit->output, alone);
               if (!edit->otherOutput.empty()) vn::saveModelFile(*other, edit->otherOutput);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor edit examples/controller.model.json remove-block controller/Status -o "
+          "edited.model.json"};
 }
 
 }  // namespace vantor_cli

@@ -134,8 +134,10 @@ nlohmann::ordered_json describeOutcome(const GenerateOutcome& outcome,
 }
 
 Command generateCommand() {
-  return {"generate", "Generate the C++ classes of the model and the models it references",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"generate",
+          "Generate the C++ classes of the model and the models it references",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             struct Arguments {
               GenerateRequest request;
               bool json = false;
@@ -165,7 +167,9 @@ Command generateCommand() {
               else
                 printOutcome(outcome, std::cout);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor generate examples/controller.model.json --dry-run -o generated"};
 }
 
 }  // namespace vantor_cli

@@ -8,6 +8,7 @@
 
 #include <vantor/feature.hpp>
 
+#include "CommandOptions.hpp"
 #include "PackageListing.hpp"
 
 namespace vantor_cli {
@@ -32,13 +33,15 @@ void printFeatures(const nlohmann::ordered_json& features, std::ostream& out) {
 }
 
 // A command that lists what `describe` gives: as text, or as JSON with --json.
-Command listingCommand(std::string name, std::string description,
+Command listingCommand(std::string name, std::string description, std::string example,
                        nlohmann::ordered_json (*describe)(),
                        void (*print)(const nlohmann::ordered_json&, std::ostream&)) {
-  return {std::move(name), std::move(description), Command::Use::Anywhere,
+  return {std::move(name),
+          std::move(description),
+          Command::Use::Anywhere,
           [describe, print](CLI::App& parser, const CommandContext&) -> Action {
             auto json = std::make_shared<bool>(false);
-            parser.add_flag("--json", *json, "Print JSON");
+            addJsonFlag(parser, *json, "the listing");
             return [json, describe, print](Session&) {
               const nlohmann::ordered_json listed = describe();
               if (*json)
@@ -46,20 +49,22 @@ Command listingCommand(std::string name, std::string description,
               else
                 print(listed, std::cout);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          std::move(example)};
 }
 
 }  // namespace
 
 Command packageCommand() {
-  return listingCommand("package", "List the package Vantor.CppModelMapping", describePackage,
-                        printPackage);
+  return listingCommand("package", "List the package Vantor.CppModelMapping",
+                        "vantor package --json", describePackage, printPackage);
 }
 
 Command featuresCommand() {
   return listingCommand("features",
                         "List every feature switch with its level, default and description",
-                        describeFeatures, printFeatures);
+                        "vantor features", describeFeatures, printFeatures);
 }
 
 }  // namespace vantor_cli

@@ -75,7 +75,7 @@ void declareLegacy(CLI::App& parser, LegacyArguments& legacy, const CommandConte
     // The global options may follow.
     one->fallthrough();
   }
-  addJsonFlag(*legacy.get, legacy.json);
+  addJsonFlag(*legacy.get, legacy.json, "the object, in a model file's form,");
   legacy.set
       ->add_option("OBJECT", legacy.objectFile,
                    "A file holding the object as a model file's legacyFunctionControl")
@@ -86,7 +86,7 @@ void declareLegacy(CLI::App& parser, LegacyArguments& legacy, const CommandConte
       addOutputOptions(*one, legacy.output, false);
 }
 
-void runLegacy(const LegacyArguments& legacy, Session& session) {
+void runLegacy(const LegacyArguments& legacy, Session& session, bool sayNotWritten) {
   VNRootBD& model = session.model();
   if (*legacy.get) {
     const std::optional<std::string> text = readLegacyParameter(model);
@@ -104,7 +104,7 @@ void runLegacy(const LegacyArguments& legacy, Session& session) {
     clearLegacyParameter(model);
   else
     deleteLegacyObject(session.mapping());
-  writeIfAsked(session, legacy.output, false);
+  writeIfAsked(session, legacy.output, sayNotWritten);
 }
 
 }  // namespace
@@ -143,9 +143,12 @@ Command legacyCommand() {
           [](CLI::App& parser, const CommandContext& context) -> Action {
             auto legacy = std::make_shared<LegacyArguments>();
             declareLegacy(parser, *legacy, context);
-            return [legacy](Session& session) { runLegacy(*legacy, session); };
+            return [legacy, alone = !context.inScript](Session& session) {
+              runLegacy(*legacy, session, alone);
+            };
           },
-          /*modelAfterSubcommand=*/true};
+          /*modelAfterSubcommand=*/true,
+          "vantor legacy get examples/legacy-args.model.json"};
 }
 
 }  // namespace vantor_cli

@@ -15,6 +15,7 @@
 #include "MappingPrinter.hpp"
 #include "PropertyPath.hpp"
 #include "Session.hpp"
+#include "Suggestions.hpp"
 #include "ValueText.hpp"
 #include "Words.hpp"
 
@@ -50,28 +51,12 @@ struct DescribeOptions {
 };
 
 void runGet(const Session& session, const GetOptions& options) {
-  const qvArray root = session.root();
-  const std::vector<PathStep> path = parsePath(options.path);
-  const vn::mi::PropInfo* property = lastProperty(root, path);
-  const bool isList = property && property->holdsList && !path.back().index;
-  printValue(session, valueAt(root, path), isList, options.json, options.path);
+  const PathValue read = valueAtPath(session, options.path);
+  printValue(session, read.value, read.isList, options.json, options.path);
 }
 
 void runSet(const Session& session, const SetOptions& options, bool sayNotWritten) {
-  const qvArray root = session.root();
-  const std::vector<PathStep> path = parsePath(options.path);
-  if (path.empty()) throw UsageError("set needs the PATH of a property");
-  const PathStep& last = path.back();
-  if (last.index)
-    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
-        "vantor:cli", "BadPath",
-        {options.path, "a list element cannot be set; set a property of it"}));
-  const qvArray owner = valueAt(root, {path.begin(), path.end() - 1});
-  const vn::mi::PropInfo& property = offeredProperty(owner, last.property);
-  const qvArray current = property.getter ? vn::mi::getProperty(owner, property.name) : qvArray();
-  const qvArray value =
-      valueFromText(options.value, setterType(property, current), root, {property.name});
-  vn::mi::setProperty(owner, property.name, value);
+  setFromText(session, options.path, options.value);
   writeIfAsked(session, options.output, sayNotWritten);
 }
 
@@ -111,29 +96,16 @@ std::string savedMappingText(const Session& session) {
 }
 
 void runCall(const Session& session, const CallOptions& options, bool sayNotWritten) {
-  const qvArray root = session.root();
-  const auto [path, name] = parseMemberPath(options.method);
-  const qvArray self = valueAt(root, path);
-  requireObjects(self, options.method);
-  if (self.numel() != 1)
-    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
-        "vantor:cli", "BadPath",
-        {options.method,
-         "a method is called on one object; choose one with an index, as in List(1)"}));
-  const vn::mi::MethodInfo& method = methodOf(self, name);
   // Whether the call changed what a save would write tells whether to say it is not written.
   const bool watch = sayNotWritten && options.output.path.empty();
   const std::string before = watch ? savedMappingText(session) : "";
-  for (const qvArray& output :
-       vn::mi::callMethod(method.name, methodInputs(method, self, root, options.arguments)))
+  for (const qvArray& output : callFromText(session, options.method, options.arguments))
     printValue(session, output, false, options.json, options.method);
   writeIfAsked(session, options.output, watch && savedMappingText(session) != before);
 }
 
 void runDescribe(const Session& session, const DescribeOptions& options) {
-  const qvArray object = valueAt(session.root(), parsePath(options.path));
-  requireObjects(object, options.path);
-  const nlohmann::ordered_json described = describeObject(object);
+  const nlohmann::ordered_json described = describePath(session, options.path);
   if (options.json)
     std::cout << described.dump(2) << "\n";
   else
@@ -142,11 +114,55 @@ void runDescribe(const Session& session, const DescribeOptions& options) {
 
 }  // namespace
 
+PathValue valueAtPath(const Session& session, const std::string& pathText) {
+  const qvArray root = session.root();
+  const std::vector<PathStep> path = parsePath(pathText);
+  const vn::mi::PropInfo* property = lastProperty(root, path);
+  return {valueAt(root, path), property && property->holdsList && !path.back().index};
+}
+
+void setFromText(const Session& session, const std::string& pathText, const std::string& text) {
+  const qvArray root = session.root();
+  const std::vector<PathStep> path = parsePath(pathText);
+  if (path.empty()) throw UsageError("set needs the PATH of a property");
+  const PathStep& last = path.back();
+  if (last.index)
+    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
+        "vantor:cli", "BadPath", {pathText, "a list element cannot be set; set a property of it"}));
+  const qvArray owner = valueAt(root, {path.begin(), path.end() - 1});
+  const vn::mi::PropInfo& property = offeredProperty(owner, last.property);
+  const qvArray current = property.getter ? vn::mi::getProperty(owner, property.name) : qvArray();
+  const qvArray value = valueFromText(text, setterType(property, current), root, {property.name});
+  setPropertyOrSuggest(owner, property, value);
+}
+
+std::vector<qvArray> callFromText(const Session& session, const std::string& methodPath,
+                                  const std::vector<std::string>& arguments) {
+  const qvArray root = session.root();
+  const auto [path, name] = parseMemberPath(methodPath);
+  const qvArray self = valueAt(root, path);
+  requireObjects(self, methodPath);
+  if (self.numel() != 1)
+    vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create(
+        "vantor:cli", "BadPath",
+        {methodPath, "a method is called on one object; choose one with an index, as in List(1)"}));
+  const vn::mi::MethodInfo& method = methodOf(self, name);
+  return vn::mi::callMethod(method.name, methodInputs(method, self, root, arguments));
+}
+
+nlohmann::ordered_json describePath(const Session& session, const std::string& pathText) {
+  const qvArray object = valueAt(session.root(), parsePath(pathText));
+  requireObjects(object, pathText);
+  return describeObject(object);
+}
+
 Command showCommand() {
-  return {"show", "Print the model's mapping: a tree, or with --json its saved form",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"show",
+          "Print the model's mapping: a tree, or with --json its saved form",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             auto options = std::make_shared<ShowOptions>();
-            addJsonFlag(parser, options->json);
+            addJsonFlag(parser, options->json, "the mapping's saved form");
             return [options](Session& session) {
               if (options->json) {
                 std::cout << vn::mappingToText(session.mapping());
@@ -154,40 +170,51 @@ Command showCommand() {
               }
               printValue(session, session.root(), false, false, "the mapping");
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor show examples/controller.model.json"};
 }
 
 Command getCommand() {
-  return {"get", "Print the value a property path leads to", Command::Use::OnModel,
+  return {"get",
+          "Print the value a property path leads to",
+          Command::Use::OnModel,
           [](CLI::App& parser, const CommandContext&) -> Action {
             auto options = std::make_shared<GetOptions>();
             parser.add_option("PATH", options->path, kPathHelp)->required();
             addJsonFlag(parser, options->json);
             return [options](Session& session) { runGet(session, *options); };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor get examples/controller.model.json 'OutputFunctionMappings(1).Prototype'"};
 }
 
 Command setCommand() {
-  return {"set",
-          "Set a property; the text is read as the property's declared type (null, @PATH or "
-          "new:CLASS{JSON} for objects)",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext& context) -> Action {
-            auto options = std::make_shared<SetOptions>();
-            parser.add_option("PATH", options->path, kPathHelp)->required();
-            parser.add_option("VALUE", options->value, "The new value")->required();
-            // In a script only a save writes.
-            if (!context.inScript) addOutputOptions(parser, options->output, false);
-            return [options, alone = !context.inScript](Session& session) {
-              runSet(session, *options, alone);
-            };
-          }};
+  return {
+      "set",
+      "Set a property; the text is read as the property's declared type (null, @PATH or "
+      "new:CLASS{JSON} for objects)",
+      Command::Use::OnModel,
+      [](CLI::App& parser, const CommandContext& context) -> Action {
+        auto options = std::make_shared<SetOptions>();
+        parser.add_option("PATH", options->path, kPathHelp)->required();
+        parser.add_option("VALUE", options->value, "The new value")->required();
+        // In a script only a save writes.
+        if (!context.inScript) addOutputOptions(parser, options->output, false);
+        return [options, alone = !context.inScript](Session& session) {
+          runSet(session, *options, alone);
+        };
+      },
+      /*modelAfterSubcommand=*/false,
+      "vantor set examples/controller.model.json DeploymentType Subcomponent -o edited.model.json"};
 }
 
 Command callCommand() {
   return {"call",
           "Call a method of the object at a path (PATH.METHOD, or METHOD for the mapping) and "
           "print its outputs",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext& context) -> Action {
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext& context) -> Action {
             auto options = std::make_shared<CallOptions>();
             parser.add_option("METHOD", options->method, "[PATH.]METHOD")->required();
             parser.add_option("ARGS", options->arguments,
@@ -198,35 +225,50 @@ Command callCommand() {
             return [options, alone = !context.inScript](Session& session) {
               runCall(session, *options, alone);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor call examples/controller.model.json 'Outports(2).setMessageCustomizationKind' "
+          "'DDS Message' -o edited.model.json"};
 }
 
 Command describeCommand() {
-  return {"describe", "Describe the class of the object at a path: properties, methods, events",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"describe",
+          "Describe the class of the object at a path: properties, methods, events",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             auto options = std::make_shared<DescribeOptions>();
             parser.add_option("PATH", options->path, kPathHelp);
-            addJsonFlag(parser, options->json);
+            addJsonFlag(parser, options->json, "the description");
             return [options](Session& session) { runDescribe(session, *options); };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor describe examples/controller.model.json 'Outports(1)'"};
 }
 
 Command saveCommand() {
-  return {"save", "Write the model with its mapping", Command::Use::OnModel,
+  return {"save",
+          "Write the model with its mapping",
+          Command::Use::OnModel,
           [](CLI::App& parser, const CommandContext&) -> Action {
             auto options = std::make_shared<OutputOptions>();
             addOutputOptions(parser, *options, true);
             return [options](Session& session) { writeIfAsked(session, *options, false); };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor save examples/controller.model.json -o copy.model.json"};
 }
 
 Command loadCommand() {
-  return {"load", "Load the model the following commands work on", Command::Use::ScriptOnly,
+  return {"load",
+          "Load the model the following commands work on",
+          Command::Use::ScriptOnly,
           [](CLI::App& parser, const CommandContext&) -> Action {
             auto model = std::make_shared<std::string>();
             parser.add_option("MODEL", *model, "Model file")->required();
             return [model](Session& session) { session.load(*model); };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "load controller.model.json"};
 }
 
 }  // namespace vantor_cli

@@ -38,9 +38,12 @@ PathStep parseStep(std::string_view path, std::string_view step) {
 
 qvArray element(const qvArray& list, const PathStep& step) {
   if (list.type() != qvArray::Type::Object) badPath(step.property, "it is not a list of objects");
-  if (step.index > list.numel())
-    badPath(step.property, "index " + std::to_string(step.index) + " is past its " +
-                               std::to_string(list.numel()) + " elements");
+  if (const std::size_t size = list.numel(); step.index > size)
+    badPath(step.property, "index " + std::to_string(step.index) +
+                               " is past the end of the list, which holds " +
+                               (size == 0   ? std::string("nothing")
+                                : size == 1 ? std::string("1 object")
+                                            : std::to_string(size) + " objects"));
   return list.objectAt(step.index - 1).toM();
 }
 

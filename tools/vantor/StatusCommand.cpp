@@ -35,10 +35,12 @@ nlohmann::ordered_json statusOf(const VNRootBD& model) {
 }
 
 Command statusCommand() {
-  return {"status", "Tell whether the model uses the C++ mapping and whether it is usable",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"status",
+          "Tell whether the model uses the C++ mapping and whether it is usable",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             auto json = std::make_shared<bool>(false);
-            addJsonFlag(parser, *json);
+            addJsonFlag(parser, *json, "the answers");
             return [json](Session& session) {
               const nlohmann::ordered_json status = statusOf(session.model());
               if (*json)
@@ -46,7 +48,9 @@ Command statusCommand() {
               else
                 printStatus(status, std::cout);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor status examples/controller.model.json --json"};
 }
 
 }  // namespace vantor_cli

@@ -56,9 +56,10 @@ nlohmann::ordered_json stepArgSpecsOf(vn::ModelMapping& mapping) {
 Command stepArgumentsCommand() {
   return {"argspecs",
           "List the step function's cached arguments: position, port, category, qualifier",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             auto json = std::make_shared<bool>(false);
-            addJsonFlag(parser, *json);
+            addJsonFlag(parser, *json, "the arguments");
             return [json](Session& session) {
               const nlohmann::ordered_json specs = stepArgSpecsOf(session.mapping());
               if (*json)
@@ -66,7 +67,9 @@ Command stepArgumentsCommand() {
               else
                 printArgSpecs(specs, std::cout);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor argspecs examples/controller.model.json"};
 }
 
 }  // namespace vantor_cli

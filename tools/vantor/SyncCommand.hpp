@@ -8,4 +8,8 @@ namespace vantor_cli {
 // time, as the host asks for it (vn::ModelMapping::sync).
 Command syncCommand();
 
+// What it does to the session's model: the whole-model pass, after which the mapping is the
+// model's own.
+void syncMapping(Session& session);
+
 }  // namespace vantor_cli

@@ -6,12 +6,14 @@
 #include <string>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <vantor/diagnostic.hpp>
 #include <vantor/mappingmanager.hpp>
 #include <vantor/model.hpp>
 #include <vantor/pluginapi.hpp>
 
+#include "CommandOptions.hpp"
 #include "PluginLoader.hpp"
 #include "Session.hpp"
 
@@ -52,9 +54,11 @@ std::vector<std::string> problemsOf(const vn::IException& error) {
   return problems;
 }
 
-void printProblems(const Session& session, const std::vector<std::string>& problems) {
+void printProblems(const Session& session, const std::vector<std::string>& problems, bool json) {
+  if (json) std::cout << nlohmann::ordered_json{{"problems", problems}}.dump(2) << "\n";
+  if (problems.empty()) return;
   for (const std::string& problem : problems)
-    std::cout << session.modelPath() << ": error: " << problem << "\n";
+    if (!json) std::cout << session.modelPath() << ": error: " << problem << "\n";
   const std::size_t count = problems.size();
   throw Failure(kExitDiagnostic, "The C++ code mapping of '" + session.modelPath() + "' has " +
                                      std::to_string(count) + " problem" + (count == 1 ? "" : "s") +
@@ -73,9 +77,12 @@ std::vector<std::string> validationProblems(VNRootBD& model, const ValidateReque
 }
 
 Command validateCommand() {
-  return {"validate", "Validate the model's C++ mapping as the host does before code generation",
-          Command::Use::OnModel, [](CLI::App& parser, const CommandContext&) -> Action {
+  return {"validate",
+          "Validate the model's C++ mapping as the host does before code generation",
+          Command::Use::OnModel,
+          [](CLI::App& parser, const CommandContext&) -> Action {
             auto request = std::make_shared<ValidateRequest>();
+            auto json = std::make_shared<bool>(false);
             auto* stage = parser.add_option("--stage", request->stage,
                                             "The point in the build to validate at (codegen)");
             auto* final =
@@ -92,12 +99,13 @@ Command validateCommand() {
                 })
                 ->excludes(stage, final);
             addCompileOptions(parser, request->compile);
-            return [request](Session& session) {
-              const std::vector<std::string> problems =
-                  validationProblems(session.model(), *request);
-              if (!problems.empty()) printProblems(session, problems);
+            addJsonFlag(parser, *json, "the problems");
+            return [request, json](Session& session) {
+              printProblems(session, validationProblems(session.model(), *request), *json);
             };
-          }};
+          },
+          /*modelAfterSubcommand=*/false,
+          "vantor validate examples/controller.model.json --final"};
 }
 
 }  // namespace vantor_cli

@@ -10,6 +10,7 @@
 #include "ModelCommands.hpp"
 #include "OperationsCommand.hpp"
 #include "ScriptCommand.hpp"
+#include "ServeCommand.hpp"
 #include "StatusCommand.hpp"
 #include "StepArgumentsCommand.hpp"
 #include "SyncCommand.hpp"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   commands.add(vantor_cli::statusCommand());
   commands.add(vantor_cli::legacyCommand());
   commands.add(vantor_cli::operationsCommand());
+  commands.add(vantor_cli::serveCommand());
   commands.add(vantor_cli::loadCommand());
   commands.add(vantor_cli::runCommand(commands));
   return vantor_cli::runCommandLine(commands, argc, argv);

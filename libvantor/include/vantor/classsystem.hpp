@@ -65,6 +65,9 @@ struct VANTOR_API PropInfo {
   // The value is a list of objects, each an element of the array; the class decides what a
   // set does with it (the mapping lists append).
   bool holdsList = false;
+  // The setter keeps a copy of the object it is given, not the object: a restore sets the
+  // object's own properties before it hands the object to this setter.
+  bool copiesObject = false;
   // For a text property that takes only some texts: the texts a set accepts. Empty for any text
   // (an enumeration-typed setter's texts are its type's).
   std::function<std::vector<std::u16string>()> allowedTexts;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <list>
 #include <map>
@@ -208,6 +210,40 @@ class VANTOR_API VNBlock {
   std::shared_ptr<VNRootBD> referencedModel_;
 };
 
+namespace vn {
+
+// Visits every block of `graph` and of the graphs inside it, depth first in graphical order,
+// without recursion, as blocks nest as deep as a model makes them: `enter` sees a block before
+// the blocks inside it, `leave` after them.
+template <class Enter, class Leave>
+void walkBlocks(const VNGraph& graph, Enter&& enter, Leave&& leave) {
+  if (graph.empty()) return;  // most blocks hold none: no stack for them
+  std::vector<std::pair<VNGraph::const_iterator, VNGraph::const_iterator>> pending = {
+      {graph.begin(), graph.end()}};
+  while (!pending.empty()) {
+    auto& [next, end] = pending.back();
+    if (next == end) {
+      pending.pop_back();
+      // The block whose graph this was is the one before its holder's next.
+      if (!pending.empty()) leave(**std::prev(pending.back().first));
+      continue;
+    }
+    VNBlock& block = **next++;
+    enter(block);
+    if (block.children().empty())
+      leave(block);
+    else
+      pending.emplace_back(block.children().begin(), block.children().end());
+  }
+}
+
+template <class Enter>
+void walkBlocks(const VNGraph& graph, Enter&& enter) {
+  walkBlocks(graph, std::forward<Enter>(enter), [](VNBlock&) {});
+}
+
+}  // namespace vn
+
 // An explicit partition of a multitasking model: a task of its own at a discrete rate.
 struct VNPartition {
   std::u16string name;
@@ -279,6 +315,12 @@ class VANTOR_API VNRootBD {
   // Version of the host that wrote the model file ("" for a model built in code).
   const std::string& getFileVersion() const { return fileVersion_; }
   void setFileVersion(std::string version) { fileVersion_ = std::move(version); }
+
+  // The folder that the relative `modelFile` paths of the model's blocks start from: that of
+  // the file it was loaded from, absolute, links resolved; empty for a model built in code, whose
+  // paths start from the working directory.
+  const std::filesystem::path& getReferenceFolder() const { return referenceFolder_; }
+  void setReferenceFolder(std::filesystem::path folder) { referenceFolder_ = std::move(folder); }
   // The same as a version, which is not valid when the file recorded none or a malformed one.
   vnu::VantorVersion getFileVantorVersion() const;
 
@@ -341,7 +383,8 @@ class VANTOR_API VNRootBD {
   const VNTaskIdentifiers& getTaskIdentifiers() const { return taskIdentifiers_; }
   std::optional<std::int32_t> findTaskIdentifier(std::string_view key) const;
   void addTaskIdentifier(std::string key, std::int32_t identifier);
-  // The identifier the next new rate gets: one above the highest given.
+  // Where the counter of new identifiers stands: one above the highest given (the compile gives
+  // the lowest unused one once this is above 2^31 - 2).
   std::int32_t nextTaskIdentifier() const;
 
   // The last compiled form (vn::compile). With `evenIfStale` false, only while it is current:
@@ -404,6 +447,7 @@ class VANTOR_API VNRootBD {
   VNGraph blocks_;
   std::map<std::string, VNSettingValue, std::less<>> settings_;
   std::string fileVersion_;
+  std::filesystem::path referenceFolder_;
   FeatureLevels featureLevels_, levelsWhenLoaded_;
   bool dirty_ = false;
   bool loading_ = false;

@@ -153,6 +153,7 @@ struct PropertyOptions {
   bool saved = true;             // part of the saved form of the object
   bool declaresType = false;     // the record's declared type repeats the getter's type text
   bool holdsList = false;        // the value is a list of objects, as PropInfo::holdsList says
+  bool copiesObject = false;     // the setter keeps a copy, as PropInfo::copiesObject says
   std::function<std::vector<std::u16string>()> allowedTexts;  // as PropInfo::allowedTexts says
 };
 
@@ -174,6 +175,7 @@ PropInfo readProperty(std::string name, R (C::*get)() const, PropertyOptions&& o
           .changeEvent = std::move(options.changeEvent),
           .saved = options.saved,
           .holdsList = options.holdsList,
+          .copiesObject = options.copiesObject,
           .allowedTexts = std::move(options.allowedTexts)};
 }
 

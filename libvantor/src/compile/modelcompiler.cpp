@@ -19,7 +19,12 @@ class BlockWalk {
       : functions_(done), problems_(problems) {
     records_.reserve(model.blockCount());
     systems_.push_back({});
-    visit(model.blocks(), 0, false);
+    graphs_.push_back({0, false});
+    walkBlocks(
+        model.blocks(), [this](const VNBlock& block) { enter(block); },
+        [this](const VNBlock& block) {
+          if (holdsGraph(block)) graphs_.pop_back();
+        });
   }
 
   const SampleTimeSlots& slots() const { return slots_; }
@@ -30,19 +35,27 @@ class BlockWalk {
   std::vector<VNCompBlock> takeRecords() { return std::move(records_); }
 
  private:
-  void visit(const VNGraph& graph, std::size_t system, bool noCImplementation) {
-    for (const auto& owned : graph) {
-      const VNBlock& block = *owned;
-      const bool chart = block.getType() == VN_BLOCK_CHART;
-      records_.emplace_back(block, slots_.add(block), noCImplementation || chart);
-      functions_.add(block, problems_);
-      if (block.getType() == VN_BLOCK_MODEL_REFERENCE)
-        systems_[system].modelReferenceBlocks.push_back(&block);
-      if (chart || block.getType() == VN_BLOCK_SUBSYSTEM) {
-        systems_.push_back({&block, {}});
-        visit(block.children(), systems_.size() - 1,
-              noCImplementation || chart || block.isLibraryReference());
-      }
+  // A graph being walked: the system it is, and whether its blocks get no C implementation.
+  struct Graph {
+    std::size_t system;
+    bool noCImplementation;
+  };
+
+  static bool holdsGraph(const VNBlock& block) {
+    return block.getType() == VN_BLOCK_CHART || block.getType() == VN_BLOCK_SUBSYSTEM;
+  }
+
+  void enter(const VNBlock& block) {
+    const Graph in = graphs_.back();
+    const bool chart = block.getType() == VN_BLOCK_CHART;
+    records_.emplace_back(block, slots_.add(block), in.noCImplementation || chart);
+    functions_.add(block, problems_);
+    if (block.getType() == VN_BLOCK_MODEL_REFERENCE)
+      systems_[in.system].modelReferenceBlocks.push_back(&block);
+    if (holdsGraph(block)) {
+      systems_.push_back({&block, {}});
+      graphs_.push_back(
+          {systems_.size() - 1, in.noCImplementation || chart || block.isLibraryReference()});
     }
   }
 
@@ -51,6 +64,7 @@ class BlockWalk {
   Diagnostic& problems_;
   std::vector<VNCompBlock> records_;
   std::vector<VNCompSystem> systems_;
+  std::vector<Graph> graphs_;  // the graphs that hold the block being walked, innermost last
 };
 
 [[noreturn]] void raiseProblems(const Diagnostic& problems) {

@@ -222,19 +222,39 @@ bool hasTask(const Rate& rate, bool multitasking) {
 class IdentifierSource {
  public:
   IdentifierSource(const VNRootBD& model, TaskList& list)
-      : model_(model), list_(list), next_(model.nextTaskIdentifier()) {}
+      : model_(model), list_(list), next_(model.nextTaskIdentifier()), counterStart_(next_) {}
 
   std::optional<std::int32_t> identifierOf(const std::string& key) {
     if (const auto remembered = model_.findTaskIdentifier(key)) return remembered;
-    if (next_ > std::numeric_limits<std::int32_t>::max() - 1) return std::nullopt;
-    list_.newIdentifiers.emplace_back(key, next_);
-    return next_++;
+    const std::optional<std::int32_t> identifier = nextUnused();
+    if (identifier) list_.newIdentifiers.emplace_back(key, *identifier);
+    return identifier;
   }
 
  private:
+  static constexpr std::int32_t kLast = std::numeric_limits<std::int32_t>::max() - 1;
+
+  // The counter's next identifier; once the counter is at its end, the lowest one that no rate
+  // has, above the TID range: every identifier from where the counter started is given.
+  std::optional<std::int32_t> nextUnused() {
+    if (next_ <= kLast) return next_++;
+    if (used_.empty()) {
+      for (const auto& [key, identifier] : model_.getTaskIdentifiers()) used_.push_back(identifier);
+      std::ranges::sort(used_);
+    }
+    while (gap_ < counterStart_) {
+      const std::int32_t candidate = gap_++;
+      if (!std::ranges::binary_search(used_, candidate)) return candidate;
+    }
+    return std::nullopt;
+  }
+
   const VNRootBD& model_;
   TaskList& list_;
   std::int32_t next_;
+  const std::int32_t counterStart_;
+  std::vector<std::int32_t> used_;  // the model's identifiers, ascending, once the counter ends
+  std::int32_t gap_ = VNRootBD::kFirstTaskIdentifier;
 };
 
 }  // namespace

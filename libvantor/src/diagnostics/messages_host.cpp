@@ -34,6 +34,9 @@ constexpr CatalogEntry kHostMessages[] = {
      "[0, 0] (continuous), [inf, 0] (constant), [-1, -1] (triggered) or [period, offset] with "
      "period > 0 and 0 <= offset < period."},
     {"vantor:model:NoModelFile", "The model-reference block \"{0}\" names no model file."},
+    {"vantor:model:NulInModelFile",
+     "The model-reference block \"{0}\" names a model file with a NUL character in it, which no "
+     "file name holds."},
     {"vantor:model:BadFunctionVisibility",
      "Block \"{0}\" has the function visibility {1}; a function block's visibility is 1 "
      "(scoped), 2 (global) or 4 (exported), and other blocks have none."},
@@ -115,10 +118,13 @@ constexpr CatalogEntry kHostMessages[] = {
     {"vantor:modelfile:TooLarge",
      "Cannot read the model file {0}: it holds more than {1} bytes, the most a model file may "
      "hold."},
+    {"vantor:modelfile:TooLargeToRead",
+     "Cannot write {0}: it would hold {1} bytes, more than the {2} bytes a model file may hold "
+     "when it is read again."},
     {"vantor:modelfile:SyntaxError", "{0}:{1}:{2}: {3}"},
     {"vantor:modelfile:TooDeep", "{0}:{1}:{2}: objects and arrays nest deeper than {3} levels"},
     {"vantor:modelfile:DuplicateKey", "{0}:{1}:{2}: the key \"{3}\" appears twice in one object"},
-    {"vantor:modelfile:UnknownKey", "{0}:{1}:{2}: unknown key \"{3}\" in {4}"},
+    {"vantor:modelfile:UnknownKey", "{0}:{1}:{2}: unknown key \"{3}\" in {4}{5}"},
     {"vantor:modelfile:MissingKey", "{0}:{1}:{2}: {4} has no \"{3}\""},
     {"vantor:modelfile:WrongType", "{0}:{1}:{2}: {3} must be {4}, not {5}"},
     {"vantor:modelfile:NotAModelFile",
@@ -129,11 +135,25 @@ constexpr CatalogEntry kHostMessages[] = {
      "{0}:{1}:{2}: unknown block type \"{3}\" (the types are {4})"},
     {"vantor:modelfile:UnknownFeature", "{0}:{1}:{2}: unknown feature switch \"{3}\""},
     {"vantor:modelfile:BadValue", "{0}:{1}:{2}: bad value of \"{3}\": {4}"},
+    {"vantor:modelfile:BadChoice", "{0}:{1}:{2}: bad value \"{3}\" of \"{4}\"; allowed: {5}"},
     {"vantor:modelfile:InvalidContent", "{0}:{1}:{2}: {3}"},
     {"vantor:modelfile:WrongObjectClass",
      "{0}:{1}:{2}: \"{3}\" takes objects of class {4}, not a value of class {5}"},
     {"vantor:modelfile:DuplicateMapping",
      "{0}:{1}:{2}: the mapping \"{3}\" is saved twice; a model has one mapping of each key"},
+    {"vantor:modelfile:ListedTwice",
+     "{0}:{1}:{2}: saved object {3} is listed by \"{4}\" already; an object is in one list, "
+     "once"},
+    {"vantor:modelfile:UnreferencedObject",
+     "{0}:{1}:{2}: nothing the mapping holds refers to saved object {3}, so a save would leave "
+     "it out"},
+    {"vantor:modelfile:UnlistedBlockMapping",
+     "{0}:{1}:{2}: saved object {3} maps the block with sid {4} but is in no list of the "
+     "mapping, so a save would leave it out"},
+    {"vantor:modelfile:CopyCycle",
+     "{0}:{1}:{2}: \"{3}\" keeps a copy of saved object {4}, which needs a copy of this object "
+     "(saved object {5}) first, directly or through others: one of them would be copied before "
+     "its values are set"},
     {"vantor:modelfile:BlockMappedTwice",
      "{0}:{1}:{2}: the block with sid {3} is mapped by saved object {4} already; a block has "
      "one mapping"},
@@ -141,6 +161,12 @@ constexpr CatalogEntry kHostMessages[] = {
      "{0}:{1}:{2}: the model file {3} references itself: {4}"},
     {"vantor:modelfile:MissingModelFile",
      "{0}:{1}:{2}: the referenced model file {3} cannot be loaded: {4}"},
+    {"vantor:modelfile:ModelReferencesTooDeep",
+     "{0}:{1}:{2}: the referenced model file {3} would make the chain of model references "
+     "longer than {4} files, the most a hierarchy holds"},
+    {"vantor:modelfile:ReferenceNotAModelFile",
+     "{0}:{1}:{2}: the file that the model reference at {3}:{4}:{5} names is not a Vantor model "
+     "file: {6} (nothing of its text is shown)"},
     {"vantor:modelfile:DuplicateModelName",
      "{0}:{1}:{2}: the model name \"{3}\" is the name of the model in {4} already; each model "
      "of a hierarchy has a name of its own"},
@@ -161,6 +187,13 @@ constexpr CatalogEntry kHostMessages[] = {
      "The property \"{0}\" holds a value of class {1}, which a model file cannot hold."},
     {"vantor:modelfile:NonFiniteValue",
      "The property \"{0}\" holds {1}, which a model file cannot hold: its numbers are finite."},
+    {"vantor:modelfile:TooDeepToSave",
+     "Cannot save the model {0}: its blocks nest {1} levels deep, and a model file holds blocks "
+     "nested at most {2} levels deep (objects and arrays within {3} levels); nothing was "
+     "written."},
+    {"vantor:modelfile:ReferenceNotFound",
+     "The model reference {0} is saved as \"{1}\", but no model file is at {2}; the model is "
+     "saved all the same."},
     {"vantor:modelfile:WouldDropValues",
      "The save would lose the values of {0}: the feature switch {1} is at level {2} now, and "
      "was at level {3} when the model was loaded, which offers them."},

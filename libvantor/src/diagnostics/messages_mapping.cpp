@@ -22,6 +22,10 @@ constexpr CatalogEntry kMappingMessages[] = {
     {"vantor:cli:UnknownMethod", "The class {1} has no method '{0}'.{2}"},
     {"vantor:cli:WrongArgumentCount",
      "The method '{0}' takes {1} argument(s) after the object, not {2}."},
+    {"vantor:cli:AllowedValues", "Allowed: {0}.{1}"},
+    {"vantor:cli:NearestValue", "{0}"},
+    {"vantor:cli:MaxFileSizeHint",
+     "Give --max-file-size BYTES to read and write larger model files."},
     {"vantor:cli:DropUnofferedHint",
      "Nothing was written. Set the switch back, or save with --drop-unoffered to leave these "
      "values out."},

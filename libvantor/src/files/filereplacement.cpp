@@ -1,6 +1,7 @@
 #include "files/filereplacement.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -256,8 +258,37 @@ class DescriptorBuffer : public std::streambuf {
   int error_ = 0;
 };
 
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, whose default action ends the
+// process and leaves the temporary file behind. While the save writes, the signal waits and is
+// then dropped, so that the write fails with EFBIG instead and the save fails as any failed
+// write does. A process that ignores the signal or handles it itself gets what it asked for.
+class FileSizeSignalHeld {
+ public:
+  FileSizeSignalHeld() {
+    sigemptyset(&signal_);
+    sigaddset(&signal_, SIGXFSZ);
+    struct sigaction action {};
+    held_ = ::sigaction(SIGXFSZ, nullptr, &action) == 0 && action.sa_handler == SIG_DFL &&
+            pthread_sigmask(SIG_BLOCK, &signal_, &before_) == 0 && !sigismember(&before_, SIGXFSZ);
+  }
+  ~FileSizeSignalHeld() {
+    if (!held_) return;
+    const timespec none{};
+    while (::sigtimedwait(&signal_, nullptr, &none) == SIGXFSZ) {
+    }
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+  FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+
+ private:
+  sigset_t signal_{}, before_{};
+  bool held_ = false;
+};
+
 void writeAll(int descriptor, const std::function<void(std::ostream&)>& write,
               const fs::path& reported) {
+  const FileSizeSignalHeld held;
   DescriptorBuffer buffer(descriptor);
   std::ostream stream(&buffer);
   write(stream);
@@ -277,6 +308,8 @@ void syncFolder(const fs::path& file, const fs::path& reported) {
 }
 
 }  // namespace
+
+fs::path replacedFile(const fs::path& path) { return linkedTarget(path).file; }
 
 void replaceFile(const fs::path& path, const std::function<void(std::ostream&)>& write,
                  void (*afterWritten)()) {

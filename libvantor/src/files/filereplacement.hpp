@@ -19,4 +19,7 @@ namespace vn::detail {
 void replaceFile(const std::filesystem::path& path, const std::function<void(std::ostream&)>& write,
                  void (*afterWritten)());
 
+// The file that replaceFile(path) gives the text: the one the links at `path` lead to, if any.
+std::filesystem::path replacedFile(const std::filesystem::path& path);
+
 }  // namespace vn::detail

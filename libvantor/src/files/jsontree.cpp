@@ -84,9 +84,6 @@ void JsonDocument::releaseTreeOf(const Member& rootMember) {
 
 namespace {
 
-// Deeper nesting is refused: a file that deep is no model a person wrote.
-constexpr std::size_t kMaxNesting = 512;
-
 // Objects with fewer members compare each new key with those before it; larger ones are
 // checked once, when they close, by sorting their keys.
 constexpr std::size_t kLinearKeyCheck = 16;
@@ -304,11 +301,12 @@ class Parser {
   double toDouble(std::size_t start, const char* first, const char* last) const {
     double number = 0.0;
     if (std::from_chars(first, last, number).ec == std::errc{}) return number;
-    // Out of range: strtod rounds a tiny number to zero and a huge one to infinity.
+    // Out of range, too large or too small (but not 0) to be told from infinity or from 0: a
+    // double holds neither.
     const std::string digits(first, last);
-    number = std::strtod(digits.c_str(), nullptr);
-    if (!std::isfinite(number)) fail(start, "number overflow parsing '" + digits + "'");
-    return number;
+    const bool tooLarge = !std::isfinite(std::strtod(digits.c_str(), nullptr));
+    fail(start, std::string(tooLarge ? "number overflow" : "number underflow") + " parsing '" +
+                    digits + "'");
   }
 
   // A quoted text from `at_`, decoded: a view of the source, or of the escapes decoded, until

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "vantor/diagnostic.hpp"
+#include "vantor/nearestname.hpp"
 
 namespace vn::detail {
 
@@ -157,7 +158,9 @@ const char* kindOf(const JsonValue& value);
 // The text being read and its name, for messages that say where.
 class SourceText {
  public:
-  SourceText(std::string_view text, std::string name) : text_(text), name_(std::move(name)) {}
+  // A byte order mark at the start is no part of the text: some editors write one.
+  SourceText(std::string_view text, std::string name)
+      : text_(withoutByteOrderMark(text)), name_(std::move(name)) {}
   std::string_view text() const { return text_; }
   const std::string& name() const { return name_; }
 
@@ -178,9 +181,26 @@ class SourceText {
   }
 
  private:
+  static std::string_view withoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+  }
+
   std::string_view text_;
   std::string name_;
 };
+
+// The texts in double quotes, separated by ", ", as a message lists the values allowed;
+// `textOf` gives an entry's text.
+template <typename Entries, typename TextOf = std::identity>
+std::string quotedList(const Entries& entries, TextOf textOf = {}) {
+  std::string list;
+  for (const auto& entry : entries)
+    list.append(list.empty() ? "\"" : ", \"")
+        .append(std::string_view(std::invoke(textOf, entry)))
+        .push_back('"');
+  return list;
+}
 
 // The storage of a parsed tree: items and texts in chunks, each distinct key once.
 class JsonStorage {
@@ -244,6 +264,9 @@ class JsonDocument {
   std::vector<JsonMemberTree> memberTrees_;
 };
 
+// Deeper nesting of objects and arrays is refused: a file that deep is no model a person wrote.
+inline constexpr std::size_t kMaxNesting = 512;
+
 // Parses the whole text in one pass; a text over 4 GiB raises "vantor:modelfile:TooLarge", a
 // syntax error "vantor:modelfile:SyntaxError" with
 // its position, a key twice in one object "vantor:modelfile:DuplicateKey", nesting deeper than
@@ -289,6 +312,15 @@ class MatchedKeys {
   std::size_t count_;
 };
 
+// ' (did you mean "blocks"?)' for a key near one of the rules' names, else "".
+template <typename Rule>
+std::string nearestKeyText(std::string_view key, std::span<const Rule> rules) {
+  std::vector<std::string> names;
+  for (const Rule& rule : rules) names.emplace_back(rule.name);
+  const std::string nearest = nearestName(key, names);
+  return nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)";
+}
+
 // Matches an object's members to a table of key rules (entries with `name` and `required`).
 // Unknown and missing keys are errors.
 template <typename Rule>
@@ -303,7 +335,8 @@ MatchedKeys matchKeys(const SourceText& source, const JsonValue& value, std::spa
       return !key.empty() && key.front() == r.name[0] && key == r.name;
     });
     if (rule == rules.end())
-      source.fail(member.keyPosition, "UnknownKey", {std::string(key), what});
+      source.fail(member.keyPosition, "UnknownKey",
+                  {std::string(key), what, nearestKeyText(key, rules)});
     matched[static_cast<std::size_t>(rule - rules.begin())] = &member;
   }
   for (std::size_t i = 0; i < rules.size(); ++i) {

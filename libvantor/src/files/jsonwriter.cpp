@@ -170,6 +170,7 @@ void JsonWriter::passOnWhenFull() {
 void JsonWriter::flush() {
   if (!stream_) return;
   stream_->write(out_.data(), static_cast<std::streamsize>(out_.size()));
+  passedOn_ += out_.size();
   out_.clear();
 }
 

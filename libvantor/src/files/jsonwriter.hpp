@@ -37,6 +37,8 @@ class JsonWriter {
   void endLine();
   void flush();
   std::string take() { return std::move(out_); }
+  // The bytes written so far, passed on or gathered.
+  std::uintmax_t size() const { return passedOn_ + out_.size(); }
 
  private:
   struct Level {
@@ -51,6 +53,7 @@ class JsonWriter {
 
   std::string out_;
   std::ostream* stream_ = nullptr;
+  std::uintmax_t passedOn_ = 0;
   std::vector<Level> levels_;
   bool afterKey_ = false;
 };

@@ -8,11 +8,15 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
+#include <string>
+#include <utility>
 #include <variant>
 
 #include "compile/ratekeys.hpp"
+#include "files/filepaths.hpp"
 #include "files/jsontree.hpp"
 #include "files/savedmapping.hpp"
 #include "vantor/diagnostic.hpp"
@@ -33,6 +37,7 @@ using detail::kindOf;
 using detail::logicalOf;
 using detail::matchKeys;
 using detail::Member;
+using detail::normalPath;
 using detail::numberOf;
 using detail::SourceText;
 using detail::textOf;
@@ -52,6 +57,9 @@ std::int32_t blockTypeOf(const SourceText& source, const Member& member) {
   return *type;
 }
 
+// The name of an entry of a table of names.
+constexpr auto nameOf = [](const auto& entry) { return entry.first; };
+
 // JSON has no infinity: the kinds that are no period and offset are named.
 constexpr std::pair<const char*, VNSampleTime (*)()> kNamedSampleTimes[] = {
     {"inherited", [] { return VNSampleTime{}; }},
@@ -66,10 +74,9 @@ VNSampleTime sampleTimeOf(const SourceText& source, const Member& member) {
     const std::string_view name = member.value.get<std::string_view>();
     for (const auto& [text, make] : kNamedSampleTimes)
       if (name == text) return make();
-    source.fail(member.value.position, "BadValue",
-                {std::string(member.key),
-                 "expected a period, [period, offset], \"inherited\", "
-                 "\"continuous\", \"constant\" or \"triggered\""});
+    source.fail(member.value.position, "BadChoice",
+                {std::string(name), std::string(member.key),
+                 "a period, [period, offset], " + detail::quotedList(kNamedSampleTimes, nameOf)});
   }
   if (!member.value.is<JsonValue::Array>()) return {numberOf(source, member.value, what), 0.0};
   const auto pair = member.value.get<JsonValue::Array>();
@@ -90,8 +97,9 @@ VNFunctionVisibility visibilityOf(const SourceText& source, const Member& member
   const std::string_view text = textOf(source, member);
   for (const auto& [name, visibility] : kVisibilities)
     if (text == name) return visibility;
-  source.fail(member.value.position, "BadValue",
-              {std::string(member.key), "expected \"scoped\", \"global\" or \"exported\""});
+  source.fail(
+      member.value.position, "BadChoice",
+      {std::string(text), std::string(member.key), detail::quotedList(kVisibilities, nameOf)});
 }
 
 bool isIdentifier(std::string_view name) {
@@ -221,6 +229,7 @@ std::string_view keyOfRefusal(const DiagnosticItem& item) {
       {"DuplicateSID", "sid"},
       {"ElementWithoutCompositePort", "element"},
       {"BadFunctionVisibility", "functionVisibility"},
+      {"NulInModelFile", "modelFile"},
   };
   // The attribute a type cannot carry is named by its model-file key.
   if (item.key == "AttributeNotForType") return item.args.at(1);
@@ -295,16 +304,18 @@ struct HierarchyLoad {
   std::vector<std::pair<VnFeature*, int>> previousLevels;
 };
 
-std::filesystem::path normalPath(const std::filesystem::path& path) {
-  std::error_code ignored;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  std::filesystem::path normal = std::filesystem::weakly_canonical(absolute, ignored);
-  return normal.empty() ? absolute.lexically_normal() : normal;
-}
-
-std::unique_ptr<VNRootBD> readModel(detail::JsonDocument& document, const std::string& sourceName,
-                                    const std::filesystem::path& path, HierarchyLoad& load);
 detail::JsonDocument parseModel(std::string_view text, const std::string& sourceName);
+
+// How deep model references may nest: the most files a chain of them holds, the file loaded
+// first among them. The reader reads a chain without recursion, but the passes over a
+// hierarchy, and its destruction, go from a model to the models it references.
+constexpr std::size_t kMostNestedModels = 1000;
+
+// A model file that a block references and no file of the hierarchy has loaded yet.
+struct FileToRead {
+  std::filesystem::path path;  // its normal path
+  detail::JsonDocument document;
+};
 
 class ModelReader {
  public:
@@ -312,7 +323,12 @@ class ModelReader {
               detail::JsonDocument& document)
       : source_(source), path_(path), load_(load), document_(document) {}
 
-  std::unique_ptr<VNRootBD> read();
+  // Reads the file until it is read (nullopt), or until a block references a file that is not
+  // loaded yet: then gives that file, whose model `supply` takes before the reader reads on.
+  std::optional<FileToRead> readOn();
+  void supply(const std::shared_ptr<VNRootBD>& model);
+  // Once the file is read: the model with its feature levels and mappings.
+  std::unique_ptr<VNRootBD> finish();
 
  private:
   struct TopLevelKey {
@@ -338,8 +354,10 @@ class ModelReader {
   void readTaskIdentifiers(const Member& member);
   void applyFeatureLevels();
   void loadMappings();
-  void loadReferencedModel(VNBlock& block, const Member& modelFile);
-  std::shared_ptr<VNRootBD> referencedModel(const Member& modelFile);
+  std::optional<FileToRead> readReference(VNBlock& block, const Member& modelFile);
+  FileToRead fileToRead(const std::filesystem::path& path, const Member& modelFile) const;
+  void setReferencedModel(VNBlock& block, const Member& modelFile,
+                          std::shared_ptr<VNRootBD> model) const;
   // A graph of the file being read: the blocks still to read and the subsystem they go into.
   struct GraphToRead {
     const JsonValue* next;
@@ -347,7 +365,8 @@ class ModelReader {
     VNBlock* parent;
   };
   GraphToRead graphToRead(const JsonValue& list, VNBlock* parent);
-  void readBlock(const JsonValue& value, VNBlock* parent, std::vector<GraphToRead>& pending);
+  std::optional<FileToRead> readPendingBlocks();
+  std::optional<FileToRead> readBlock(const JsonValue& value, VNBlock* parent);
   VNBlock& addBlock(const JsonValue& value, const detail::MatchedKeys& matched, VNBlock* parent,
                     VNBlockSpec spec);
 
@@ -360,6 +379,14 @@ class ModelReader {
   std::vector<std::pair<VnFeature*, int>> featureLevels_;
   // Mappings are restored last, once the model and the feature levels they depend on stand.
   const Member* mappings_ = nullptr;
+  // Where the reading stands: the top-level keys matched and the next one to read, the blocks
+  // being read with the graphs still to read, and the block that waits for a referenced model.
+  std::optional<detail::MatchedKeys> matched_;
+  std::size_t nextKey_ = 0;
+  const Member* blocks_ = nullptr;
+  std::vector<GraphToRead> pendingGraphs_;
+  VNBlock* waitingBlock_ = nullptr;
+  const Member* waitingModelFile_ = nullptr;
 };
 
 // Read in this order, whatever the order in the file: "name" makes the model the others fill.
@@ -382,12 +409,22 @@ std::span<const ModelReader::TopLevelKey> ModelReader::topLevelKeys() {
   return kKeys;
 }
 
-std::unique_ptr<VNRootBD> ModelReader::read() {
+std::optional<FileToRead> ModelReader::readOn() {
   const auto keys = topLevelKeys();
-  const auto matched = matchKeys(source_, document_.root(), keys, "the model file");
-  for (std::size_t i = 0; i < matched.size(); ++i) {
-    if (matched[i]) (this->*keys[i].read)(*matched[i]);
+  if (!matched_) matched_.emplace(matchKeys(source_, document_.root(), keys, "the model file"));
+  while (true) {
+    if (blocks_) {
+      if (std::optional<FileToRead> file = readPendingBlocks()) return file;
+    } else if (nextKey_ == keys.size()) {
+      return std::nullopt;
+    } else {
+      const std::size_t key = nextKey_++;
+      if (const Member* member = (*matched_)[key]) (this->*keys[key].read)(*member);
+    }
   }
+}
+
+std::unique_ptr<VNRootBD> ModelReader::finish() {
   applyFeatureLevels();
   loadMappings();
   model_->setLoading(false);
@@ -428,8 +465,8 @@ LegacyArgument legacyArgumentOf(const SourceText& source, const JsonValue& value
                           matched[4] && logicalOf(source, *matched[4])};
   constexpr std::string_view kCategories[] = {"Value", "Pointer", "Reference"};
   if (std::ranges::find(kCategories, argument.category) == std::end(kCategories))
-    source.fail(matched[2]->value.position, "BadValue",
-                {"category", "\"Value\", \"Pointer\" or \"Reference\""});
+    source.fail(matched[2]->value.position, "BadChoice",
+                {argument.category, "category", detail::quotedList(kCategories)});
   return argument;
 }
 
@@ -516,6 +553,7 @@ void ModelReader::readName(const Member& member) {
   }
   model_ = std::make_unique<VNRootBD>(utf8ToUtf16(name));
   model_->setLoading(true);
+  model_->setReferenceFolder(path_.parent_path());
   // The models of a hierarchy are told apart by name.
   const auto [file, added] = load_.files.emplace(model_->getName(), path_);
   if (!added && file->second != path_)
@@ -651,19 +689,24 @@ std::size_t countBlocks(const JsonValue& list) {
 
 void ModelReader::readBlocks(const Member& member) {
   model_->reserveBlocks(countBlocks(member.value));
-  // Depth first in file order, without recursion: blocks nest as deep as the file has them.
-  std::vector<GraphToRead> pending = {graphToRead(member.value, nullptr)};
-  while (!pending.empty()) {
-    GraphToRead& graph = pending.back();
+  pendingGraphs_ = {graphToRead(member.value, nullptr)};
+  blocks_ = &member;
+}
+
+// Depth first in file order, without recursion: blocks nest as deep as the file has them.
+std::optional<FileToRead> ModelReader::readPendingBlocks() {
+  while (!pendingGraphs_.empty()) {
+    GraphToRead& graph = pendingGraphs_.back();
     if (graph.next == graph.end) {
-      pending.pop_back();
+      pendingGraphs_.pop_back();
       continue;
     }
     const JsonValue& block = *graph.next++;
-    readBlock(block, graph.parent, pending);
+    if (std::optional<FileToRead> file = readBlock(block, graph.parent)) return file;
   }
   // The mappings restored next take room of their own.
-  document_.releaseTreeOf(member);
+  document_.releaseTreeOf(*std::exchange(blocks_, nullptr));
+  return std::nullopt;
 }
 
 ModelReader::GraphToRead ModelReader::graphToRead(const JsonValue& list, VNBlock* parent) {
@@ -671,30 +714,24 @@ ModelReader::GraphToRead ModelReader::graphToRead(const JsonValue& list, VNBlock
   return {blocks.begin(), blocks.end(), parent};
 }
 
-// Adds the block; the blocks inside it are read next.
-void ModelReader::readBlock(const JsonValue& value, VNBlock* parent,
-                            std::vector<GraphToRead>& pending) {
+// Adds the block; the blocks inside it are read next, once the model it references is loaded.
+std::optional<FileToRead> ModelReader::readBlock(const JsonValue& value, VNBlock* parent) {
   BlockRead read = readBlockKeys(source_, value);
   VNBlock& block = addBlock(value, read.matched, parent, std::move(read.spec));
-  if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))
-    loadReferencedModel(block, *modelFile);
   if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks"))
-    pending.push_back(graphToRead(children->value, &block));
+    pendingGraphs_.push_back(graphToRead(children->value, &block));
+  if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))
+    return readReference(block, *modelFile);
+  return std::nullopt;
 }
 
-void ModelReader::loadReferencedModel(VNBlock& block, const Member& modelFile) {
-  try {
-    block.setReferencedModel(referencedModel(modelFile));
-  } catch (const IException& e) {
-    if (e.diagnostic().front().catalog != "vantor:model") throw;
-    failRefused(source_, modelFile.value.position, e);
-  }
-}
-
-std::shared_ptr<VNRootBD> ModelReader::referencedModel(const Member& modelFile) {
+// A file of the hierarchy is loaded once: a reference to one that is loaded takes its model.
+std::optional<FileToRead> ModelReader::readReference(VNBlock& block, const Member& modelFile) {
   const std::filesystem::path path = normalPath(path_.parent_path() / textOf(source_, modelFile));
-  if (const auto loaded = load_.loaded.find(path); loaded != load_.loaded.end())
-    return loaded->second;
+  if (const auto loaded = load_.loaded.find(path); loaded != load_.loaded.end()) {
+    setReferencedModel(block, modelFile, loaded->second);
+    return std::nullopt;
+  }
   if (std::ranges::find(load_.open, path) != load_.open.end()) {
     std::string cycle;
     for (auto file = std::ranges::find(load_.open, path); file != load_.open.end(); ++file)
@@ -702,6 +739,35 @@ std::shared_ptr<VNRootBD> ModelReader::referencedModel(const Member& modelFile) 
     source_.fail(modelFile.value.position, "ModelReferenceCycle",
                  {path.string(), cycle + path.filename().string()});
   }
+  if (load_.open.size() == kMostNestedModels)
+    source_.fail(modelFile.value.position, "ModelReferencesTooDeep",
+                 {path.string(), std::to_string(kMostNestedModels)});
+  FileToRead file = fileToRead(path, modelFile);
+  waitingBlock_ = &block;
+  waitingModelFile_ = &modelFile;
+  return file;
+}
+
+void ModelReader::supply(const std::shared_ptr<VNRootBD>& model) {
+  setReferencedModel(*std::exchange(waitingBlock_, nullptr),
+                     *std::exchange(waitingModelFile_, nullptr), model);
+}
+
+void ModelReader::setReferencedModel(VNBlock& block, const Member& modelFile,
+                                     std::shared_ptr<VNRootBD> model) const {
+  try {
+    block.setReferencedModel(std::move(model));
+  } catch (const IException& e) {
+    if (e.diagnostic().front().catalog != "vantor:model") throw;
+    failRefused(source_, modelFile.value.position, e);
+  }
+}
+
+// The tree of a referenced file. A file that is not a model file may be anything a user can
+// read (a key file, a password file): what is said of it quotes none of its text, only where
+// the reading stopped.
+FileToRead ModelReader::fileToRead(const std::filesystem::path& path,
+                                   const Member& modelFile) const {
   // A device or a pipe could be read without end: a referenced model is a file.
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error))
@@ -713,11 +779,33 @@ std::shared_ptr<VNRootBD> ModelReader::referencedModel(const Member& modelFile) 
   } catch (const IException& e) {
     source_.fail(modelFile.value.position, "MissingModelFile", {path.string(), e.what()});
   }
-  detail::JsonDocument document = parseModel(text, path.string());
-  text = std::string();  // the tree holds all it needs
-  std::shared_ptr<VNRootBD> model = readModel(document, path.string(), path, load_);
-  load_.loaded.emplace(path, model);
-  return model;
+  const auto notAModelFile = [&](TextPosition at, const char* reason) {
+    const TextPosition from = modelFile.value.position;
+    vnsvThrowIExceptionFromDiagnostic(Diagnostic::create(
+        "vantor:modelfile", "ReferenceNotAModelFile",
+        {path.string(), std::to_string(at.line), std::to_string(at.column), source_.name(),
+         std::to_string(from.line), std::to_string(from.column), reason}));
+  };
+  FileToRead file{path, {}};
+  try {
+    file.document = parseModel(text, path.string());
+  } catch (const IException& e) {
+    const DiagnosticItem& item = e.diagnostic().front();
+    if (item.key == "TooLarge") throw;
+    notAModelFile({static_cast<std::uint32_t>(std::stoul(item.args.at(1))),
+                   static_cast<std::uint32_t>(std::stoul(item.args.at(2)))},
+                  "it is no JSON text that a model file could be");
+  }
+  const JsonValue& root = file.document.root();
+  const Member* format = nullptr;
+  if (root.is<JsonValue::Object>())
+    for (const Member& member : root.get<JsonValue::Object>())
+      if (member.key == "format") format = &member;
+  if (!format || !format->value.is<std::string_view>() ||
+      format->value.get<std::string_view>() != kFormatName)
+    notAModelFile(format ? format->value.position : root.position,
+                  "it has no \"format\": \"vantor-model\"");
+  return file;
 }
 
 VNBlock& ModelReader::addBlock(const JsonValue& value, const detail::MatchedKeys& matched,
@@ -739,21 +827,64 @@ detail::JsonDocument parseModel(std::string_view text, const std::string& source
   return detail::parseJson(SourceText(text, sourceName));
 }
 
-std::unique_ptr<VNRootBD> readModel(detail::JsonDocument& document, const std::string& sourceName,
-                                    const std::filesystem::path& path, HierarchyLoad& load) {
-  load.open.push_back(path);
-  const SourceText source({}, sourceName);  // every position is in the tree
-  std::unique_ptr<VNRootBD> model = ModelReader(source, path, load, document).read();
-  load.open.pop_back();
-  return model;
+// A file being read, with the tree the reader reads from.
+class OpenFile {
+ public:
+  OpenFile(std::filesystem::path path, const std::string& sourceName, detail::JsonDocument document,
+           HierarchyLoad& load)
+      : path_(std::move(path)),
+        document_(std::move(document)),
+        source_({}, sourceName),  // every position is in the tree
+        reader_(source_, path_, load, document_) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  ModelReader& reader() { return reader_; }
+
+ private:
+  std::filesystem::path path_;
+  detail::JsonDocument document_;
+  SourceText source_;
+  ModelReader reader_;
+};
+
+// The file and the files it references, each before the file that references it is done, as
+// a recursive reader would read them, but with the files being read on a list of their own: a
+// chain of references takes no stack.
+std::unique_ptr<VNRootBD> readHierarchy(detail::JsonDocument document,
+                                        const std::string& sourceName, HierarchyLoad& load) {
+  std::vector<std::unique_ptr<OpenFile>> open;
+  const auto begin = [&](std::filesystem::path path, const std::string& name,
+                         detail::JsonDocument tree) {
+    load.open.push_back(path);
+    open.push_back(std::make_unique<OpenFile>(std::move(path), name, std::move(tree), load));
+  };
+  begin(normalPath(sourceName), sourceName, std::move(document));
+  while (true) {
+    OpenFile& file = *open.back();
+    if (std::optional<FileToRead> next = file.reader().readOn()) {
+      const std::string name = next->path.string();
+      begin(std::move(next->path), name, std::move(next->document));
+      continue;
+    }
+    std::unique_ptr<VNRootBD> model = file.reader().finish();
+    const std::filesystem::path path = file.path();
+    load.open.pop_back();
+    open.pop_back();  // its tree goes
+    if (open.empty()) return model;
+    const std::shared_ptr<VNRootBD> shared = std::move(model);
+    load.loaded.emplace(path, shared);
+    open.back()->reader().supply(shared);
+  }
 }
 
 // A model file that cannot be loaded changes nothing, not even the process's feature levels.
-std::unique_ptr<VNRootBD> loadHierarchy(detail::JsonDocument& document,
+std::unique_ptr<VNRootBD> loadHierarchy(detail::JsonDocument document,
                                         const std::string& sourceName) {
   HierarchyLoad load;
   try {
-    return readModel(document, sourceName, normalPath(sourceName), load);
+    return readHierarchy(std::move(document), sourceName, load);
   } catch (...) {
     for (auto level = load.previousLevels.rbegin(); level != load.previousLevels.rend(); ++level)
       level->first->setLevel(level->second);
@@ -768,8 +899,7 @@ std::uintmax_t maxModelFileSize() { return maxFileSize; }
 void setMaxModelFileSize(std::uintmax_t bytes) { maxFileSize = bytes; }
 
 std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string& sourceName) {
-  detail::JsonDocument document = parseModel(text, sourceName);
-  return loadHierarchy(document, sourceName);
+  return loadHierarchy(parseModel(text, sourceName), sourceName);
 }
 
 VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) {
@@ -791,10 +921,12 @@ std::unique_ptr<UDInterface> readLegacyObject(std::string_view text,
   return legacyObjectOf(source, document.root(), "the function-prototype control object");
 }
 
+std::string readModelFileText(const std::filesystem::path& path) { return readFile(path); }
+
 std::unique_ptr<VNRootBD> loadModelFile(const std::filesystem::path& path) {
   // The text goes before the model is read: the tree holds all the reading needs.
   detail::JsonDocument document = parseModel(readFile(path), path.string());
-  return loadHierarchy(document, path.string());
+  return loadHierarchy(std::move(document), path.string());
 }
 
 }  // namespace vn

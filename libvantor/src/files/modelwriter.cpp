@@ -1,9 +1,15 @@
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
+#include "files/filepaths.hpp"
 #include "files/filereplacement.hpp"
 #include "files/graphwriter.hpp"
+#include "files/jsontree.hpp"
 #include "files/jsonwriter.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/legacy.hpp"
@@ -16,6 +22,7 @@ namespace vn {
 
 namespace {
 
+namespace fs = std::filesystem;
 using detail::JsonWriter;
 
 // JSON has no infinity: the kinds that are no period and offset go by name.
@@ -55,8 +62,39 @@ void writeUnlessEmpty(const char* key, const std::u16string& text, JsonWriter& o
   if (!text.empty()) out.key(key).text(utf16ToUtf8(text));
 }
 
-// The keys appear in the order the model-file documentation lists them; defaults are left out.
-void writeBlock(const VNBlock& block, JsonWriter& out) {
+// Where the text is to be read from: relative model references are written for that folder
+// (as editors do with the files a document links to when it is saved elsewhere), and those that
+// lead to no file from there are told once the text is complete.
+class ReferencePaths {
+ public:
+  ReferencePaths(const VNRootBD& model, const fs::path& textFolder)
+      : from_(detail::normalPath(model.getReferenceFolder())),
+        to_(textFolder.empty() ? from_ : detail::normalPath(textFolder)) {}
+
+  // The block's `modelFile` as the text names it.
+  std::string written(const VNBlock& block) {
+    std::string written = detail::rebasedBetweenNormal(block.spec().modelFile, from_, to_);
+    const fs::path reached = (to_ / written).lexically_normal();
+    std::error_code error;
+    if (!fs::is_regular_file(reached, error))
+      missing_.push_back(
+          Diagnostic::create("vantor:modelfile", "ReferenceNotFound",
+                             {utf16ToUtf8(block.getFormattedPath()), written, reached.string()}));
+    return written;
+  }
+
+  void reportMissing() const {
+    for (const Diagnostic& warning : missing_) vnsvReportAsWarning(warning);
+  }
+
+ private:
+  fs::path from_, to_;
+  std::vector<Diagnostic> missing_;
+};
+
+// A block's own keys, in the order the model-file documentation lists them; defaults are left
+// out. The object stays open for the blocks inside.
+void writeBlockKeys(const VNBlock& block, ReferencePaths& references, JsonWriter& out) {
   const VNBlockSpec& spec = block.spec();
   out.beginObject();
   out.key("type").text(blockTypeName(spec.type));
@@ -76,16 +114,46 @@ void writeBlock(const VNBlock& block, JsonWriter& out) {
   writeUnlessEmpty("ddsProfile", spec.ddsProfile, out);
   writeUnlessEmpty("compositePort", spec.compositePort, out);
   writeUnlessEmpty("element", spec.element, out);
-  writeUnlessEmpty("modelFile", spec.modelFile, out);
+  if (!spec.modelFile.empty()) out.key("modelFile").text(references.written(block));
   if (spec.functionVisibility != VN_FUNCTION_GLOBAL)
     out.key("functionVisibility").text(visibilityName(spec.functionVisibility));
   if (spec.doNotCheck) out.key("doNotCheck").logical(true);
   if (spec.modelArgument) out.key("modelArgument").logical(true);
-  if (!block.children().empty()) {
-    out.key("blocks").beginArray();
-    for (const auto& child : block.children()) writeBlock(*child, out);
-    out.end();
-  }
+}
+
+// The reader refuses objects and arrays nested deeper than its limit, so a save refuses blocks
+// that would nest deeper in the file: the root object, then an array and an object for each
+// level of blocks. What is written so far goes with the refusal: a save removes its temporary
+// file.
+constexpr std::size_t kMostBlockLevels = (detail::kMaxNesting - 1) / 2;
+
+[[noreturn]] void refuseTooDeepToRead(const VNRootBD& model) {
+  std::size_t depth = 0, deepest = 0;
+  walkBlocks(
+      model.blocks(), [&](const VNBlock&) { deepest = std::max(deepest, ++depth); },
+      [&](const VNBlock&) { --depth; });
+  vnsvThrowIExceptionFromDiagnostic(
+      Diagnostic::create("vantor:modelfile", "TooDeepToSave",
+                         {utf16ToUtf8(model.getName()), std::to_string(deepest),
+                          std::to_string(kMostBlockLevels), std::to_string(detail::kMaxNesting)}));
+}
+
+// The model's blocks and those inside them, without recursion.
+void writeBlocks(const VNRootBD& model, ReferencePaths& references, JsonWriter& out) {
+  std::size_t depth = 0;
+  out.beginArray();
+  walkBlocks(
+      model.blocks(),
+      [&](const VNBlock& block) {
+        if (++depth > kMostBlockLevels) refuseTooDeepToRead(model);
+        writeBlockKeys(block, references, out);
+        if (!block.children().empty()) out.key("blocks").beginArray();
+      },
+      [&](const VNBlock& block) {
+        --depth;
+        if (!block.children().empty()) out.end();
+        out.end();
+      });
   out.end();
 }
 
@@ -160,7 +228,8 @@ void writeNamedNumbers(const std::vector<std::pair<std::string, Number>>& number
   out.end();
 }
 
-void writeModel(const VNRootBD& model, const SaveOptions& options, JsonWriter& out) {
+void writeModel(const VNRootBD& model, const SaveOptions& options, ReferencePaths& references,
+                JsonWriter& out) {
   out.beginObject();
   out.key("format").text("vantor-model");
   out.key("version").text("1.0");
@@ -178,11 +247,7 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, JsonWriter& o
     for (const std::u16string& event : model.getResetEvents()) out.text(utf16ToUtf8(event));
     out.end();
   }
-  if (!model.blocks().empty()) {
-    out.key("blocks").beginArray();
-    for (const auto& block : model.blocks()) writeBlock(*block, out);
-    out.end();
-  }
+  if (!model.blocks().empty()) writeBlocks(model, references, out.key("blocks"));
   if (!model.getTaskIdentifiers().empty())
     writeNamedNumbers(model.getTaskIdentifiers(), out.key("taskIdentifiers"));
   if (const UDInterface* legacy = model.getGXLCPPFcnClass())
@@ -198,12 +263,24 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, JsonWriter& o
   out.endLine();
 }
 
+// What is written must read back: a text over the reading limit is refused before it lands.
+void requireReadable(std::uintmax_t bytes, const std::string& target) {
+  if (bytes <= maxModelFileSize()) return;
+  vnsvThrowIExceptionFromDiagnostic(
+      Diagnostic::create("vantor:modelfile", "TooLargeToRead",
+                         {target, std::to_string(bytes), std::to_string(maxModelFileSize())}));
+}
+
 }  // namespace
 
 std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
+  ReferencePaths references(model, options.readFrom);
   JsonWriter out;
-  writeModel(model, options, out);
-  return out.take();
+  writeModel(model, options, references, out);
+  std::string text = out.take();
+  requireReadable(text.size(), "the model text");
+  references.reportMissing();
+  return text;
 }
 
 std::string mappingToText(const ModelMapping& mapping) {
@@ -222,13 +299,17 @@ std::string legacyObjectToText(const UDInterface& object) {
 
 void saveModelFile(const VNRootBD& model, const std::filesystem::path& path,
                    const SaveOptions& options) {
+  // The file is read from the folder of the file the links lead to, as the save writes that.
+  ReferencePaths references(model, detail::replacedFile(path).parent_path());
   detail::replaceFile(
       path,
       [&](std::ostream& stream) {
         JsonWriter out(stream);
-        writeModel(model, options, out);
+        writeModel(model, options, references, out);
+        requireReadable(out.size(), path.string());
       },
       options.afterTemporaryWritten);
+  references.reportMissing();
 }
 
 }  // namespace vn

@@ -1,8 +1,10 @@
 #include "files/savedmapping.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,8 +82,7 @@ class ValueReader {
     const auto& properties =
         expect<JsonValue::Object>(source_, *object.properties, keyText("properties"), "an object");
     mi::Handle& handle = liveObject(object.object);
-    const std::vector<const mi::PropInfo*>& inOrder =
-        settableProperties(settableByClass_, handle.getClass());
+    const std::vector<const mi::PropInfo*>& inOrder = settableOf(object);
     auto next = inOrder.begin();
     for (const Member& property : properties) {
       const qvArray value = valueOf(property.value);
@@ -154,11 +155,10 @@ class ValueReader {
                         const qvArray& value) const {
     if (!value.isText()) return;
     const std::vector<std::string> allowed = allowedTexts(info);
-    if (allowed.empty() || std::ranges::find(allowed, value.toUtf8()) != allowed.end()) return;
-    std::string oneOf;
-    for (const std::string& text : allowed)
-      oneOf += (oneOf.empty() ? "one of \"" : ", \"") + text + '"';
-    source_.fail(property.value.position, "BadValue", {std::string(property.key), oneOf});
+    const std::string text = value.toUtf8();
+    if (allowed.empty() || std::ranges::find(allowed, text) != allowed.end()) return;
+    source_.fail(property.value.position, "BadChoice",
+                 {text, std::string(property.key), quotedList(allowed)});
   }
 
   static std::vector<std::string> allowedTexts(const mi::PropInfo& info) {
@@ -189,6 +189,44 @@ class ValueReader {
     source_.fail(at, "InvalidContent", {error.message(), error.front().id()});
   }
 
+  // A saved object array: {"class", "refs", "heterogeneous"}.
+  struct SavedArray {
+    const Member& className;
+    JsonValue::Array refs;
+    const Member* heterogeneous;
+  };
+  SavedArray savedArrayOf(const JsonValue& saved) const {
+    static constexpr Rule kArrayKeys[] = {
+        {"class", true}, {"refs", true}, {"heterogeneous", false}};
+    const auto matched =
+        matchKeys(source_, saved, std::span<const Rule>(kArrayKeys), "a saved object array");
+    return {*matched[0],
+            expect<JsonValue::Array>(source_, matched[1]->value, keyText("refs"), "an array"),
+            matched[2]};
+  }
+
+  // An object value is an object array unless it is one of the tagged values.
+  static bool holdsObjects(const JsonValue& saved) {
+    if (!saved.is<JsonValue::Object>()) return false;
+    const auto object = saved.get<JsonValue::Object>();
+    if (object.size() != 1) return true;
+    const std::string_view tag = object.front().key;
+    return tag != "texts" && tag != "int32" && tag != "uint32";
+  }
+
+  // The index of the saved object a reference names.
+  std::size_t indexOf(const JsonValue& ref) const {
+    const std::int64_t id = ref.is<std::int64_t>() ? ref.get<std::int64_t>() : 0;
+    if (id < 1 || static_cast<std::uint64_t>(id) > objects_.size())
+      source_.fail(ref.position, "BadValue",
+                   {"refs", "each entry is the id of a saved object or null"});
+    return static_cast<std::size_t>(id) - 1;
+  }
+
+  const std::vector<const mi::PropInfo*>& settableOf(const SavedObject& object) {
+    return settableProperties(settableByClass_, liveObject(object.object).getClass());
+  }
+
   const SourceText& source_;
   std::vector<SavedObject> objects_;  // object n at n - 1
 
@@ -204,12 +242,10 @@ class ValueReader {
   }
 
   qvArray compoundOf(const JsonValue& saved, const JsonValue::Object& object) {
-    if (object.size() == 1 && object.front().key == "texts") return textsOf(object.front());
-    if (object.size() == 1 && object.front().key == "int32")
-      return integerOf32(object.front(), false);
-    if (object.size() == 1 && object.front().key == "uint32")
-      return integerOf32(object.front(), true);
-    return objectsOf(saved);
+    if (holdsObjects(saved)) return objectsOf(saved);
+    const Member& tagged = object.front();
+    if (tagged.key == "texts") return textsOf(tagged);
+    return integerOf32(tagged, tagged.key == "uint32");
   }
 
   qvArray integerOf32(const Member& member, bool isUnsigned) {
@@ -235,28 +271,16 @@ class ValueReader {
   }
 
   qvArray objectsOf(const JsonValue& saved) {
-    static constexpr Rule kArrayKeys[] = {
-        {"class", true}, {"refs", true}, {"heterogeneous", false}};
-    const auto matched =
-        matchKeys(source_, saved, std::span<const Rule>(kArrayKeys), "a saved object array");
-    const auto& refs =
-        expect<JsonValue::Array>(source_, matched[1]->value, keyText("refs"), "an array");
-    qvArray array = qvArray::objects(std::string(textOf(source_, *matched[0])),
+    const SavedArray saving = savedArrayOf(saved);
+    const JsonValue::Array& refs = saving.refs;
+    qvArray array = qvArray::objects(std::string(textOf(source_, saving.className)),
                                      refs.empty() ? 0 : 1, refs.size());
-    if (matched[2]) array.setHeterogeneous(logicalOf(source_, *matched[2]));
+    if (saving.heterogeneous) array.setHeterogeneous(logicalOf(source_, *saving.heterogeneous));
     for (std::size_t i = 0; i < refs.size(); ++i) {
       if (refs[i].is<std::nullptr_t>()) continue;
-      array.setObject(i, objectRef(refs[i]));
+      array.setObject(i, objects_[indexOf(refs[i])].object);
     }
     return array;
-  }
-
-  mi::ObjectRef objectRef(const JsonValue& ref) {
-    const std::int64_t id = ref.is<std::int64_t>() ? ref.get<std::int64_t>() : 0;
-    if (id < 1 || static_cast<std::uint64_t>(id) > objects_.size())
-      source_.fail(ref.position, "BadValue",
-                   {"refs", "each entry is the id of a saved object or null"});
-    return objects_[static_cast<std::size_t>(id) - 1].object;
   }
 };
 
@@ -281,12 +305,14 @@ class GraphReader : public ValueReader {
     try {
       for (std::size_t i = 0; i < objects.size(); ++i)
         createObject(objects[i], i == 0 ? &mapping : nullptr);
+      std::optional<std::size_t> unreached;
+      const std::vector<std::uint32_t> order = restoreOrder(unreached);
       {
         const mi::RestoringSavedState restoring;
-        // Objects stand before what holds them (they were written after it), so a holder that
-        // keeps a copy of an object copies it complete.
-        for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) setProperties(*it);
+        for (const std::uint32_t object : order) setProperties(objects_[object]);
       }
+      // Values a setter refuses are told first: they may be why nothing refers to an object.
+      if (unreached) refuseUnreached(objects[*unreached], *unreached);
       for (const SavedObject& object : objects_) attachToBlock(object);
       mapping.postLoadFromMDLFile();
     } catch (...) {
@@ -322,6 +348,168 @@ class GraphReader : public ValueReader {
       source_.fail(matched[1]->value.position, "BadValue",
                    {"class", "the mapping of this key is of another class"});
     objects_.push_back({&matched[3]->value, value.objectRef(0), blockOf(matched[2])});
+  }
+
+  // A reference through a property whose setter keeps a copy.
+  struct Copy {
+    std::uint32_t holder, target;
+    const Member* property;
+    const JsonValue* ref;
+  };
+
+  // What the saved objects refer to, in the order their properties name it: read before any
+  // property is set, and gone once the order of the restore stands.
+  struct References {
+    std::vector<std::uint32_t> starts;   // where each object's run of targets starts, and an end
+    std::vector<std::uint32_t> targets;  // the objects referred to, by index
+    std::vector<Copy> copies;            // by holder
+    std::span<const std::uint32_t> of(std::size_t object) const {
+      return std::span(targets).subspan(starts[object], starts[object + 1] - starts[object]);
+    }
+  };
+
+  // The order the objects' properties are set in: each after the objects it refers to, but for
+  // a reference back to an object whose walk has not ended (the walk starts at the mapping;
+  // what it does not reach follows, walked the same way), and always after the objects it keeps
+  // copies of. However the file numbers its objects, the order is the same. `unreached` is the
+  // object to name when the mapping does not reach every one.
+  std::vector<std::uint32_t> restoreOrder(std::optional<std::size_t>& unreached) {
+    const References references = readReferences();
+    std::vector<bool> seen(objects_.size(), false);
+    std::vector<std::uint32_t> order;
+    order.reserve(objects_.size());
+    walkFrom(references, 0, seen, order);
+    if (order.size() < objects_.size()) {
+      unreached = toName(references, seen);
+      for (std::size_t object = 1; object < objects_.size(); ++object)
+        if (!seen[object]) walkFrom(references, object, seen, order);
+    }
+    return withCopiesFirst(references, std::move(order));
+  }
+
+  // A list keeps each object once and an object is in one list: a file that lists one twice
+  // is refused, as the list would drop it without a word.
+  References readReferences() {
+    References references;
+    references.starts.reserve(objects_.size() + 1);
+    std::vector<const Member*> listedBy(objects_.size(), nullptr);
+    for (std::size_t holder = 0; holder < objects_.size(); ++holder) {
+      const SavedObject& object = objects_[holder];
+      references.starts.push_back(static_cast<std::uint32_t>(references.targets.size()));
+      const auto& properties = expect<JsonValue::Object>(source_, *object.properties,
+                                                         keyText("properties"), "an object");
+      for (const Member& property : properties) {
+        if (!holdsObjects(property.value)) continue;
+        const mi::PropInfo* info = named(settableOf(object), property.key);
+        for (const JsonValue& ref : savedArrayOf(property.value).refs) {
+          if (ref.is<std::nullptr_t>()) continue;
+          const auto target = static_cast<std::uint32_t>(indexOf(ref));
+          references.targets.push_back(target);
+          if (!info) continue;
+          if (info->holdsList) listOnce(listedBy[target], property, ref, target);
+          if (info->copiesObject)
+            references.copies.push_back(
+                {static_cast<std::uint32_t>(holder), target, &property, &ref});
+        }
+      }
+    }
+    references.starts.push_back(static_cast<std::uint32_t>(references.targets.size()));
+    return references;
+  }
+
+  void listOnce(const Member*& listedBy, const Member& list, const JsonValue& ref,
+                std::size_t target) const {
+    if (listedBy)
+      source_.fail(ref.position, "ListedTwice",
+                   {std::to_string(target + 1), std::string(listedBy->key)});
+    listedBy = &list;
+  }
+
+  // Appends the objects a walk from `root` reaches, each after those it refers to.
+  static void walkFrom(const References& references, std::size_t root, std::vector<bool>& seen,
+                       std::vector<std::uint32_t>& order) {
+    std::vector<std::pair<std::size_t, std::size_t>> path{{root, 0}};  // object, next reference
+    seen[root] = true;
+    while (!path.empty()) {
+      const auto [object, next] = path.back();
+      const std::span<const std::uint32_t> targets = references.of(object);
+      if (next == targets.size()) {
+        order.push_back(static_cast<std::uint32_t>(object));
+        path.pop_back();
+        continue;
+      }
+      ++path.back().second;
+      if (seen[targets[next]]) continue;
+      seen[targets[next]] = true;
+      path.emplace_back(targets[next], 0);
+    }
+  }
+
+  // The order with every object a holder copies moved before the holder, so that the copy is
+  // taken of a complete object. Copies that lead round in a circle cannot all be complete.
+  std::vector<std::uint32_t> withCopiesFirst(const References& references,
+                                             std::vector<std::uint32_t> order) const {
+    const std::vector<Copy>& copies = references.copies;
+    if (copies.empty()) return order;
+    const auto firstCopyOf = [&](std::size_t holder) {
+      return static_cast<std::size_t>(std::ranges::lower_bound(copies, holder, {}, &Copy::holder) -
+                                      copies.begin());
+    };
+    enum class State : std::uint8_t { New, Placing, Placed };
+    std::vector<State> state(objects_.size(), State::New);
+    std::vector<std::uint32_t> placed;
+    placed.reserve(order.size());
+    std::vector<std::pair<std::size_t, std::size_t>> path;  // object, next copy
+    for (const std::uint32_t start : order) {
+      if (state[start] != State::New) continue;
+      state[start] = State::Placing;
+      path.emplace_back(start, firstCopyOf(start));
+      while (!path.empty()) {
+        const auto [object, next] = path.back();
+        if (next == copies.size() || copies[next].holder != object) {
+          state[object] = State::Placed;
+          placed.push_back(static_cast<std::uint32_t>(object));
+          path.pop_back();
+          continue;
+        }
+        ++path.back().second;
+        const Copy& copy = copies[next];
+        if (state[copy.target] == State::Placing)
+          source_.fail(copy.ref->position, "CopyCycle",
+                       {std::string(copy.property->key), std::to_string(copy.target + 1),
+                        std::to_string(copy.holder + 1)});
+        if (state[copy.target] == State::Placed) continue;
+        state[copy.target] = State::Placing;
+        path.emplace_back(copy.target, firstCopyOf(copy.target));
+      }
+    }
+    return placed;
+  }
+
+  // Of the objects the mapping does not reach, the first that no other object refers to, else
+  // the first.
+  std::size_t toName(const References& references, const std::vector<bool>& reached) const {
+    std::vector<bool> referred(objects_.size(), false);
+    for (std::size_t holder = 0; holder < objects_.size(); ++holder)
+      for (const std::uint32_t target : references.of(holder))
+        if (target != holder) referred[target] = true;
+    std::size_t first = objects_.size();
+    for (std::size_t object = 0; object < objects_.size(); ++object) {
+      if (reached[object]) continue;
+      if (!referred[object]) return object;
+      first = std::min(first, object);
+    }
+    return first;
+  }
+
+  // A save writes what the mapping reaches through its properties: an object it does not reach
+  // would be lost.
+  [[noreturn]] void refuseUnreached(const JsonValue& saved, std::size_t index) const {
+    const std::string id = std::to_string(index + 1);
+    if (const VNBlock* block = objects_[index].block)
+      source_.fail(saved.position, "UnlistedBlockMapping",
+                   {id, SIDServiceVN::getCompactSID(block)});
+    source_.fail(saved.position, "UnreferencedObject", {id});
   }
 
   VNBlock* blockOf(const Member* sid) {

@@ -8,6 +8,7 @@
 #include "vantor/diagnostic.hpp"
 #include "vantor/handle.hpp"
 #include "vantor/mappingmanager.hpp"
+#include "vantor/modelfile.hpp"
 #include "vantor/text.hpp"
 
 namespace vn::edit {
@@ -97,14 +98,10 @@ class ModelMappings {
 };
 
 // The handles of a block and of every block inside it, each before the blocks it holds.
-void collectOuterFirst(const VNBlock& block, std::vector<double>& out) {
-  out.push_back(block.getHandle());
-  for (const auto& child : block.children()) collectOuterFirst(*child, out);
-}
-
 std::vector<double> outerFirst(const VNBlock& block) {
-  std::vector<double> blocks;
-  collectOuterFirst(block, blocks);
+  std::vector<double> blocks = {block.getHandle()};
+  walkBlocks(block.children(),
+             [&blocks](const VNBlock& inside) { blocks.push_back(inside.getHandle()); });
   return blocks;
 }
 
@@ -136,15 +133,33 @@ VNBlockSpec changed(VNBlockSpec spec, const BlockChange& change) {
   return spec;
 }
 
-// Copies a block and what it holds into `graph` of `destination` (nullptr: its root graph);
-// the copies get that model's SIDs. Gives the copies' handles in the order of `outerFirst`.
-VNBlock& copyInto(VNRootBD& destination, VNBlock* graph, const VNBlock& block,
-                  std::vector<double>& copies) {
+// A copy in another model: that model's SID, and a model reference that leads from that model's
+// folder to the same file.
+VNBlockSpec specOfCopy(const VNBlock& block, const VNRootBD& destination) {
   VNBlockSpec spec = block.spec();
   spec.sid.clear();
-  VNBlock& copy = graph ? graph->addChild(std::move(spec)) : destination.addBlock(std::move(spec));
+  if (!spec.modelFile.empty())
+    spec.modelFile = rebasedModelFile(spec.modelFile, block.getRootBD().getReferenceFolder(),
+                                      destination.getReferenceFolder());
+  return spec;
+}
+
+// Copies a block and what it holds into the root graph of `destination`. Gives the copies' handles
+// in the order of `outerFirst`.
+VNBlock& copyInto(VNRootBD& destination, const VNBlock& block, std::vector<double>& copies) {
+  VNBlock& copy = destination.addBlock(specOfCopy(block, destination));
   copies.push_back(copy.getHandle());
-  for (const auto& child : block.children()) copyInto(destination, &copy, *child, copies);
+  std::vector<VNBlock*> holders = {&copy};  // the copy that each graph being copied goes into
+  walkBlocks(
+      block.children(),
+      [&](const VNBlock& inside) {
+        VNBlock& copied = holders.back()->addChild(specOfCopy(inside, destination));
+        copies.push_back(copied.getHandle());
+        if (!inside.children().empty()) holders.push_back(&copied);
+      },
+      [&](const VNBlock& inside) {
+        if (!inside.children().empty()) holders.pop_back();
+      });
   return copy;
 }
 
@@ -226,7 +241,7 @@ VNBlock& moveBlock(VNRootBD& model, double block, VNRootBD& destination) {
   std::vector<double> copies;
   // The moved block goes first: a name the destination uses already is refused before anything
   // changes, and the blocks inside it fit wherever it fits.
-  VNBlock& arrived = copyInto(destination, nullptr, moved, copies);
+  VNBlock& arrived = copyInto(destination, moved, copies);
   for (std::size_t i = 0; i < originals.size(); ++i)
     moveMappings(originals[i], copies[i], destination);
   tellLeaving(model, originals);

@@ -120,6 +120,8 @@ void checkBlockSpec(const VNBlockSpec& spec, const std::string& name) {
     raise("ElementWithoutCompositePort", {name});
   checkAttribute(type->referencesModel, !spec.modelFile.empty(), name, "modelFile", *type);
   if (type->referencesModel && spec.modelFile.empty()) raise("NoModelFile", {name});
+  // A file name ends at a NUL: the file opened would be another than the one named.
+  if (spec.modelFile.find('\0') != std::string::npos) raise("NulInModelFile", {name});
   checkAttribute(type->hasFunctionName, spec.doNotCheck, name, "doNotCheck", *type);
   checkAttribute(type->hasParameter, spec.modelArgument, name, "modelArgument", *type);
   const bool visibilityGiven = spec.functionVisibility != VN_FUNCTION_GLOBAL;
@@ -179,23 +181,6 @@ std::u16string escapedName(const std::u16string& name) {
     if (unit == u'/') escaped += u'/';
   }
   return escaped;
-}
-
-// Depth first in graphical order, without recursion: nesting is as deep as the model makes it.
-void collectDepthFirst(const VNGraph& graph, std::vector<VNBlock*>& out) {
-  std::vector<std::pair<VNGraph::const_iterator, VNGraph::const_iterator>> pending = {
-      {graph.begin(), graph.end()}};
-  while (!pending.empty()) {
-    auto& [next, end] = pending.back();
-    if (next == end) {
-      pending.pop_back();
-      continue;
-    }
-    const VNBlock& block = **next++;
-    out.push_back(const_cast<VNBlock*>(&block));
-    if (!block.children().empty())
-      pending.emplace_back(block.children().begin(), block.children().end());
-  }
 }
 
 const char* kindName(const VNSettingValue& value) {
@@ -450,7 +435,8 @@ void VNRootBD::reserveBlocks(std::size_t count) {
 
 std::vector<VNBlock*> VNRootBD::allBlocks() const {
   std::vector<VNBlock*> all;
-  collectDepthFirst(blocks_, all);
+  all.reserve(blockCount());
+  vn::walkBlocks(blocks_, [&all](VNBlock& block) { all.push_back(&block); });
   return all;
 }
 
