@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <ostream>
+
+#include "Sizes.hpp"
 
 namespace bench {
 
@@ -38,6 +41,21 @@ std::string formatExponent(const std::optional<double>& exponent) {
   return exponent ? formatted("%.2f", *exponent) : "-";
 }
 
+// The exponent fitted up to the largest size that every run has.
+std::string checkedExponent(const std::map<std::int64_t, double>& secondsByN) {
+  return formatExponent(fitExponent(secondsByN, kLargestCheckedSize));
+}
+
+// The sizes beyond the largest that every run has, when the run has any: the largest of them.
+std::optional<std::int64_t> largeSize(const std::map<std::int64_t, double>& secondsByN) {
+  if (secondsByN.empty() || secondsByN.rbegin()->first <= kLargestCheckedSize) return std::nullopt;
+  return secondsByN.rbegin()->first;
+}
+
+std::string wholeExponent(const std::map<std::int64_t, double>& secondsByN) {
+  return formatExponent(fitExponent(secondsByN, std::numeric_limits<std::int64_t>::max()));
+}
+
 // The run's N: its complexity N, which aggregates do not carry, else its first argument.
 std::int64_t sizeOf(const benchmark::BenchmarkReporter::Run& run) {
   if (run.complexity_n > 0) return run.complexity_n;
@@ -49,10 +67,12 @@ std::int64_t sizeOf(const benchmark::BenchmarkReporter::Run& run) {
 
 }  // namespace
 
-std::optional<double> fitExponent(const std::map<std::int64_t, double>& secondsByN) {
-  if (secondsByN.size() < 2) return std::nullopt;
-  double sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+std::optional<double> fitExponent(const std::map<std::int64_t, double>& secondsByN,
+                                  std::int64_t largestN) {
+  double count = 0, sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
   for (const auto& [n, seconds] : secondsByN) {
+    if (n > largestN) break;
+    count += 1;
     const double x = std::log(static_cast<double>(n));
     const double y = std::log(seconds);
     sumX += x;
@@ -60,7 +80,7 @@ std::optional<double> fitExponent(const std::map<std::int64_t, double>& secondsB
     sumXX += x * x;
     sumXY += x * y;
   }
-  const double count = static_cast<double>(secondsByN.size());
+  if (count < 2) return std::nullopt;
   return (count * sumXY - sumX * sumY) / (count * sumXX - sumX * sumX);
 }
 
@@ -94,10 +114,15 @@ void GrowthReporter::Finalize() {
 
 void GrowthReporter::printExponents() const {
   std::ostream& out = GetOutputStream();
-  out << "\nGrowth: time ~ N^b, b fitted by least squares on log time over log N\n";
-  for (const auto& [name, byN] : seconds_)
+  out << "\nGrowth: time ~ N^b, b fitted by least squares on log time over log N up to N = "
+      << kLargestCheckedSize << " (and up to the largest N where it is larger)\n";
+  for (const auto& [name, byN] : seconds_) {
     out << "  " << name << std::string(name.size() < 40 ? 40 - name.size() : 1, ' ')
-        << "b = " << formatExponent(fitExponent(byN)) << "\n";
+        << "b = " << checkedExponent(byN);
+    if (const auto large = largeSize(byN))
+      out << ", up to " << *large << ": b = " << wholeExponent(byN);
+    out << "\n";
+  }
 }
 
 void GrowthReporter::printComparison(const Comparison& comparison) const {
@@ -115,8 +140,12 @@ void GrowthReporter::printComparison(const Comparison& comparison) const {
         << formatSeconds(floorSeconds->second) << "  "
         << formatted("%7.2f", seconds / floorSeconds->second) << "\n";
   }
-  out << "  exponent: time " << formatExponent(fitExponent(subject->second)) << ", floor "
-      << formatExponent(fitExponent(floor->second)) << "\n";
+  out << "  exponent: time " << checkedExponent(subject->second) << ", floor "
+      << checkedExponent(floor->second);
+  if (const auto large = largeSize(subject->second))
+    out << "; up to " << *large << ": time " << wholeExponent(subject->second) << ", floor "
+        << wholeExponent(floor->second);
+  out << "\n";
 }
 
 const GrowthReporter::Comparison* GrowthReporter::comparisonOf(const std::string& subject) const {
@@ -149,7 +178,7 @@ void GrowthReporter::printSummary() const {
         bytes = formatted("%.0f", found->second);
     std::snprintf(row, sizeof row, kSummaryRow, name.c_str(), std::to_string(n).c_str(),
                   compactSeconds(seconds).c_str(), floor.c_str(), ratio.c_str(),
-                  formatExponent(fitExponent(byN)).c_str(), bytes.c_str());
+                  checkedExponent(byN).c_str(), bytes.c_str());
     out << row;
   }
 }

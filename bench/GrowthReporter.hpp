@@ -13,9 +13,10 @@
 
 namespace bench {
 
-// The exponent b of time ~ N^b over (N, seconds) pairs: the least-squares slope of log time
-// over log N; nothing for fewer than two sizes.
-std::optional<double> fitExponent(const std::map<std::int64_t, double>& secondsByN);
+// The exponent b of time ~ N^b over the (N, seconds) pairs of N up to `largestN`: the
+// least-squares slope of log time over log N; nothing for fewer than two sizes.
+std::optional<double> fitExponent(const std::map<std::int64_t, double>& secondsByN,
+                                  std::int64_t largestN);
 
 class GrowthReporter : public benchmark::ConsoleReporter {
  public:

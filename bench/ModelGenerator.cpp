@@ -9,6 +9,7 @@
 #include <vantor/mappingmanager.hpp>
 #include <vantor/text.hpp>
 
+#include "BlockWalk.hpp"
 #include "frame/Registration.hpp"
 #include "mapping/BlockMapping.hpp"
 #include "mapping/EntryPointMapping.hpp"
@@ -207,8 +208,9 @@ codemapping_cpp::BlockMapping* mapRootPort(CppModelMapping& mapping, VNBlock& po
 }
 
 void mapRootPorts(GeneratedModel& generated) {
-  for (const auto& block : generated.model->blocks())
-    if (isRootPort(*block)) mapRootPort(*generated.mapping, *block);
+  visitFetchingAhead(generated.model->blocks(), [&generated](VNBlock& block) {
+    if (isRootPort(block)) mapRootPort(*generated.mapping, block);
+  });
 }
 
 void unmapRootPorts(GeneratedModel& generated) {

@@ -1,6 +1,7 @@
-// The structural checksum of a mapped model beside its floor: plain MD5 through OpenSSL's
-// incremental interface, fed the same framed stream item by item with the same two calls per
-// item (the frame's head, then the item's bytes).
+// The structural checksum of a mapped model beside its floors: plain MD5 through OpenSSL of the
+// same framed stream, in one call over the whole stream laid out in one buffer, and through the
+// incremental interface fed item by item with the same two calls per item as the recorder (the
+// frame's head, then the item's bytes).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -14,12 +15,11 @@
 #include <vantor/structuralchecksum.hpp>
 
 #include "ModelGenerator.hpp"
+#include "Sizes.hpp"
 
 namespace {
 
-void sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
-}
+using bench::sizes;
 
 struct CompiledModel {
   bench::GeneratedModel generated;
@@ -58,7 +58,14 @@ FramedItem framed(const vn::ChecksumItem& item) {
   return {std::move(head), item.bytes};
 }
 
-std::string md5Of(const std::vector<FramedItem>& items) {
+std::string hexOf(const unsigned char* digest, std::size_t size) {
+  std::string hex;
+  for (std::size_t i = 0; i < size; ++i)
+    hex += "0123456789abcdef"[digest[i] >> 4], hex += "0123456789abcdef"[digest[i] & 15];
+  return hex;
+}
+
+std::string md5ItemByItem(const std::vector<FramedItem>& items) {
   EVP_MD_CTX* context = EVP_MD_CTX_new();
   EVP_DigestInit_ex(context, EVP_md5(), nullptr);
   for (const FramedItem& item : items) {
@@ -69,26 +76,46 @@ std::string md5Of(const std::vector<FramedItem>& items) {
   unsigned int size = 0;
   EVP_DigestFinal_ex(context, digest, &size);
   EVP_MD_CTX_free(context);
-  return std::string(reinterpret_cast<const char*>(digest), size);
+  return hexOf(digest, size);
 }
 
-void BM_StructuralChecksumFloor(benchmark::State& state) {
-  const CompiledModel model = compiledMappedModel(state);
+std::string md5InOneCall(const std::string& stream) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(stream.data(), stream.size(), digest, &size, EVP_md5(), nullptr);
+  return hexOf(digest, size);
+}
+
+// The framed stream of the model's checksum, item by item, checked against the recorder's
+// digest.
+std::vector<FramedItem> framedStream(benchmark::State& state, const CompiledModel& model) {
   vnChecksumInfoRec saved(vn::ChecksumMode::Save);
   vn::computeStructuralChecksum(*model.compiled, saved);
   std::vector<FramedItem> items;
   for (const vn::ChecksumItem& item : saved.items()) items.push_back(framed(item));
-  // The floor digests exactly what the recorder does.
-  const std::string digest = md5Of(items);
-  std::string hex;
-  for (const unsigned char byte : digest)
-    hex += "0123456789abcdef"[byte >> 4], hex += "0123456789abcdef"[byte & 15];
-  if (hex != saved.digest()) state.SkipWithError("the floor's stream differs from the recorder's");
-  for (auto _ : state) benchmark::DoNotOptimize(md5Of(items));
+  if (md5ItemByItem(items) != saved.digest())
+    state.SkipWithError("the floor's stream differs from the recorder's");
+  return items;
+}
+
+void BM_StructuralChecksumOneCallFloor(benchmark::State& state) {
+  const CompiledModel model = compiledMappedModel(state);
+  std::string stream;
+  for (const FramedItem& item : framedStream(state, model)) stream += item.head + item.bytes;
+  for (auto _ : state) benchmark::DoNotOptimize(md5InOneCall(stream));
+  state.SetBytesProcessed(static_cast<std::int64_t>(stream.size() * state.iterations()));
   state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_StructuralChecksum)->Apply(sizes);
-BENCHMARK(BM_StructuralChecksumFloor)->Apply(sizes);
+void BM_StructuralChecksumPerItemFloor(benchmark::State& state) {
+  const CompiledModel model = compiledMappedModel(state);
+  const std::vector<FramedItem> items = framedStream(state, model);
+  for (auto _ : state) benchmark::DoNotOptimize(md5ItemByItem(items));
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_StructuralChecksum)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StructuralChecksumOneCallFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StructuralChecksumPerItemFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -35,23 +35,20 @@ void BM_CompileModel(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// What compiling cannot do without: a visit of every block, depth first, with one record and
-// one hash insert each.
-void keepEveryBlock(const VNGraph& graph, bench::FloorTable& table) {
-  for (const auto& block : graph) {
-    bench::keepRecord(table, *block, sizeof(VNCompBlock));
-    keepEveryBlock(block->children(), table);
-  }
-}
-
-void BM_CompileModelFloor(benchmark::State& state) {
+// What compiling cannot do without: a visit of every block, depth first, with a record of a
+// compiled block's size each in a reserved table.
+void BM_CompileModelArenaFloor(benchmark::State& state) {
   const bench::GeneratedModel generated =
       bench::generateModel(static_cast<std::size_t>(state.range(0)), bench::kDefaultSeed, kRates);
-  bench::timeFloor(
-      state, [&](bench::FloorTable& table) { keepEveryBlock(generated.model->blocks(), table); });
+  using Records = bench::RecordKeeper<sizeof(VNCompBlock), bench::Records::Arena>;
+  bench::timeFloor<Records>(state, [&generated](Records& records) {
+    records.reserve(generated.model->blockCount());
+    bench::visitEveryBlock(generated.model->blocks(),
+                           [&records](const VNBlock& block) { records.keep(&block); });
+  });
 }
 
 BENCHMARK(BM_CompileModel)->Apply(blockCounts);
-BENCHMARK(BM_CompileModelFloor)->Apply(blockCounts);
+BENCHMARK(BM_CompileModelArenaFloor)->Apply(blockCounts);
 
 }  // namespace

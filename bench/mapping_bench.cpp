@@ -4,11 +4,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <simdjson.h>
 
 #include <vantor/mappingmanager.hpp>
 #include <vantor/model.hpp>
@@ -28,6 +33,7 @@ using bench::GeneratedModel;
 using codemapping_cpp::CppModelMapping;
 using codemapping_cpp::VantorFunctionMapping;
 
+using bench::operationSizes;
 using bench::sizeOf;
 using bench::sizes;
 
@@ -46,17 +52,22 @@ void BM_MapEveryRootPort(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// What mapping the root ports cannot do without: a visit of every block of the root graph and,
-// per root port, one allocation of a port mapping's size and one hash insert.
-constexpr std::size_t kMappingSize =
-    sizeof(codemapping_cpp::MessagePortMapping<codemapping_cpp::Inport>);
-
-void BM_MapEveryRootPortFloor(benchmark::State& state) {
+// What mapping the root ports cannot do without: a visit of the blocks of the root graph and, per
+// root port, a record of a port mapping's size in a reserved table.
+template <bench::Records kRecords>
+void timeMapEveryRootPortFloor(benchmark::State& state) {
   const GeneratedModel generated = bench::generateModel(sizeOf(state));
-  bench::timeFloor(state, [&](bench::FloorTable& table) {
-    for (const auto& block : generated.model->blocks())
-      if (bench::isRootPort(*block)) bench::keepRecord(table, *block, kMappingSize);
-  });
+  bench::timeRootPortFloor<kRecords>(
+      state, generated.model->blocks(),
+      [](const VNGraph& graph, const auto& visit) { bench::visitFetchingAhead(graph, visit); });
+}
+
+void BM_MapEveryRootPortTableFloor(benchmark::State& state) {
+  timeMapEveryRootPortFloor<bench::Records::Allocated>(state);
+}
+
+void BM_MapEveryRootPortArenaFloor(benchmark::State& state) {
+  timeMapEveryRootPortFloor<bench::Records::Arena>(state);
 }
 
 // ---- One function mapping among many, found by name
@@ -155,6 +166,8 @@ std::string mappedModelText(std::size_t blockCount) {
 }
 
 void timeLoad(benchmark::State& state, const std::string& text) {
+  // The texts of 1M blocks are larger than a model file may be by default.
+  vn::setMaxModelFileSize(std::max<std::uintmax_t>(vn::kDefaultMaxModelFileSize, text.size()));
   for (auto _ : state) {
     std::unique_ptr<VNRootBD> loaded = vn::loadModelText(text, "bench.json");
     state.PauseTiming();
@@ -166,13 +179,53 @@ void timeLoad(benchmark::State& state, const std::string& text) {
   state.SetComplexityN(state.range(0));
 }
 
-// What reading the text cannot do without: one pass of nlohmann's parser building its tree.
+// Reads every value of the tree, every key and every text, number and literal: what a reader
+// that builds a model from it reads at least.
+std::size_t visitEveryValue(simdjson::dom::element value) {
+  using Type = simdjson::dom::element_type;
+  std::size_t read = 0;
+  switch (value.type()) {
+    case Type::ARRAY: {
+      const simdjson::dom::array items = value.get_array().value_unsafe();
+      for (const simdjson::dom::element item : items) read += visitEveryValue(item);
+      return read;
+    }
+    case Type::OBJECT: {
+      const simdjson::dom::object members = value.get_object().value_unsafe();
+      for (const simdjson::dom::key_value_pair member : members)
+        read += member.key.size() + visitEveryValue(member.value);
+      return read;
+    }
+    case Type::STRING:
+      return value.get_string().value_unsafe().size();
+    case Type::INT64:
+      return static_cast<std::size_t>(value.get_int64().value_unsafe());
+    case Type::UINT64:
+      return static_cast<std::size_t>(value.get_uint64().value_unsafe());
+    case Type::DOUBLE:
+      return static_cast<std::size_t>(value.get_double().value_unsafe() != 0.0);
+    case Type::BOOL:
+      return static_cast<std::size_t>(value.get_bool().value_unsafe());
+    case Type::NULL_VALUE:
+      return 0;
+  }
+  return read;
+}
+
+// What reading the text cannot do without: simdjson's DOM parse of the same bytes, by a parser
+// kept from load to load as simdjson is meant to be used, and a visit of every value it gives.
 void timeParse(benchmark::State& state, const std::string& text) {
+  const simdjson::padded_string padded(text);
+  simdjson::dom::parser parser;
+  if (const auto error = parser.allocate(padded.size()))
+    state.SkipWithError(simdjson::error_message(error));
   for (auto _ : state) {
-    nlohmann::json tree = nlohmann::json::parse(text);
-    state.PauseTiming();
-    tree = nullptr;
-    state.ResumeTiming();
+    simdjson::dom::element root;
+    if (const auto error = parser.parse(padded).get(root)) {
+      state.SkipWithError(simdjson::error_message(error));
+      break;
+    }
+    benchmark::DoNotOptimize(visitEveryValue(root));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
   state.SetComplexityN(state.range(0));
@@ -180,13 +233,15 @@ void timeParse(benchmark::State& state, const std::string& text) {
 
 void BM_LoadModel(benchmark::State& state) { timeLoad(state, plainModelText(sizeOf(state))); }
 
-void BM_LoadModelFloor(benchmark::State& state) { timeParse(state, plainModelText(sizeOf(state))); }
+void BM_LoadModelSimdjsonFloor(benchmark::State& state) {
+  timeParse(state, plainModelText(sizeOf(state)));
+}
 
 void BM_LoadMappedModel(benchmark::State& state) {
   timeLoad(state, mappedModelText(sizeOf(state)));
 }
 
-void BM_LoadMappedModelFloor(benchmark::State& state) {
+void BM_LoadMappedModelSimdjsonFloor(benchmark::State& state) {
   timeParse(state, mappedModelText(sizeOf(state)));
 }
 
@@ -197,48 +252,67 @@ void BM_SaveModel(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// What writing the text cannot do without: nlohmann's dump(2) of a tree equal to the saved one.
-void BM_SaveModelFloor(benchmark::State& state) {
-  const auto tree = nlohmann::ordered_json::parse(mappedModelText(sizeOf(state)));
-  for (auto _ : state) benchmark::DoNotOptimize(tree.dump(2));
+// What writing the text cannot do without: RapidJSON's PrettyWriter, indenting by two blanks,
+// writing a tree equal to the saved one into a buffer of its own; it checks first that it writes
+// the saved text.
+void BM_SaveModelRapidjsonFloor(benchmark::State& state) {
+  const std::string saved = mappedModelText(sizeOf(state));
+  rapidjson::Document tree;
+  tree.Parse(saved.data(), saved.size());
+  const auto written = [&tree] {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    tree.Accept(writer);
+    return buffer;
+  };
+  if (tree.HasParseError() || std::string(written().GetString()) + "\n" != saved)
+    state.SkipWithError("RapidJSON does not write the saved text");
+  for (auto _ : state) benchmark::DoNotOptimize(written().GetSize());
+  state.SetBytesProcessed(static_cast<std::int64_t>(saved.size() * state.iterations()));
   state.SetComplexityN(state.range(0));
 }
 
 BENCHMARK(BM_MapEveryRootPort)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapEveryRootPortFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddFunctionMapping)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindFunctionMapping)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RemoveFunctionMapping)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RemoveMappedPort)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapEveryRootPortTableFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapEveryRootPortArenaFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddFunctionMapping)->Apply(operationSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindFunctionMapping)->Apply(operationSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemoveFunctionMapping)->Apply(operationSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemoveMappedPort)->Apply(operationSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveModel)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveModelFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveModelRapidjsonFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadModel)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadModelFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadModelSimdjsonFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMappedModel)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMappedModelFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMappedModelSimdjsonFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::GrowthReporter reporter({{"BM_MapEveryRootPort", "BM_MapEveryRootPortFloor"},
-                                  {"BM_CompileModel", "BM_CompileModelFloor"},
-                                  {"BM_LoadModel", "BM_LoadModelFloor"},
-                                  {"BM_LoadMappedModel", "BM_LoadMappedModelFloor"},
-                                  {"BM_SaveModel", "BM_SaveModelFloor"},
-                                  {"BM_GenerateCode", "BM_GenerateCodeFloor"},
-                                  {"BM_FirstSync", "BM_FirstSyncFloor"},
-                                  {"BM_FirstSync", "BM_MapEveryRootPortFloor"},
-                                  {"BM_Resync", "BM_ResyncFloor"},
-                                  {"BM_MapEveryPortOneByOne", "BM_FirstSync"},
-                                  {"BM_StructuralChecksum", "BM_StructuralChecksumFloor"},
-                                  {"BM_CompileTimeSync", "BM_CompileTimeSyncFloor"},
-                                  {"BM_CompileTimeSyncKeepingUpdates", "BM_CompileTimeSyncFloor"},
-                                  {"BM_CompileTimeResync", "BM_CompileTimeSyncFloor"}},
-                                 isatty(fileno(stdout))
-                                     ? benchmark::ConsoleReporter::OO_ColorTabular
-                                     : benchmark::ConsoleReporter::OO_Tabular);
+  // A pass's first floor is the one its summary row and its goal set it beside.
+  bench::GrowthReporter reporter(
+      {{"BM_MapEveryRootPort", "BM_MapEveryRootPortArenaFloor"},
+       {"BM_MapEveryRootPort", "BM_MapEveryRootPortTableFloor"},
+       {"BM_CompileModel", "BM_CompileModelArenaFloor"},
+       {"BM_LoadModel", "BM_LoadModelSimdjsonFloor"},
+       {"BM_LoadMappedModel", "BM_LoadMappedModelSimdjsonFloor"},
+       {"BM_SaveModel", "BM_SaveModelRapidjsonFloor"},
+       {"BM_GenerateCode", "BM_GenerateCodeFloor"},
+       {"BM_FirstSync", "BM_FirstSyncArenaFloor"},
+       {"BM_FirstSync", "BM_FirstSyncTableFloor"},
+       {"BM_Resync", "BM_ResyncFloor"},
+       {"BM_MapEveryPortOneByOne", "BM_FirstSync"},
+       {"BM_StructuralChecksum", "BM_StructuralChecksumOneCallFloor"},
+       {"BM_StructuralChecksum", "BM_StructuralChecksumPerItemFloor"},
+       {"BM_CompileTimeSync", "BM_CompileTimeSyncArenaFloor"},
+       {"BM_CompileTimeSync", "BM_CompileTimeSyncTableFloor"},
+       {"BM_CompileTimeSyncKeepingUpdates", "BM_CompileTimeSyncArenaFloor"},
+       {"BM_CompileTimeResync", "BM_CompileTimeSyncArenaFloor"}},
+      isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular
+                             : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -1,19 +1,12 @@
-// The files and the floor process the whole-process benchmark of scripts/bench compares:
+// The saved models that scripts/bench measures the whole processes and the load's heap with:
 //   bench_model write N PATH   writes the generated model of N blocks with its mapping
-//   bench_model roundtrip PATH parses the file with nlohmann and prints its dump(2), as a
-//                              process that only reads and writes the same JSON would
 //   bench_model load PATH      loads the file with its mapping and prints the most heap memory
 //                              the load held at once and the file's size, in bytes
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include <vantor/modelfile.hpp>
 
@@ -24,27 +17,16 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: bench_model write N PATH | bench_model roundtrip PATH | "
-               "bench_model load PATH\n";
+  std::cerr << "usage: bench_model write N PATH | bench_model load PATH\n";
   return 2;
 }
 
 int load(const char* path) {
   QNInitialize_codemapping_cpp(nullptr);
+  vn::setMaxModelFileSize(std::filesystem::file_size(path));
   std::unique_ptr<VNRootBD> model;
   const std::int64_t peak = bench::peakHeapBytes([&] { model = vn::loadModelFile(path); });
   std::cout << peak << " " << std::filesystem::file_size(path) << "\n";
-  return 0;
-}
-
-int roundtrip(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "bench_model: cannot read " << path << "\n";
-    return 1;
-  }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::cout << nlohmann::ordered_json::parse(text).dump(2) << "\n";
   return 0;
 }
 
@@ -57,7 +39,6 @@ int main(int argc, char** argv) {
     vn::saveModelFile(*generated.model, argv[3]);
     return 0;
   }
-  if (command == "roundtrip" && argc == 3) return roundtrip(argv[2]);
   if (command == "load" && argc == 3) return load(argv[2]);
   return usage();
 }

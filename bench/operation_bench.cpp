@@ -19,8 +19,8 @@ namespace {
 using bench::GeneratedModel;
 using codemapping_cpp::CppModelMapping;
 
+using bench::operationSizes;
 using bench::sizeOf;
-using bench::sizes;
 
 // A root Inport numbered after the model's others.
 VNBlockSpec newInport(const VNRootBD& model) {
@@ -85,9 +85,9 @@ void BM_FireMappingEvent(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_AddPortWithItsMapping)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RemovePortWithItsMapping)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SetPortProperty)->Apply(sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FireMappingEvent)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddPortWithItsMapping)->Apply(operationSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemovePortWithItsMapping)->Apply(operationSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetPortProperty)->Apply(operationSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FireMappingEvent)->Apply(operationSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

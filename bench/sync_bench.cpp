@@ -4,39 +4,24 @@
 // compile time, which makes a step function per rate, beside its floor.
 #include <benchmark/benchmark.h>
 
-#include <new>
-#include <unordered_map>
 #include <vector>
 
+#include <vantor/addresstable.hpp>
 #include <vantor/compiledmodel.hpp>
 #include <vantor/model.hpp>
 
 #include "Floor.hpp"
 #include "HeapMeter.hpp"
 #include "ModelGenerator.hpp"
-#include "mapping/MessagePortMapping.hpp"
+#include "Sizes.hpp"
 #include "mapping/PeriodicFunctionMapping.hpp"
 
 namespace {
 
 using bench::GeneratedModel;
 
-void sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
-}
-
-std::size_t sizeOf(const benchmark::State& state) {
-  return static_cast<std::size_t>(state.range(0));
-}
-
-// Every block of the model, depth first, as a pass over the model's functions visits them.
-template <class Visit>
-void visitEveryBlock(const VNGraph& graph, const Visit& visit) {
-  for (const auto& block : graph) {
-    visit(*block);
-    visitEveryBlock(block->children(), visit);
-  }
-}
+using bench::sizeOf;
+using bench::sizes;
 
 // The generated model has its entry points and function mappings; the first sync makes the
 // mapping of every root port, which the pause takes away again.
@@ -53,24 +38,22 @@ void BM_FirstSync(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// What the first sync cannot do without: a visit of every block and, per root port, one
-// allocation of a port mapping's size and one hash insert.
-void BM_FirstSyncFloor(benchmark::State& state) {
+// What the first sync cannot do without: a visit of every block and, per root port, a record of
+// a port mapping's size in a reserved table.
+template <bench::Records kRecords>
+void timeFirstSyncFloor(benchmark::State& state) {
   const GeneratedModel generated = bench::generateModel(sizeOf(state));
-  constexpr std::size_t kMappingSize =
-      sizeof(codemapping_cpp::MessagePortMapping<codemapping_cpp::Inport>);
-  std::unordered_map<const VNBlock*, void*> table;
-  for (auto _ : state) {
-    visitEveryBlock(generated.model->blocks(), [&table](const VNBlock& block) {
-      if (bench::isRootPort(block)) table.emplace(&block, ::operator new(kMappingSize));
-    });
-    benchmark::DoNotOptimize(table);
-    state.PauseTiming();
-    for (const auto& [block, storage] : table) ::operator delete(storage);
-    table = {};
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(state.range(0));
+  bench::timeRootPortFloor<kRecords>(
+      state, generated.model->blocks(),
+      [](const VNGraph& graph, const auto& visit) { bench::visitEveryBlock(graph, visit); });
+}
+
+void BM_FirstSyncTableFloor(benchmark::State& state) {
+  timeFirstSyncFloor<bench::Records::Allocated>(state);
+}
+
+void BM_FirstSyncArenaFloor(benchmark::State& state) {
+  timeFirstSyncFloor<bench::Records::Arena>(state);
 }
 
 // A model synchronised already: the pass finds everything in its place.
@@ -82,17 +65,19 @@ void BM_Resync(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// A visit of every block that tells what it is, and one lookup per block in a table of them
-// all.
+// A visit of every block that tells what it is, and one look-up per block in a reserved table
+// of them all.
 void BM_ResyncFloor(benchmark::State& state) {
   const GeneratedModel generated = bench::generateModel(sizeOf(state));
-  std::unordered_map<const VNBlock*, const VNBlock*> table;
-  visitEveryBlock(generated.model->blocks(),
-                  [&table](const VNBlock& block) { table.emplace(&block, &block); });
+  const VNGraph& graph = generated.model->blocks();
+  vn::AddressTable<const VNBlock*> table;
+  table.reserve(generated.model->blockCount());
+  bench::visitEveryBlock(graph, [&table](const VNBlock& block) { table.emplace(&block, &block); });
   for (auto _ : state) {
     std::size_t found = 0;
-    visitEveryBlock(generated.model->blocks(), [&](const VNBlock& block) {
-      found += table.count(&block) + (bench::isRootPort(block) || block.definesOrCallsFunction());
+    bench::visitEveryBlock(graph, [&](const VNBlock& block) {
+      found +=
+          table.contains(&block) + (bench::isRootPort(block) || block.definesOrCallsFunction());
     });
     benchmark::DoNotOptimize(found);
   }
@@ -159,26 +144,38 @@ void BM_CompileTimeResync(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// What the first pass cannot do without: a visit of every task and, per task, one allocation of a
-// periodic function's size and one hash insert.
-void BM_CompileTimeSyncFloor(benchmark::State& state) {
+// What the first pass cannot do without: a visit of every task and, per task, a record of a
+// periodic function's size in a reserved table.
+template <bench::Records kRecords>
+void timeCompileTimeSyncFloor(benchmark::State& state) {
   const bench::GeneratedModel generated = compiledModel(sizeOf(state));
-  const vntp::Task& root = generated.model->getCompBd()->taskConnectivityGraph().getRootTask();
-  bench::timeFloor<bench::RecordTable<vntp::Task>>(
-      state, [&root](bench::RecordTable<vntp::Task>& table) {
-        for (const vntp::Task* task : root.getChildren())
-          bench::keepRecord(table, *task, sizeof(codemapping_cpp::PeriodicFunctionMapping));
-      });
+  const std::vector<const vntp::Task*>& tasks =
+      generated.model->getCompBd()->taskConnectivityGraph().getRootTask().getChildren();
+  using Records = bench::RecordKeeper<sizeof(codemapping_cpp::PeriodicFunctionMapping), kRecords>;
+  bench::timeFloor<Records>(state, [&tasks](Records& records) {
+    records.reserve(tasks.size());
+    for (const vntp::Task* task : tasks) records.keep(task);
+  });
+}
+
+void BM_CompileTimeSyncTableFloor(benchmark::State& state) {
+  timeCompileTimeSyncFloor<bench::Records::Allocated>(state);
+}
+
+void BM_CompileTimeSyncArenaFloor(benchmark::State& state) {
+  timeCompileTimeSyncFloor<bench::Records::Arena>(state);
 }
 
 BENCHMARK(BM_FirstSync)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstSyncFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSyncTableFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSyncArenaFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Resync)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResyncFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapEveryPortOneByOne)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileTimeSync)->Apply(rateCounts);
 BENCHMARK(BM_CompileTimeSyncKeepingUpdates)->Apply(rateCounts);
 BENCHMARK(BM_CompileTimeResync)->Apply(rateCounts);
-BENCHMARK(BM_CompileTimeSyncFloor)->Apply(rateCounts);
+BENCHMARK(BM_CompileTimeSyncTableFloor)->Apply(rateCounts);
+BENCHMARK(BM_CompileTimeSyncArenaFloor)->Apply(rateCounts);
 
 }  // namespace

@@ -28,18 +28,31 @@ struct Row {
   std::string added = "";          // what an added line may match besides; "" for nothing more
 };
 
+// "  // " for a comment line, else "".
+std::string commentStart(const std::string& line) {
+  const std::size_t text = line.find_first_not_of(' ');
+  return text != std::string::npos && line.compare(text, 3, "// ") == 0 ? line.substr(0, text + 3)
+                                                                        : std::string();
+}
+
 // The logical lines of a text: a line that ends in "," goes on in the next, whose indent goes,
-// so that a change that wraps a list otherwise is no change of its own.
+// and a comment goes on in the comment lines below it, so that a change that wraps a list or a
+// comment otherwise is no change of its own.
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   bool continues = false;
+  std::string comment;
   for (std::string line; std::getline(in, line);) {
+    const std::string start = commentStart(line);
     if (continues)
       lines.back() += " " + line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    else if (!start.empty() && start == comment)
+      lines.back() += " " + line.substr(start.size());
     else
       lines.push_back(line);
     continues = line.ends_with(",");
+    comment = start;
   }
   return lines;
 }
@@ -153,6 +166,11 @@ TEST_F(GenerateTable, EntryPointsAreNamedByTheirCodeFunctionNames) {
                "set OutputFunctionMappings(1).Prototype run\n",
                {"  void run();", "void table::run() {", "virtual void runHook("},
                "run|output"},
+           Row{"OutputFunctionMappings(1).Prototype, a name after $",
+               "",
+               "set OutputFunctionMappings(1).Prototype '$run'\n",
+               {"  void table_run();", "virtual void table_runHook("},
+               "run|output"},
            Row{"UpdateFunctionMappings(1).Prototype",
                "",
                "set UpdateFunctionMappings(1).Prototype advance\n",
@@ -197,6 +215,11 @@ TEST_F(GenerateTable, AStepPrototypeTakesItsPortsAsItsArgumentsSay) {
                "set OutputFunctionMappings(1).Prototype 'run(const *Speed, * const Torque)'\n",
                {"  void run(const double* Speed, double* const Torque);"},
                ports},
+           Row{"Prototype: a const pointer to const",
+               "",
+               "set OutputFunctionMappings(1).Prototype 'run(const * const Speed, *Torque)'\n",
+               {"  void run(const double* const Speed, double* Torque);"},
+               ports},
            Row{"Prototype: references",
                "",
                "set OutputFunctionMappings(1).Prototype 'run(const &Speed, &Torque)'\n",
@@ -229,7 +252,7 @@ TEST_F(GenerateTable, DataDefaultsDecideMembersAndAccessMethods) {
                 "modelParameterArguments);",
                 "    : inports_(&inports), modelParameterArguments_(modelParameterArguments) {}",
                 "outputHook((*inports_).Speed"},
-               "nports|table\\(|\\*inports_|^    : "},
+               "nports|table\\(|\\*inports_|^    : |the values of|the storage of"},
            Row{"ExternalOutportsMemberVisibility",
                "",
                "set DefaultsMapping.ExternalOutportsMemberVisibility protected\n",
@@ -244,7 +267,7 @@ TEST_F(GenerateTable, DataDefaultsDecideMembersAndAccessMethods) {
                "",
                "call DefaultsMapping.setPropertyKind Outports 'External pointer'\n",
                {"  Outports* outports_;", "Outports& outports"},
-               "utports|table\\(|\\*outports_|^    : "},
+               "utports|table\\(|\\*outports_|^    : |the values of|the storage of"},
            Row{"ModelParameterArgumentsVisibility",
                "",
                "set DefaultsMapping.ModelParameterArgumentsVisibility private\n",
@@ -278,7 +301,7 @@ TEST_F(GenerateTable, DataDefaultsDecideMembersAndAccessMethods) {
                "",
                "call DefaultsMapping.setPropertyKind Parameters 'External pointer'\n",
                {"  Parameters* parameters_;", "Parameters& parameters"},
-               parameters + "|table\\(|\\*parameters_|^    : "},
+               parameters + "|table\\(|\\*parameters_|^    : |the values of|the storage of"},
            Row{"InternalMemberVisibility",
                "",
                "set DefaultsMapping.InternalMemberVisibility protected\n",
@@ -294,7 +317,8 @@ TEST_F(GenerateTable, DataDefaultsDecideMembersAndAccessMethods) {
                "",
                "call DefaultsMapping.setPropertyKind InternalData 'External pointer'\n",
                {"  InternalData* internalData_;", "InternalData& internalData"},
-               "nternalData|internal data|table\\(|\\*internalData_|^    : "},
+               "nternalData|internal data|table\\(|\\*internalData_|^    : |the values of|the "
+               "storage of"},
        })
     check(row);
 }

@@ -19,7 +19,9 @@ namespace {
 using vantor_cli_test::CliRun;
 using vantor_cli_test::example;
 using vantor_cli_test::readFile;
+using vantor_cli_test::runShell;
 using vantor_cli_test::vantor;
+using vantor_cli_test::vantorCommand;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -243,6 +245,26 @@ TEST_F(CliTest, ExitCodesTellUsageFromDiagnostics) {
   }
   EXPECT_FALSE(std::filesystem::exists(scratch.file("unparented.json")))
       << "a refused edit writes nothing";
+}
+
+// A command whose output cannot be written fails, whether the process frees its model before it
+// exits (as the test runs ask) or leaves that to the system (as users run it); one that can
+// write prints the same either way.
+TEST_F(CliTest, AnOutputThatCannotBeWrittenFailsTheCommand) {
+  const std::string model = example("controller.model.json");
+  for (const char* process : {"", "env -u VANTOR_TEAR_DOWN_AT_EXIT "}) {
+    for (const std::string& arguments : {"show " + model, "save " + model + " -o -"}) {
+      const std::string command = process + vantorCommand() + " " + arguments;
+      const CliRun full = runShell(command + " 2>&1 >/dev/full");
+      EXPECT_EQ(full.exitCode, 1) << command << "\n" << full.out;
+      EXPECT_NE(full.out.find("vantor: cannot write standard output"), std::string::npos)
+          << command << "\n"
+          << full.out;
+      const CliRun written = runShell(command + " 2>&1");
+      EXPECT_EQ(written.exitCode, 0) << command << "\n" << written.out;
+      EXPECT_EQ(written.out, vantor(arguments).out) << command;
+    }
+  }
 }
 
 // The names of the root blocks of a model file.

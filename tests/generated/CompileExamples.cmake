@@ -2,9 +2,11 @@
 # compiler in one invocation, warnings as errors, then links it into one shared library that may
 # leave nothing undefined. The examples that are fixtures of a validation failure must fail and
 # name their problems instead.
-#   cmake -DVANTOR=... -DEXAMPLES=... -DWORK=... -DCXX=g++ -DCC=gcc -DIDLC=idlc -P CompileExamples.cmake
+# Besides, the script variants.vantor generates the settings the examples do not hold.
+#   cmake -DVANTOR=... -DEXAMPLES=... -DTESTS=... -DWORK=... -DCXX=g++ -DCC=gcc -DIDLC=idlc
+#         -P CompileExamples.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(variable VANTOR EXAMPLES WORK CXX CC IDLC)
+foreach(variable VANTOR EXAMPLES TESTS WORK CXX CC IDLC)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "CompileExamples.cmake needs -D${variable}=...")
   endif()
@@ -37,6 +39,15 @@ foreach(model ${models})
   file(GLOB generated ${WORK}/${folder}/*.cpp)
   list(APPEND sources ${generated})
 endforeach()
+
+configure_file(${TESTS}/variants.vantor.in ${WORK}/variants.vantor @ONLY)
+execute_process(COMMAND ${VANTOR} run ${WORK}/variants.vantor WORKING_DIRECTORY ${WORK}
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "variants.vantor failed (${result}):\n${out}${err}")
+endif()
+file(GLOB generated ${WORK}/variants/*.cpp ${WORK}/outer/*.cpp)
+list(APPEND sources ${generated})
 
 function(run)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK}/objects

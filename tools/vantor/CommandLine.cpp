@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -130,6 +134,60 @@ void showProgressIfAsked(const GlobalOptions& globals) {
   showProgress(std::cerr, std::chrono::milliseconds(after && *after ? std::atoi(after) : 1000));
 }
 
+// Whether the process frees what it made before it exits: the test runs ask for it with
+// VANTOR_TEAR_DOWN_AT_EXIT (their valgrind runs check for leaks), and a sanitizer build, whose
+// leak check runs at exit, always does. Otherwise the system takes the whole process back at
+// once, far quicker than a large model is freed object by object.
+bool tearsDownAtExit() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  const char* asked = std::getenv("VANTOR_TEAR_DOWN_AT_EXIT");
+  return asked && *asked && std::string_view(asked) != "0";
+}
+
+// The exit code once the progress is hidden and standard output and standard error are
+// flushed: a write to either that failed, now or before, fails a command that succeeded;
+// standard error tells when it was standard output.
+int finishedExitCode(int code) {
+  hideProgress();
+  std::cout.flush();
+  errno = 0;
+  const bool flushedNow = std::fflush(stdout) == 0;
+  const int reason = flushedNow ? 0 : errno;
+  bool failed = !flushedNow || std::ferror(stdout) || !std::cout;
+  if (failed)
+    std::cerr << "vantor: cannot write standard output"
+              << (reason ? std::string(": ") + std::strerror(reason) : std::string()) << "\n";
+  std::cerr.flush();
+  failed = std::fflush(stderr) != 0 || std::ferror(stderr) || !std::cerr || failed;
+  return failed && code == 0 ? kExitDiagnostic : code;
+}
+
+// Runs `work` and answers the exit code: 0, or its failure's, which it reports.
+int exitCodeOf(const std::function<void()>& work) {
+  try {
+    work();
+    return 0;
+  } catch (...) {
+    const Failure failure = currentFailure();
+    printWarnings();
+    std::cerr << "vantor: " << failure.what() << "\n";
+    return failure.exitCode();
+  }
+}
+
+// Ends the process here, with everything it made still standing, unless it is to tear it down;
+// then it answers the code.
+int exitUnlessTearingDown(int code) {
+  if (!tearsDownAtExit()) std::_Exit(finishedExitCode(code));
+  return code;
+}
+
 int run(const CommandRegistry& commands, int argc, char** argv) {
   Parser parser;
   declareCommands(commands, parser);
@@ -146,14 +204,15 @@ int run(const CommandRegistry& commands, int argc, char** argv) {
   showProgressIfAsked(parser.globals);
   Session session(parser.globals);
   if (writesModelToStandardOutput(*chosen->parser)) session.giveStandardOutputToTheModel();
-  try {
-    if (chosen->command->takesModelArgument()) session.load(chosen->model);
-    chosen->action(session);
-  } catch (const UsageError& error) {
-    throw UsageError(usageText(chosen->command->name, error.what()));
-  }
-  printWarnings();
-  return 0;
+  return exitUnlessTearingDown(exitCodeOf([&] {
+    try {
+      if (chosen->command->takesModelArgument()) session.load(chosen->model);
+      chosen->action(session);
+    } catch (const UsageError& error) {
+      throw UsageError(usageText(chosen->command->name, error.what()));
+    }
+    printWarnings();
+  }));
 }
 
 // A diagnostic with what the command line can add: the nearest allowed value, the option that
@@ -196,17 +255,9 @@ Failure currentFailure() {
 
 int runCommandLine(const CommandRegistry& commands, int argc, char** argv) {
   checkEventsStrictlyIfAsked();
-  int exitCode = 0;
-  try {
-    exitCode = run(commands, argc, argv);
-  } catch (...) {
-    const Failure failure = currentFailure();
-    printWarnings();
-    std::cerr << "vantor: " << failure.what() << "\n";
-    exitCode = failure.exitCode();
-  }
-  hideProgress();
-  return exitCode;
+  int code = 0;
+  const int failure = exitCodeOf([&] { code = run(commands, argc, argv); });
+  return finishedExitCode(failure != 0 ? failure : code);
 }
 
 }  // namespace vantor_cli

@@ -44,7 +44,7 @@ struct GeneratedClass {
 };
 
 // What a generation gives: the files in memory, or the problems that stopped it.
-struct Generation {
+struct VANTOR_API Generation {
   // In writing order: each class's header and source, the referencing classes first, then the
   // DDS message type's IDL when a class has DDS ports. Empty when there are problems.
   std::vector<GeneratedFile> files;

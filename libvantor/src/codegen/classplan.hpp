@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "vantor/codespecifications.hpp"
+
 class VNBlock;
 class VNRootBD;
 namespace vn::mi {
@@ -17,26 +19,11 @@ class Handle;
 
 namespace vn::codegen::detail {
 
-// The data categories of CppModelElementType, in its order.
-enum class Category : std::int32_t {
-  Inports = 0,
-  Outports = 1,
-  ModelParameterArguments = 2,
-  Parameters = 3,
-  InternalData = 4,
-};
+// The host's enumerations of the data defaults: the data categories, in CppModelElementType's
+// order, and the settings of each.
+using namespace CodeSpecifications;
+using Category = CppModelElementType;
 inline constexpr std::size_t kCategoryCount = 5;
-
-// CppMemberVisibility, CppAccessMethods and CppDataPropertyKind, as the host numbers them.
-enum class Visibility : std::int32_t { Public = 0, Protected = 1, Private = 2, None = 3 };
-enum class Access : std::int32_t {
-  None = 0,
-  GetAndSet = 1,
-  Method = 2,
-  InlinedMethod = 3,
-  StructureBased = 4,
-  InlinedStructureBased = 5,
-};
 
 // What the data of a direction needs: an inport is set by the caller, an outport read.
 enum class Direction { In, Out, Both };
@@ -54,8 +41,8 @@ struct Datum {
 
 struct CategoryPlan {
   Category category = Category::Inports;
-  Visibility visibility = Visibility::Private;
-  Access access = Access::None;
+  CppMemberVisibility visibility = CppMemberVisibility_Private;
+  CppAccessMethods access = CppAccessMethods_None;
   bool externalPointer = false;
   std::vector<Datum> data;
   std::string typeName;  // "Inports", ...
@@ -66,7 +53,8 @@ struct CategoryPlan {
   std::vector<std::pair<std::string, std::string>> datumAccess;
   std::string structGetter, structSetter;
   bool inlinesAccess() const {
-    return access == Access::InlinedMethod || access == Access::InlinedStructureBased;
+    return access == CppAccessMethods_InlinedMethod ||
+           access == CppAccessMethods_InlinedStructureBasedMethod;
   }
 
   bool exists() const { return !data.empty(); }
@@ -74,7 +62,7 @@ struct CategoryPlan {
   // parameter arguments that no caller sees.
   bool isConstructorArgument() const { return exists() && (externalPointer || isConstant()); }
   bool isConstant() const {
-    return category == Category::ModelParameterArguments && visibility == Visibility::None;
+    return category == Category::ModelParameterArguments && visibility == CppMemberVisibility_None;
   }
   // The expression that reaches the category's structure: "inports_" or "(*inports_)".
   std::string structure() const { return externalPointer ? "(*" + member + ")" : member; }
@@ -144,7 +132,7 @@ struct EntryPlan {
   std::string name;         // of the method
   std::string hook;
   std::string description;  // what it is, for the comment above it
-  Visibility visibility = Visibility::Public;
+  CppMemberVisibility visibility = CppMemberVisibility_Public;
   std::vector<ParameterPlan> parameters;
   std::string returned;  // the name of the returned value; "" for void
   std::vector<HookArgument> hookArguments;

@@ -172,11 +172,11 @@ class ClassPlanner {
     const std::string accessPath = memberPath(path, info.accessProperty);
     if (const auto value = reader_.value(defaults, info.accessProperty, accessPath))
       if (const auto access = enumValue(*value, "CppAccessMethods", accessPath))
-        category.access = static_cast<Access>(*access);
+        category.access = static_cast<CppAccessMethods>(*access);
     const std::string visibilityPath = memberPath(path, info.visibilityProperty);
     if (const auto value = reader_.value(defaults, info.visibilityProperty, visibilityPath))
       if (const auto visibility = enumValue(*value, "CppMemberVisibility", visibilityPath))
-        category.visibility = static_cast<Visibility>(*visibility);
+        category.visibility = static_cast<CppMemberVisibility>(*visibility);
     const std::string kindPath = memberPath(path, "getDataProperty");
     const qvArray type = obex::enumToM(std::string(kEnumPackage) + "CppModelElementType",
                                        static_cast<std::int32_t>(category.category));
@@ -528,14 +528,14 @@ class ClassPlanner {
     addFunctionArguments(entry, block, *prototype, at);
   }
 
-  static Visibility visibilityOfFunction(const VNBlock& block) {
+  static CppMemberVisibility visibilityOfFunction(const VNBlock& block) {
     switch (block.spec().functionVisibility) {
       case VN_FUNCTION_EXPORTED:
-        return Visibility::Public;
+        return CppMemberVisibility_Public;
       case VN_FUNCTION_SCOPED:
-        return Visibility::Private;
+        return CppMemberVisibility_Private;
       default:
-        return Visibility::Protected;
+        return CppMemberVisibility_Protected;
     }
   }
 
@@ -776,12 +776,14 @@ class ClassPlanner {
   }
 
   void planAccess(ClassScope& scope, CategoryPlan& category) {
-    if (category.visibility == Visibility::None || category.access == Access::None) return;
-    const bool both = category.access == Access::GetAndSet || category.direction == Direction::Both;
+    if (category.visibility == CppMemberVisibility_None || category.access == CppAccessMethods_None)
+      return;
+    const bool both = category.access == CppAccessMethods_GetAndSetMethods ||
+                      category.direction == Direction::Both;
     const bool getter = both || category.direction == Direction::Out;
     const bool setter = both || category.direction == Direction::In;
-    const bool whole = category.access == Access::StructureBased ||
-                       category.access == Access::InlinedStructureBased;
+    const bool whole = category.access == CppAccessMethods_StructureBasedMethod ||
+                       category.access == CppAccessMethods_InlinedStructureBasedMethod;
     const std::string what = "an access method of the " + category.words;
     auto declare = [&](bool wanted, const std::string& name) {
       if (!wanted) return std::string();
@@ -966,12 +968,17 @@ class ClassPlanner {
     for (const CategoryPlan& category : plan_->categories) {
       if (!category.isConstructorArgument()) continue;
       const std::string type = (category.isConstant() ? "const " : "") + category.typeName + "&";
-      plan_->constructorParameters.push_back({type, infoOf(category.category).hookName});
+      plan_->constructorParameters.push_back(
+          {type, infoOf(category.category).hookName,
+           (category.externalPointer ? "the storage of the " : "the values of the ") +
+               category.words});
     }
     for (const InstancePlan& instance : plan_->instances)
       for (const ConstructorParameter& parameter : instance.referenced->constructorParameters)
         plan_->constructorParameters.push_back(
-            {qualified(*instance.referenced, parameter.type), instance.member + parameter.name});
+            {qualified(*instance.referenced, parameter.type), instance.member + parameter.name,
+             parameter.description + " of the model reference " +
+                 commentText(utf8(instance.block->getFullPath()))});
   }
 
   // A referenced class's type as this class names it: "leaf::Parameters&" -> "::leaf::Parameters&".
