@@ -24,6 +24,13 @@ struct ByAddress {
   }
 };
 
+// Keys in runs of eight neighbours, as the host's per-block table enters blocks by handle.
+struct InRunsOfEight {
+  std::uint64_t operator()(const void* key) const {
+    return vn::runsOfEight(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)));
+  }
+};
+
 template <class Table>
 class AddressTableTest : public ::testing::Test {
  protected:
@@ -68,6 +75,7 @@ class AddressTableTest : public ::testing::Test {
 
 using Tables =
     ::testing::Types<vn::AddressTable<std::size_t>, vn::AddressTable<std::size_t, AtTheLastCell>,
+                     vn::AddressTable<std::size_t, InRunsOfEight>,
                      vn::AddressTable<std::size_t, ByAddress>>;
 TYPED_TEST_SUITE(AddressTableTest, Tables);
 
@@ -146,6 +154,14 @@ TEST(AddressTable, ProbesReachAcrossTheEndOfTheArrayUnlessAHoleLiesBetween) {
   for (const Case& c : cases)
     EXPECT_EQ(vn::probeReaches(c.from, c.hole, c.at), c.reaches)
         << "from " << c.from << " hole " << c.hole << " at " << c.at;
+}
+
+TEST(AddressTable, NumbersInARunOfEightStartTheirProbesSideBySide) {
+  for (const std::uint64_t run : {0ULL, 1ULL, 12345ULL}) {
+    const std::uint64_t first = vn::runsOfEight(8 * run);
+    for (std::uint64_t i = 1; i < 8; ++i) EXPECT_EQ(vn::runsOfEight(8 * run + i), first + i);
+  }
+  EXPECT_NE(vn::runsOfEight(8) >> 3, vn::runsOfEight(16) >> 3) << "runs are spread apart";
 }
 
 }  // namespace

@@ -12,19 +12,14 @@
 namespace vn {
 namespace {
 
-// Where a block's probe starts, from its handle. Handles are given in the order blocks are
-// made: each run of eight handles has neighbouring cells, so that a pass over a model in its
-// order enters a few blocks per cache line; the runs are spread over the table, so that no
-// long run of taken cells forms.
+// Where a block's probe starts, from its handle: handles are given in the order blocks are
+// made, so that a pass over a model in its order enters neighbouring cells.
 struct BlockOrder {
   std::uint64_t operator()(const void* block) const {
     const double handle = static_cast<const VNBlock*>(block)->getHandle();
     constexpr double kLargest = 9.0e18;  // below 2^63: the conversion is defined
     if (!(handle >= 0 && handle < kLargest)) return AddressBits()(block);
-    constexpr unsigned kRunBits = 3;
-    const auto number = static_cast<std::uint64_t>(handle);
-    const std::uint64_t run = number >> kRunBits;
-    return (mixBits(run) << kRunBits) | (number & ((1U << kRunBits) - 1));
+    return runsOfEight(static_cast<std::uint64_t>(handle));
   }
 };
 

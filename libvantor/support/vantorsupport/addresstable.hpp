@@ -24,6 +24,14 @@ inline bool probeReaches(std::size_t from, std::size_t hole, std::size_t at) {
   return from <= at ? !(from <= hole && hole < at) : (at < hole && hole < from);
 }
 
+// Where keys numbered in the order they come start their probe: each run of eight numbers has
+// neighbouring cells, so that keys entered in their order share cache lines; the runs are spread
+// over the table, so that no long run of taken cells forms.
+inline std::uint64_t runsOfEight(std::uint64_t number) {
+  constexpr unsigned kRunBits = 3;
+  return (mixBits(number >> kRunBits) << kRunBits) | (number & ((1U << kRunBits) - 1));
+}
+
 struct AddressBits {
   std::uint64_t operator()(const void* key) const {
     return mixBits(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)));
