@@ -110,7 +110,12 @@ TEST_F(ListChangesTest, EveryEntryThatEntersOrLeavesIsToldAndNothingElse) {
       {"a refused append", [&] { EXPECT_ANY_THROW(working.append(add(u"held by the mapping"))); },
        0},
       {"a rename", [&] { a->setVantorEntryPointFunctionName(u"renamed"); }, 0},
-      {"a take-out", [&] { taken = working.takeOut(a); }, 1},
+      {"a take-out",
+       [&] {
+         EXPECT_EQ(a->getParentMapping(), nullptr) << "a working list sets no parent";
+         taken = working.takeOut(a);
+       },
+       1},
       {"a take-out of what is not listed", [&] { EXPECT_EQ(working.takeOut(a), nullptr); }, 0},
       {"a rebuild of an empty list",
        [&] {
@@ -133,7 +138,6 @@ TEST_F(ListChangesTest, EveryEntryThatEntersOrLeavesIsToldAndNothingElse) {
     step.apply();
     EXPECT_EQ(changes, step.told) << step.what;
   }
-  EXPECT_EQ(a->getParentMapping(), nullptr) << "a working list sets no parent";
   EXPECT_TRUE(working.empty());
 }
 
