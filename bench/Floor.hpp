@@ -12,8 +12,8 @@
 #include <memory>
 #include <new>
 
-#include <vantor/addresstable.hpp>
 #include <vantor/model.hpp>
+#include <vantorsupport/addresstable.hpp>
 
 #include "BlockWalk.hpp"
 #include "ModelGenerator.hpp"

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include <vantor/addresstable.hpp>
 #include <vantor/compiledmodel.hpp>
 #include <vantor/model.hpp>
+#include <vantorsupport/addresstable.hpp>
 
 #include "Floor.hpp"
 #include "HeapMeter.hpp"
