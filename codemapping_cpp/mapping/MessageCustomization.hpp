@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <utility>
 
@@ -16,6 +15,16 @@ namespace codemapping_cpp {
 class CODEMAPPING_API MessageCustomization : public vn::mi::Handle {
  public:
   MessageCustomization() = default;
+  // Whom a customisation tells of every change of its fields: the port mapping that holds it,
+  // which tells its model mapping.
+  class Holder {
+   public:
+    virtual void customizationChanged() const = 0;
+
+   protected:
+    ~Holder() = default;
+  };
+
   // A copy has the same fields and tells no one of its changes.
   MessageCustomization(const MessageCustomization& other)
       : vn::mi::Handle(other), keptChecksumStr_(other.keptChecksumStr_) {}
@@ -39,16 +48,16 @@ class CODEMAPPING_API MessageCustomization : public vn::mi::Handle {
     if (keptChecksumStr_.empty()) keepChecksumStr();
     return keptChecksumStr_;
   }
-  // Tells `changed` of every change of a field from now on (none: no one): the port mapping
-  // that holds the customisation tells its model mapping.
-  void tellChangesTo(std::function<void()> changed) { changed_ = std::move(changed); }
+  // Tells `holder` of every change of a field from now on (null: no one). A holder takes itself
+  // back before it lets the customisation go, and before it goes.
+  void heldBy(const Holder* holder) { holder_ = holder; }
 
  protected:
   // Every change of a field drops the kept text; a copy keeps the source's, as it has the same
   // fields.
   void dropKeptChecksumStr() {
     keptChecksumStr_.clear();
-    if (changed_) changed_();
+    if (holder_) holder_->customizationChanged();
   }
   // Stores a value other than the field's; an equal one changes nothing.
   template <class T>
@@ -66,7 +75,7 @@ class CODEMAPPING_API MessageCustomization : public vn::mi::Handle {
 
   // Empty until built: no checksum text is empty, as each has its separators.
   mutable std::string keptChecksumStr_;
-  std::function<void()> changed_;
+  const Holder* holder_ = nullptr;
 };
 
 }  // namespace codemapping_cpp

@@ -96,7 +96,13 @@ template <class P>
 MessagePortMapping<P>::MessagePortMapping(const MessagePortMapping& other)
     : BlockMapping(other), kind_(other.kind_) {
   if (other.customization_) customization_ = vn::mi::adoptCppOwned(other.customization_->Copy());
-  watchCustomization();
+  if (customization_) customization_->heldBy(this);
+}
+
+// Whoever else still shares the customisation finds it held by no one.
+template <class P>
+MessagePortMapping<P>::~MessagePortMapping() {
+  if (customization_) customization_->heldBy(nullptr);
 }
 
 template <class P>
@@ -178,22 +184,14 @@ void MessagePortMapping<P>::resetCustomization(MessageCustomizationKind kind) {
 
 template <class P>
 void MessagePortMapping<P>::hold(std::shared_ptr<MessageCustomization> customization) {
-  if (customization_) customization_->tellChangesTo({});
+  if (customization_) customization_->heldBy(nullptr);
   customization_ = std::move(customization);
-  watchCustomization();
-  offeredTextChanged();
+  if (customization_) customization_->heldBy(this);
+  customizationChanged();
 }
 
 template <class P>
-void MessagePortMapping<P>::watchCustomization() {
-  if (!customization_) return;
-  customization_->tellChangesTo([port = vn::mi::WeakRef<MessagePortMapping>(this)] {
-    if (const MessagePortMapping* alive = port.get()) alive->offeredTextChanged();
-  });
-}
-
-template <class P>
-void MessagePortMapping<P>::offeredTextChanged() const {
+void MessagePortMapping<P>::customizationChanged() const {
   if (CppModelMapping* parent = getParentMapping()) parent->offeredTextsChanged();
 }
 

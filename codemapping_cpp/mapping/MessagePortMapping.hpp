@@ -31,12 +31,13 @@ struct MessagePortTraits<Outport> {
 // The mapping of a root Inport (that emits no function calls) or a root Outport: whether its
 // messages are customised as a POSIX queue or a DDS reader or writer, and the customisation.
 template <class P>
-class CODEMAPPING_API MessagePortMapping final : public BlockMapping {
+class CODEMAPPING_API MessagePortMapping final : public BlockMapping,
+                                                 private MessageCustomization::Holder {
  public:
   MessagePortMapping() = default;
   // The copy has a customisation of its own, equal to the source's.
   MessagePortMapping(const MessagePortMapping& other);
-  ~MessagePortMapping() override = default;
+  ~MessagePortMapping() override;
 
   static constexpr const auto& kScriptName = MessagePortTraits<P>::kScriptName;
   static vn::mi::HandleClass& getObexClass();
@@ -70,9 +71,8 @@ class CODEMAPPING_API MessagePortMapping final : public BlockMapping {
   // Holds `customization` in place of the one before, told of its changes; the model mapping
   // is told that the port's checksum text changed.
   void hold(std::shared_ptr<MessageCustomization> customization);
-  // Has the held customisation tell this port of its changes, for as long as the port lives.
-  void watchCustomization();
-  void offeredTextChanged() const;
+  // The port's checksum text changed: its model mapping is told.
+  void customizationChanged() const override;
 
   std::shared_ptr<MessageCustomization> customization_;
   MessageCustomizationKind kind_ = MessageCustomizationKind_NONE;
