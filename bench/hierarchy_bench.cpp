@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <vantor/compiledmodel.hpp>
 #include <vantor/modelfile.hpp>
@@ -82,7 +83,25 @@ void timeCompile(benchmark::State& state, Shape shape) {
   state.SetComplexityN(state.range(0));
 }
 
+// Once compiled, each model of the hierarchy asks for its compiled form while it is current, as
+// the code generator and the mapping's compile-time passes do.
+void timeCurrentForms(benchmark::State& state, Shape shape) {
+  const HierarchyFiles files(shape, static_cast<int>(state.range(0)));
+  const std::unique_ptr<VNRootBD> top = vn::loadModelFile(files.top());
+  const std::vector<VNRootBD*> models = vn::compile(*top)->getHierarchy();
+  for (auto _ : state) {
+    state.PauseTiming();
+    vn::compile(*top);
+    state.ResumeTiming();
+    for (const VNRootBD* model : models) benchmark::DoNotOptimize(model->getCompBd());
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 void BM_LoadReferenceChain(benchmark::State& state) { timeLoad(state, Shape::Chain); }
+void BM_CurrentFormsOfReferenceChain(benchmark::State& state) {
+  timeCurrentForms(state, Shape::Chain);
+}
 void BM_CompileReferenceChain(benchmark::State& state) { timeCompile(state, Shape::Chain); }
 void BM_LoadWideHierarchy(benchmark::State& state) { timeLoad(state, Shape::Wide); }
 void BM_CompileWideHierarchy(benchmark::State& state) { timeCompile(state, Shape::Wide); }
@@ -100,6 +119,7 @@ void hierarchyWidths(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_LoadReferenceChain)->Apply(chainLengths);
 BENCHMARK(BM_CompileReferenceChain)->Apply(chainLengths);
+BENCHMARK(BM_CurrentFormsOfReferenceChain)->Apply(chainLengths);
 BENCHMARK(BM_LoadWideHierarchy)->Apply(hierarchyWidths);
 BENCHMARK(BM_CompileWideHierarchy)->Apply(hierarchyWidths);
 

@@ -3,6 +3,7 @@
 // The compiled form of a model: what the compile step makes of its sample times, partitions,
 // reset events, functions and model references. It is built once, with its indexes, and never
 // changes; docs/compiled-model.md describes it.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -300,9 +301,12 @@ class VANTOR_API VNCompBD {
   // their compiled forms hold them: each compiled form of a hierarchy shares those of the models
   // below it, rather than a list of the whole hierarchy of its own.
   struct Revision {
-    double model;  // its handle
-    std::uint64_t revision;
+    double model = 0;  // its handle
+    std::uint64_t revision = 0;
     std::vector<std::shared_ptr<const Revision>> referenced;  // in the order first referenced
+    // The structure epoch at which this model and every model below it were last found as at the
+    // compile, so that the models of a hierarchy that each ask are not each walked again.
+    mutable std::atomic<std::uint64_t> currentAt{0};
   };
   explicit VNCompBD(Parts parts);
   ~VNCompBD();

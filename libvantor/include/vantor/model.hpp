@@ -359,6 +359,9 @@ class VANTOR_API VNRootBD {
   // events and references, so that indexes over the model and its compiled form know when
   // they are out of date.
   std::uint64_t getStructureRevision() const { return structureRevision_; }
+  // Counts every such change of any model of the process, and every model that goes: what was
+  // found current at one count stays current while the count stays.
+  static std::uint64_t getStructureEpoch();
   // How many blocks the model has, at every depth.
   std::size_t blockCount() const { return sids_.size(); }
 

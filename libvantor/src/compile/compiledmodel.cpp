@@ -182,11 +182,29 @@ bool visitRevisions(const VNCompBD::Revision& top, Visit visit) {
 }  // namespace
 
 bool VNCompBD::isCurrent() const {
-  // A model is looked at only after every model that references it, so none has gone.
-  return visitRevisions(*revision_, [](const Revision& entry) {
-    const VNRootBD* model = Handle2RootBD(entry.model);
-    return model && model->getStructureRevision() == entry.revision;
-  });
+  // Depth first, each model before those it references; a revision found current at this epoch
+  // is so with everything below it, and one is marked so once everything below it is.
+  const std::uint64_t epoch = VNRootBD::getStructureEpoch();
+  std::vector<std::pair<const Revision*, std::size_t>> pending = {{revision_.get(), 0}};
+  while (!pending.empty()) {
+    const auto [entry, next] = pending.back();
+    if (next == 0) {
+      if (entry->currentAt.load(std::memory_order_relaxed) == epoch) {
+        pending.pop_back();
+        continue;
+      }
+      const VNRootBD* model = Handle2RootBD(entry->model);
+      if (!model || model->getStructureRevision() != entry->revision) return false;
+    }
+    if (next < entry->referenced.size()) {
+      ++pending.back().second;
+      pending.emplace_back(entry->referenced[next].get(), 0);
+      continue;
+    }
+    entry->currentAt.store(epoch, std::memory_order_relaxed);
+    pending.pop_back();
+  }
+  return true;
 }
 
 std::vector<VNRootBD*> VNCompBD::getHierarchy() const {

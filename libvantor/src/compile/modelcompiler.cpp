@@ -98,8 +98,9 @@ std::vector<VNRootBD*> ModelCompiler::hierarchyOf(VNRootBD& top) {
 
 std::shared_ptr<const VNCompBD::Revision> ModelCompiler::revisionOf(const VNRootBD& model,
                                                                     const CompiledForms& done) {
-  auto revision = std::make_shared<VNCompBD::Revision>(
-      VNCompBD::Revision{model.getHandle(), model.getStructureRevision(), {}});
+  auto revision = std::make_shared<VNCompBD::Revision>();
+  revision->model = model.getHandle();
+  revision->revision = model.getStructureRevision();
   std::unordered_set<const VNCompBD::Revision*> listed;
   for (const auto& [handle, block] : model.modelReferences_) {
     const auto form = done.find(block->getReferencedModel());

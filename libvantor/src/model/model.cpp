@@ -1,6 +1,7 @@
 #include "vantor/model.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <unordered_map>
@@ -81,6 +82,9 @@ HandleRegistry& handles() {
 }
 
 double newHandle() { return handles().lastHandle += 1.0; }
+
+// From 1: 0 is the count at which nothing was ever found current.
+std::atomic<std::uint64_t> structureEpoch{1};
 
 [[noreturn]] void raise(const char* key, std::vector<std::string> args) {
   vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create("vantor:model", key, std::move(args)));
@@ -289,8 +293,7 @@ void VNBlock::setName(std::u16string name) {
   names.erase(names.find(VNRootBD::GraphName{parent_, spec_.name}));
   spec_.name = std::move(name);
   names.emplace(VNRootBD::GraphName{parent_, spec_.name}, this);
-  ++root_.structureRevision_;
-  root_.setDirty();
+  root_.changeStructure();
 }
 
 VNBlock* VNRootBD::findBlockBySID(std::string_view sid) const {
@@ -401,6 +404,7 @@ VNRootBD::~VNRootBD() {
   VNBlock::destroyGraph(blocks_);
   auto& registry = handles();
   registry.models.erase(handle_);
+  structureEpoch.fetch_add(1, std::memory_order_relaxed);  // compiled forms that name it are stale
   const auto [first, last] = registry.modelsByName.equal_range(name_);
   registry.modelsByName.erase(
       std::find_if(first, last, [this](const auto& named) { return named.second == this; }));
@@ -570,7 +574,12 @@ void VNRootBD::redescribeBlock(VNBlock& block, VNBlockSpec spec) {
 
 void VNRootBD::changeStructure() {
   ++structureRevision_;
+  structureEpoch.fetch_add(1, std::memory_order_relaxed);
   setDirty();
+}
+
+std::uint64_t VNRootBD::getStructureEpoch() {
+  return structureEpoch.load(std::memory_order_relaxed);
 }
 
 bool VNRootBD::reaches(const VNRootBD& model) const {
