@@ -308,8 +308,7 @@ struct HierarchyLoad {
 detail::JsonDocument parseModel(std::string_view text, const std::string& sourceName);
 
 // How deep model references may nest: the most files a chain of them holds, the file loaded
-// first among them. Reading, compiling and releasing a chain take no stack; the limit keeps a
-// mistaken chain from taking the memory of tens of thousands of models.
+// first among them. Reading, compiling and releasing a chain take no stack.
 constexpr std::size_t kMostNestedModels = 1000;
 
 // A model file that a block references and no file of the hierarchy has loaded yet.
