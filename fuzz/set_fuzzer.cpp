@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ const vantor_cli::CommandRegistry& commands() {
   }();
   return registry;
 }
+
+// Takes every character and keeps none: the command's output streams stay good, so its exit
+// code is what the command itself answers (a stream without a buffer fails every write, which
+// the command line reports as a write error).
+class DiscardingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type character) override { return traits_type::not_eof(character); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
 
 // A folder of this process's own for the written model, removed when it ends.
 class ScratchFolder {
@@ -109,8 +119,9 @@ void checkLoadsBack(const std::filesystem::path& file) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The command's messages would drown the fuzzer's; sanitizer reports do not use these streams.
-  std::cout.rdbuf(nullptr);
-  std::cerr.rdbuf(nullptr);
+  static DiscardingBuffer discarded;
+  std::cout.rdbuf(&discarded);
+  std::cerr.rdbuf(&discarded);
   // The command line then aborts on an event its object's class does not declare.
   setenv("VANTOR_STRICT_EVENTS", "1", 1);
   return 0;

@@ -115,6 +115,23 @@ def test_the_step_arguments_follow_an_added_port(model):
     assert raised.value.id == "vantor:codegen:MessagePortInStepPrototype"
 
 
+# A step prototype whose output names no port: the step function refuses each root port that
+# would join or leave it, and the edit is undone with its mappings.
+@pytest.mark.parametrize("edit", [
+    lambda model: model.add_block('{"type": "Inport", "name": "Extra", "port": 3}'),
+    lambda model: model.add_block('{"type": "Outport", "name": "Extra", "port": 4}'),
+    lambda model: model.remove_block("controller/Speed"),
+    lambda model: model.remove_block("controller/Status"),
+])
+def test_an_edit_that_the_step_function_refuses_leaves_the_model_as_it_was(model, edit):
+    model.mapping.OutputFunctionMappings[0].Prototype = "y = f(Speed)"
+    before = model.text()
+    with pytest.raises(vantor.Error, match='"y" of the prototype') as raised:
+        edit(model)
+    assert raised.value.id == "tessaldictionary:mapping:ArgumentNotAPort"
+    assert model.text() == before
+
+
 @pytest.mark.parametrize("call, error, match", [
     (lambda model: model.compile(target="gpu"), ValueError, "unknown compile target 'gpu'"),
     (lambda model: model.checksum(target=""), ValueError, "none, simulation or code"),

@@ -343,12 +343,13 @@ TEST_F(CliTest, AMovedBlockLeavesOneModelForTheOther) {
       vantor("edit --events " + example("basic.model.json") + " move-block basic/Out2 " +
              other.string() + " -o " + left.string() + " --other-output " + joined.string());
   ASSERT_EQ(run.exitCode, 0) << run.out;
+  // The step functions first: they may refuse the port, and nothing has moved yet.
   EXPECT_EQ(run.out,
+            "notice updateFPCMapping(add) on Vantor.CppModelMapping.ModelMapping: other/Out2\n"
             "notice updateFPCMapping(remove) on Vantor.CppModelMapping.ModelMapping: basic/Out2\n"
             "notice unmapBlock on Vantor.CppModelMapping.ModelMapping: basic/Out2\n"
             "notice mapBlock on Vantor.CppModelMapping.ModelMapping: other/Out2\n"
-            "event OutportMappingEntityAdded on Vantor.CppModelMapping.ModelMapping: other/Out2\n"
-            "notice updateFPCMapping(add) on Vantor.CppModelMapping.ModelMapping: other/Out2\n");
+            "event OutportMappingEntityAdded on Vantor.CppModelMapping.ModelMapping: other/Out2\n");
   EXPECT_EQ(rootBlocks(left),
             (std::vector<std::string>{"In1", "In2", "Trigger", "Gain", "Controller", "Out1"}));
   EXPECT_EQ(rootBlocks(joined), std::vector<std::string>{"Out2"});

@@ -510,12 +510,11 @@ class Listeners:
 
 MODULE_COMMANDS = {"edit": 8, "add": 2, "remove": 2, "sync": 1, "compile": 2, "legacy": 2,
                    "save": 1}
-# Commands of steps of their own, each of which may refuse after those before it: an edit of the
-# model's blocks is made, then the mappings are told (a hook that refuses, the step prototype's
-# update when the prototype names no port, leaves the edit made); a compile runs the edit-time
-# sync (sync=True), the compile, the mapping's compile-time sync and then its C implementations,
-# which refuse a prototype that does not parse. A refusal of any other leaves the model as it was.
-SEVERAL_CHANGES = {"add", "remove", "compile"}
+# Commands of steps of their own, each of which may refuse after those before it: a compile runs
+# the edit-time sync (sync=True), the compile, the mapping's compile-time sync and then its C
+# implementations, which refuse a prototype that does not parse. A refusal of any other leaves
+# the model as it was: an edit of the model's blocks that a mapping refuses is undone.
+SEVERAL_CHANGES = {"compile"}
 
 
 def module_command(kind, generator, model, path, vantor_module, told):

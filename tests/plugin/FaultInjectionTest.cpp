@@ -68,15 +68,13 @@ double handleAt(const VNRootBD& model, std::u16string_view path) {
 struct Operation {
   const char* name;
   const char* example;  // loaded before the operation, unless the operation loads it
-  // An edit of the model stands when a mapping's hook fails; only the mapping must stay.
-  bool editsModel = false;
   std::function<void(std::unique_ptr<VNRootBD>& model)> run;
   std::function<void(VNRootBD& model)> setUp = {};  // after loading, before the operation
   bool loads = false;
 };
 
 Operation setTextOperation(Path path, const char* property, const char* value) {
-  return {"set a property", "controller.model.json", false, [=](std::unique_ptr<VNRootBD>& model) {
+  return {"set a property", "controller.model.json", [=](std::unique_ptr<VNRootBD>& model) {
             vn::mi::setProperty(objectAt(*model, path), property,
                                 qvArray::text(std::string_view(value)));
           }};
@@ -84,27 +82,26 @@ Operation setTextOperation(Path path, const char* property, const char* value) {
 
 // The scripting method that renames the code function of a list's first mapping.
 Operation renameOperation(const char* list) {
-  return {"rename a code function", "controller.model.json", false,
-          [=](std::unique_ptr<VNRootBD>& model) {
+  return {"rename a code function", "controller.model.json", [=](std::unique_ptr<VNRootBD>& model) {
             vn::mi::callMethod("setCodeFunctionName",
                                {objectAt(*model, {{list, 1}}), qvArray::text("renamed")});
           }};
 }
 
 Operation addBlockOperation(const char* block) {
-  return {"add a block", "controller.model.json", true, [=](std::unique_ptr<VNRootBD>& model) {
+  return {"add a block", "controller.model.json", [=](std::unique_ptr<VNRootBD>& model) {
             vn::edit::addBlock(*model, vn::readBlockSpec(block, "block"));
           }};
 }
 
 Operation removeBlockOperation(const char16_t* path) {
-  return {"remove a block", "controller.model.json", true, [=](std::unique_ptr<VNRootBD>& model) {
+  return {"remove a block", "controller.model.json", [=](std::unique_ptr<VNRootBD>& model) {
             vn::edit::removeBlock(*model, handleAt(*model, path));
           }};
 }
 
 Operation changeBlockOperation(const char16_t* path, vn::edit::BlockChange change) {
-  return {"change a block", "controller.model.json", true, [=](std::unique_ptr<VNRootBD>& model) {
+  return {"change a block", "controller.model.json", [=](std::unique_ptr<VNRootBD>& model) {
             vn::edit::changeBlock(*model, handleAt(*model, path), change);
           }};
 }
@@ -127,7 +124,7 @@ const vn::PluginOperations& hostOperations() { return *QNHostOperations_codemapp
 // answers it: with a step prototype (an argument-list object) or without (a default one). The
 // object a read builds is the caller's; an attached one stays the model's.
 Operation readLegacyOperation(const char* example) {
-  Operation read{"read the legacy parameter", example, false, [](std::unique_ptr<VNRootBD>& model) {
+  Operation read{"read the legacy parameter", example, [](std::unique_ptr<VNRootBD>& model) {
                    UDInterface* object = hostOperations().gbd_GXLCPPFcnClass(model.get(), 0);
                    const std::unique_ptr<UDInterface> built(
                        object != model->getGXLCPPFcnClass() ? object : nullptr);
@@ -139,7 +136,7 @@ Operation readLegacyOperation(const char* example) {
 // The host's write of a legacy object of the class into the parameter of a synced model.
 Operation writeLegacyOperation(const char* className) {
   return onPrototypedSteps(
-      {"write the legacy parameter", "", false, [=](std::unique_ptr<VNRootBD>& model) {
+      {"write the legacy parameter", "", [=](std::unique_ptr<VNRootBD>& model) {
          std::unique_ptr<UDInterface> object = UDInterface::create(className);
          object->setProperty("ClassName", "Ctl");
          object->setProperty("Namespace", "app");
@@ -170,7 +167,7 @@ void syncModel(std::unique_ptr<VNRootBD>& model) { cppMapping(*model).sync(); }
 
 std::vector<Operation> makeOperations() {
   std::vector<Operation> all = {
-      {kCompile, "legacy-args.model.json", false, compileForCodeGeneration,
+      {kCompile, "legacy-args.model.json", compileForCodeGeneration,
        [](VNRootBD& model) { cppMapping(model).sync(); }},
       setTextOperation({{"OutputFunctionMappings", 1}}, "Prototype", "Torque = step(Speed)"),
       setTextOperation({{"OneShotFunctionMappings", 1}}, "Prototype", "initAll"),
@@ -178,7 +175,7 @@ std::vector<Operation> makeOperations() {
                        "y = clamp(x)"),
       setTextOperation({{"CppClassReference", 1}}, "ClassName", "Controller2"),
       setTextOperation({{"Outports", 1}, {"MessageCustomization", 1}}, "Topic", "Torque2"),
-      {"add a function mapping", "controller.model.json", false,
+      {"add a function mapping", "controller.model.json",
        [](std::unique_ptr<VNRootBD>& model) {
          const qvArray prototype = vn::mi::construct("Vantor.CppModelMapping.FunctionPrototype");
          vn::mi::setProperty(prototype, "Prototype", qvArray::text("y = scale(x)"));
@@ -189,13 +186,13 @@ std::vector<Operation> makeOperations() {
       renameOperation("OutputFunctionMappings"),
       renameOperation("VantorFunctionCallerMappings"),
       renameOperation("FcnCallInports"),
-      {"validate", "controller.model.json", false,
+      {"validate", "controller.model.json",
        [](std::unique_ptr<VNRootBD>& model) { vn::validation::validateCppMapping(*model); }},
-      {"validate before code generation", "controller.model.json", false,
+      {"validate before code generation", "controller.model.json",
        [](std::unique_ptr<VNRootBD>& model) {
          QNHostOperations_codemapping_cpp()->runValidation(model.get(), "codegen");
        }},
-      {"checksum", "controller.model.json", false,
+      {"checksum", "controller.model.json",
        [](std::unique_ptr<VNRootBD>& model) {
          vnChecksumInfoRec record{vn::ChecksumMode::Save};
          vn::computeStructuralChecksum(*vn::compile(*model), record);
@@ -219,7 +216,7 @@ std::vector<Operation> makeOperations() {
       onPrototypedSteps(removeBlockOperation(u"legacy_args/u")),
       onPrototypedSteps(changeBlockOperation(u"legacy_args/u", {.name = u"v"})),
       onPrototypedSteps(changeBlockOperation(u"legacy_args/y", {.port = 2})),
-      {"move a block", "controller.model.json", true,
+      {"move a block", "controller.model.json",
        [](std::unique_ptr<VNRootBD>& model) {
          const std::unique_ptr<VNRootBD> other = loadExample("basic.model.json");
          cppMapping(*other);
@@ -230,8 +227,8 @@ std::vector<Operation> makeOperations() {
       writeLegacyOperation(UDInterface::kDefaultClass),
       writeLegacyOperation(UDInterface::kArgsClass),
       writeLegacyOperation(UDInterface::kVoidClass),
-      {"sync", "legacy-args.model.json", false, syncModel, keepLegacyObject},
-      {"save", "controller.model.json", false,
+      {"sync", "legacy-args.model.json", syncModel, keepLegacyObject},
+      {"save", "controller.model.json",
        [](std::unique_ptr<VNRootBD>& model) { vn::modelToText(*model); }},
   };
   // Synchronising takes a legacy object over; compiling refreshes the periodic, reset and
@@ -239,15 +236,14 @@ std::vector<Operation> makeOperations() {
   for (const char* example : kExamples) {
     all.push_back({"load",
                    example,
-                   false,
                    [example](std::unique_ptr<VNRootBD>& model) {
                      model = loadExample(example);
                      cppMapping(*model);
                    },
                    {},
                    true});
-    all.push_back({"sync", example, false, syncModel});
-    all.push_back({kCompile, example, false, compileForCodeGeneration});
+    all.push_back({"sync", example, syncModel});
+    all.push_back({kCompile, example, compileForCodeGeneration});
   }
   return all;
 }
@@ -257,16 +253,14 @@ const std::vector<Operation>& operations() {
   return all;
 }
 
-// What an operation leaves that the rule looks at: the model's saved form (the mapping's alone
-// for an edit, whose change of the model stands) and its dirty mark.
+// What an operation leaves that the rule looks at: the model's saved form and its dirty mark.
 struct State {
   std::string savedForm;
   std::optional<bool> dirty;
 };
 
-State stateOf(const std::unique_ptr<VNRootBD>& model, const Operation& operation) {
+State stateOf(const std::unique_ptr<VNRootBD>& model) {
   if (!model) return {"(no model)", std::nullopt};
-  if (operation.editsModel) return {vn::mappingToText(cppMapping(*model)), std::nullopt};
   return {vn::modelToText(*model), model->isDirty()};
 }
 
@@ -319,7 +313,7 @@ std::vector<Json*> ddsMessages(Json& modelFile) {
 State completedWithPathsAsBefore(const Operation& operation, const State& before) {
   std::unique_ptr<VNRootBD> model = prepare(operation);
   operation.run(model);
-  State completed = stateOf(model, operation);
+  State completed = stateOf(model);
   Json expected = Json::parse(completed.savedForm);
   Json original = Json::parse(before.savedForm);
   const std::vector<Json*> now = ddsMessages(expected);
@@ -334,30 +328,8 @@ State completedWithPathsAsBefore(const Operation& operation, const State& before
 State terminatePassOnly(const Operation& operation, const State&) {
   std::unique_ptr<VNRootBD> model = prepare(operation);
   MappingUtils::sync_TerminateFunction(dynamic_cast<CppModelMapping&>(cppMapping(*model)));
-  return stateOf(model, operation);
+  return stateOf(model);
 }
-
-// An edit tells the mappings hook by hook, and what the hooks before a failing one did stands
-// with the edit: the rule holds for the hook that raises, which must leave the mapping as the
-// hook found it. While it lives, `before` follows the mapping up to the last hook called.
-class HookSnapshots {
- public:
-  HookSnapshots(const Operation& operation, const std::unique_ptr<VNRootBD>& model, State& before)
-      : active_(operation.editsModel) {
-    if (!active_) return;
-    vn::edit::setNoticeListener([&model, &before, &operation](const vn::edit::Notice&) {
-      before = stateOf(model, operation);
-    });
-  }
-  ~HookSnapshots() {
-    if (active_) vn::edit::setNoticeListener({});
-  }
-  HookSnapshots(const HookSnapshots&) = delete;
-  HookSnapshots& operator=(const HookSnapshots&) = delete;
-
- private:
-  bool active_;
-};
 
 struct PartialEffect {
   const char* operation;
@@ -431,11 +403,10 @@ class FaultInjection : public ::testing::Test {
   // Runs the operation with one call failing and checks what it leaves.
   static void expectSoundFailure(const Operation& operation, const HostCall& call) {
     std::unique_ptr<VNRootBD> model = prepare(operation);
-    State before = stateOf(model, operation);
+    const State before = stateOf(model);
     bool raised = false;
     {
       const vn::ScopedCallFailure failure(call);
-      const HookSnapshots snapshots(operation, model, before);
       try {
         operation.run(model);
       } catch (const vn::IException&) {
@@ -450,7 +421,7 @@ class FaultInjection : public ::testing::Test {
     }
     const PartialEffect* partial = partialEffectOf(operation, call);
     const State expected = partial ? partial->expected(operation, before) : before;
-    const State after = stateOf(model, operation);
+    const State after = stateOf(model);
     EXPECT_EQ(normalised(after.savedForm), normalised(expected.savedForm))
         << (partial ? "the failing operation left other than its documented part done"
                     : "a failing operation changed the model");

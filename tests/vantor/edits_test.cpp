@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ std::string seen(const VNBlock* block) {
   return text;
 }
 
+bool isRootPort(const VNBlock& block) {
+  return block.isRootLevel() &&
+         (block.getType() == VN_BLOCK_INPORT || block.getType() == VN_BLOCK_OUTPORT);
+}
+
 // Writes down every hook of the model mapping that edits call, with the block as it is then.
 class RecordingMapping : public vn::ModelMapping {
  public:
@@ -40,19 +46,37 @@ class RecordingMapping : public vn::ModelMapping {
   std::string getFullyQualifiedObexTypeName() const override { return "Tests.RecordingMapping"; }
   std::string getMappingKey() const override { return key_; }
 
-  void mapBlock(double block) override { record("mapBlock", Handle2Block(block)); }
-  void unmapBlock(double block) override { record("unmapBlock", Handle2Block(block)); }
+  void mapBlock(double block) override {
+    record("mapBlock", Handle2Block(block));
+    mapped.insert(block);
+  }
+  void unmapBlock(double block) override {
+    record("unmapBlock", Handle2Block(block));
+    if (const auto found = mapped.find(block); found != mapped.end()) mapped.erase(found);
+  }
   void updateFPCMapping(VNBlock* port, const std::string& action) override {
+    const std::string argument = vn::utf16ToUtf8(port->getName());  // a hook may remove the port
     record("updateFPCMapping(" + action + ")", port);
+    if (action == "add") arguments.push_back(argument);
+    if (action == "remove") std::erase(arguments, argument);
   }
 
   // Runs once, inside the next hook called.
   std::function<void()> duringNextHook;
+  // The hook and block, as the log names them, that this mapping refuses: it raises, changing
+  // nothing.
+  std::string refuses;
+  // What the hooks told it: the blocks it maps and the step function's arguments.
+  std::multiset<double> mapped;
+  std::vector<std::string> arguments;
 
  private:
   void record(const std::string& hook, const VNBlock* block) {
-    log_.push_back(key_ + " " + hook + " " + seen(block));
+    const std::string heard = hook + " " + seen(block);
+    log_.push_back(key_ + " " + heard);
     if (auto action = std::exchange(duringNextHook, {})) action();
+    if (heard == refuses)
+      vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create("test:edits", "Refused"));
   }
 
   Log& log_;
@@ -111,13 +135,19 @@ struct EditedModels {
     call = model->addBlock(caller(u"Call", u"f")).getHandle();
     other->addBlock(spec(VN_BLOCK_OUTPORT, u"Out9", 1));
     first = adopt(*model, "A");
-    adopt(*model, "B");
-    adopt(*other, "D");
+    second = adopt(*model, "B");
+    third = adopt(*other, "D");
   }
 
+  // A mapping that maps every block of the model, and whose step function has an argument for
+  // each root port.
   RecordingMapping* adopt(VNRootBD& into, std::string key) {
     auto mapping = std::make_unique<RecordingMapping>(log, std::move(key));
     RecordingMapping* raw = mapping.get();
+    for (const VNBlock* block : into.allBlocks()) {
+      raw->mapped.insert(block->getHandle());
+      if (isRootPort(*block)) raw->arguments.push_back(vn::utf16ToUtf8(block->getName()));
+    }
     into.getMappingManager().adoptModelMapping(std::move(mapping));
     return raw;
   }
@@ -127,6 +157,8 @@ struct EditedModels {
   std::unique_ptr<VNRootBD> other = std::make_unique<VNRootBD>(u"other");
   double in = 0, out = 0, sub = 0, call = 0;
   RecordingMapping* first = nullptr;
+  RecordingMapping* second = nullptr;
+  RecordingMapping* third = nullptr;  // of the model "other"
 };
 
 class EditsTest : public ::testing::Test, protected EditedModels {
@@ -285,14 +317,110 @@ TEST_F(EditsTest, MovingHandsOnTheBlockMappingsAndTellsBothModels) {
 
 TEST_F(EditsTest, AMovedRootPortLeavesAndJoinsTheStepFunctions) {
   vn::edit::moveBlock(*model, out, *other);
+  // The step functions first, which may refuse the port while nothing has moved yet.
   EXPECT_EQ(log, (Log{
+                     "D updateFPCMapping(add) other/Out1 Outport #1",
                      "A updateFPCMapping(remove) m/Out1 Outport #1",
                      "B updateFPCMapping(remove) m/Out1 Outport #1",
                      "A unmapBlock m/Out1 Outport #1",
                      "B unmapBlock m/Out1 Outport #1",
                      "D mapBlock other/Out1 Outport #1",
-                     "D updateFPCMapping(add) other/Out1 Outport #1",
                  }));
+}
+
+// A hook that a mapping refuses stops the edit: the mappings that heard of it before are told
+// the opposite, the last first, the models are as they were, and the refusal reaches the caller.
+TEST_F(EditsTest, AnEditThatAMappingRefusesIsUndone) {
+  const struct {
+    const char* what;
+    RecordingMapping* refusing;
+    const char* refused;
+    std::function<void()> edit;
+    Log heard;
+  } cases[] = {
+      {"add a root port",
+       second,
+       "updateFPCMapping(add) m/Out2 Outport #2",
+       [&] { vn::edit::addBlock(*model, spec(VN_BLOCK_OUTPORT, u"Out2", 2)); },
+       {"A mapBlock m/Out2 Outport #2", "B mapBlock m/Out2 Outport #2",
+        "A updateFPCMapping(add) m/Out2 Outport #2", "B updateFPCMapping(add) m/Out2 Outport #2",
+        "A updateFPCMapping(remove) m/Out2 Outport #2", "B unmapBlock m/Out2 Outport #2",
+        "A unmapBlock m/Out2 Outport #2"}},
+      {"add into a subsystem",
+       second,
+       "mapBlock m/S/G Gain",
+       [&] { vn::edit::addBlock(*model, spec(VN_BLOCK_GAIN, u"G"), sub); },
+       {"A mapBlock m/S/G Gain", "B mapBlock m/S/G Gain", "A unmapBlock m/S/G Gain"}},
+      {"remove a root port",
+       second,
+       "unmapBlock m/Out1 Outport #1",
+       [&] { vn::edit::removeBlock(*model, out); },
+       {"A updateFPCMapping(remove) m/Out1 Outport #1",
+        "B updateFPCMapping(remove) m/Out1 Outport #1", "A unmapBlock m/Out1 Outport #1",
+        "B unmapBlock m/Out1 Outport #1", "A mapBlock m/Out1 Outport #1",
+        "B updateFPCMapping(add) m/Out1 Outport #1", "A updateFPCMapping(add) m/Out1 Outport #1"}},
+      {"remove a subsystem",
+       first,
+       "unmapBlock m/S SubSystem",
+       [&] { vn::edit::removeBlock(*model, sub); },
+       {"A unmapBlock m/S/K Gain", "B unmapBlock m/S/K Gain", "A unmapBlock m/S/u Inport #1",
+        "B unmapBlock m/S/u Inport #1", "A unmapBlock m/S SubSystem", "B mapBlock m/S/u Inport #1",
+        "A mapBlock m/S/u Inport #1", "B mapBlock m/S/K Gain", "A mapBlock m/S/K Gain"}},
+      {"change a root port's kind and name",
+       second,
+       "updateFPCMapping(rename) m/Renamed Inport #1",
+       [&] { vn::edit::changeBlock(*model, out, {.type = VN_BLOCK_INPORT, .name = u"Renamed"}); },
+       {"A unmapBlock m/Out1 Outport #1", "B unmapBlock m/Out1 Outport #1",
+        "A mapBlock m/Renamed Inport #1", "B mapBlock m/Renamed Inport #1",
+        "A updateFPCMapping(rename) m/Renamed Inport #1",
+        "B updateFPCMapping(rename) m/Renamed Inport #1", "B unmapBlock m/Renamed Inport #1",
+        "A unmapBlock m/Renamed Inport #1", "A updateFPCMapping(rename) m/Out1 Outport #1",
+        "B mapBlock m/Out1 Outport #1", "A mapBlock m/Out1 Outport #1"}},
+      {"change a function name",
+       first,
+       "mapBlock m/Call FunctionCaller g",
+       [&] { vn::edit::changeBlock(*model, call, {.functionName = u"g"}); },
+       {"A unmapBlock m/Call FunctionCaller f", "B unmapBlock m/Call FunctionCaller f",
+        "A mapBlock m/Call FunctionCaller g", "B mapBlock m/Call FunctionCaller f",
+        "A mapBlock m/Call FunctionCaller f"}},
+      {"move a root port the destination refuses",
+       third,
+       "updateFPCMapping(add) other/Out1 Outport #1",
+       [&] { vn::edit::moveBlock(*model, out, *other); },
+       {"D updateFPCMapping(add) other/Out1 Outport #1"}},
+      {"move a root port the source refuses",
+       second,
+       "updateFPCMapping(remove) m/Out1 Outport #1",
+       [&] { vn::edit::moveBlock(*model, out, *other); },
+       {"D updateFPCMapping(add) other/Out1 Outport #1",
+        "A updateFPCMapping(remove) m/Out1 Outport #1",
+        "B updateFPCMapping(remove) m/Out1 Outport #1", "A updateFPCMapping(add) m/Out1 Outport #1",
+        "D updateFPCMapping(remove) other/Out1 Outport #1"}},
+  };
+  const auto hooksHeard = [this] {
+    std::vector<std::pair<std::multiset<double>, std::vector<std::string>>> heard;
+    for (const RecordingMapping* mapping : {first, second, third})
+      heard.emplace_back(mapping->mapped, mapping->arguments);
+    return heard;
+  };
+  model->setDirty(false);
+  other->setDirty(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = contents(*model);
+    const auto otherBefore = contents(*other);
+    const auto heardBefore = hooksHeard();
+    log.clear();
+    c.refusing->refuses = c.refused;
+    EXPECT_EQ(raisedId(c.edit), "test:edits:Refused");
+    c.refusing->refuses = {};
+    EXPECT_EQ(log, c.heard);
+    EXPECT_EQ(contents(*model), before);
+    EXPECT_EQ(contents(*other), otherBefore);
+    EXPECT_EQ(hooksHeard(), heardBefore);
+    EXPECT_FALSE(model->isDirty());
+    EXPECT_TRUE(other->isDirty());
+  }
 }
 
 // Bad input is refused before any mapping hears of it, and changes neither model; a handle of

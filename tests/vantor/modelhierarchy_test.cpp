@@ -7,6 +7,7 @@
 
 #include "vantor/compiledmodel.hpp"
 #include "vantor/diagnostic.hpp"
+#include "vantor/edits.hpp"
 #include "vantor/feature.hpp"
 #include "vantor/modelfile.hpp"
 #include "vantor/text.hpp"
@@ -220,6 +221,85 @@ TEST_F(ModelHierarchy, ASaveElsewhereWritesReferencesForTheFileItWrites) {
                                             missing.modelFile +
                                             "; the model is saved all the same.");
   EXPECT_TRUE(fs::exists(scratch.file("out/built.json")));
+}
+
+std::vector<std::u16string> hierarchyNames(const VNCompBD& compiled) {
+  std::vector<std::u16string> names;
+  for (const VNRootBD* model : compiled.getHierarchy()) names.push_back(model->getName());
+  return names;
+}
+
+// A model-reference block moved to a model of another folder keeps the model it references, so
+// that the destination compiles with it; where the destination's hierarchy has loaded the same
+// file, the block takes that model.
+TEST_F(ModelHierarchy, AMovedModelReferenceTakesItsModelAlong) {
+  scratch.write("leaf.model.json",
+                modelText("leaf", R"({"type": "Gain", "name": "G", "sampleTime": 0.01})"));
+  std::filesystem::create_directory(scratch.file("elsewhere"));
+  const auto top = vn::loadModelFile(
+      scratch.write("top.model.json", modelText("top", reference("Leaf", "leaf.model.json"))));
+  const VNRootBD* leaf = (*top->blocks().begin())->getReferencedModel();
+  const auto destination = vn::loadModelFile(
+      scratch.write("elsewhere/dest.model.json",
+                    modelText("dest", R"({"type": "Gain", "name": "K", "sampleTime": 0.01})")));
+
+  const VNBlock& moved =
+      vn::edit::moveBlock(*top, vn::edit::blockAtPath(*top, u"top/Leaf").getHandle(), *destination);
+  EXPECT_EQ(moved.spec().modelFile, "../leaf.model.json");
+  EXPECT_EQ(moved.getReferencedModel(), leaf);
+  EXPECT_EQ(hierarchyNames(*vn::compile(*destination)),
+            (std::vector<std::u16string>{u"dest", u"leaf"}));
+
+  // Back into a model whose hierarchy has the file loaded already: one model of it.
+  const auto holder = vn::loadModelFile(
+      scratch.write("holder.model.json", modelText("holder", reference("Own", "leaf.model.json"))));
+  const VNRootBD* holdersLeaf = (*holder->blocks().begin())->getReferencedModel();
+  const VNBlock& back = vn::edit::moveBlock(*destination, moved.getHandle(), *holder);
+  EXPECT_EQ(back.getReferencedModel(), holdersLeaf);
+  EXPECT_EQ(hierarchyNames(*vn::compile(*holder)),
+            (std::vector<std::u16string>{u"holder", u"leaf"}));
+}
+
+// A moved reference that a hierarchy read from the files could not hold is refused before
+// anything changes: one that leads back to the destination, and a model that has the name of
+// another model of the destination's hierarchy.
+TEST_F(ModelHierarchy, AMovedModelReferenceThatNoHierarchyCouldHoldIsRefused) {
+  scratch.write("leaf.model.json",
+                modelText("leaf", R"({"type": "Gain", "name": "G", "sampleTime": 0.01})"));
+  std::filesystem::create_directory(scratch.file("other"));
+  scratch.write("other/leaf.model.json",
+                modelText("leaf", R"({"type": "Gain", "name": "H", "sampleTime": 0.01})"));
+  const auto top = vn::loadModelFile(
+      scratch.write("top.model.json", modelText("top", reference("Leaf", "leaf.model.json"))));
+  VNRootBD& topsLeaf = *(*top->blocks().begin())->getReferencedModel();
+  const auto leafAgain = vn::loadModelFile(scratch.file("leaf.model.json"));
+  const auto otherLeafHolder = vn::loadModelFile(scratch.write(
+      "other/holder.model.json", modelText("holder", reference("Leaf2", "leaf.model.json"))));
+  const struct {
+    const char* what;
+    VNRootBD& destination;
+    const char* error;
+  } cases[] = {
+      {"into the model it references", topsLeaf, "vantor:model:ModelReferenceCycle"},
+      {"into another model of the file it references", *leafAgain,
+       "vantor:edit:ModelNameTakenInHierarchy"},
+      {"beside another file's model of that name", *otherLeafHolder,
+       "vantor:edit:ModelNameTakenInHierarchy"},
+  };
+  const double block = vn::edit::blockAtPath(*top, u"top/Leaf").getHandle();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = vn::modelToText(*top);
+    const std::string destinationBefore = vn::modelToText(c.destination);
+    try {
+      vn::edit::moveBlock(*top, block, c.destination);
+      ADD_FAILURE() << "moved";
+    } catch (const vn::IException& e) {
+      EXPECT_EQ(e.diagnostic().front().id(), c.error);
+    }
+    EXPECT_EQ(vn::modelToText(*top), before);
+    EXPECT_EQ(vn::modelToText(c.destination), destinationBefore);
+  }
 }
 
 // The examples are written as a save writes them, so that saving one changes no byte. (The

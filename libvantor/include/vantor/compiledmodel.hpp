@@ -3,6 +3,7 @@
 // The compiled form of a model: what the compile step makes of its sample times, partitions,
 // reset events, functions and model references. It is built once, with its indexes, and never
 // changes; docs/compiled-model.md describes it.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -296,6 +297,17 @@ class VANTOR_API VNCompBD {
     bool accelerated = false;
   };
   struct Parts;
+  // A model's structure revision at the compile, with those of the models it references as
+  // their compiled forms hold them: each compiled form of a hierarchy shares those of the models
+  // below it, rather than a list of the whole hierarchy of its own.
+  struct Revision {
+    double model = 0;  // its handle
+    std::uint64_t revision = 0;
+    std::vector<std::shared_ptr<const Revision>> referenced;  // in the order first referenced
+    // The structure epoch at which this model and every model below it were last found as at the
+    // compile, so that the models of a hierarchy that each ask are not each walked again.
+    mutable std::atomic<std::uint64_t> currentAt{0};
+  };
   explicit VNCompBD(Parts parts);
   ~VNCompBD();
   VNCompBD(const VNCompBD&) = delete;
@@ -340,9 +352,7 @@ class VANTOR_API VNCompBD {
  private:
   friend class vn::detail::ModelCompiler;
   VNRootBD* root_;
-  // Each model of the hierarchy by handle, with its structure revision at the compile, this
-  // model first and every model after the one that references it.
-  std::vector<std::pair<double, std::uint64_t>> revisions_;
+  std::shared_ptr<const Revision> revision_;
   std::unique_ptr<vnexec::CompileService> service_;
   std::unique_ptr<vntp::TaskConnectivityGraph> graph_;
   std::unique_ptr<vntpStoAssociationManager> associations_;
@@ -364,7 +374,7 @@ VANTOR_API std::string checksumObjectName(const VNCompBD* compiled);
 
 struct VNCompBD::Parts {
   VNRootBD* root = nullptr;
-  std::vector<std::pair<double, std::uint64_t>> revisions;
+  std::shared_ptr<const Revision> revision;
   std::unique_ptr<vnexec::CompileService> service;
   std::vector<vntp::Task::Properties> tasks;
   std::vector<std::int32_t> taskTIDs;  // the TID of each task's scheduled task

@@ -17,8 +17,9 @@ class Handle;
 // (docs/host-operations.md). VNRootBD's own operations, which the model-file loader uses, tell
 // nothing. A block is named by its handle; a handle that names no block of the model raises
 // "vantor:edit:NoSuchBlock" or "vantor:edit:BlockOfAnotherModel", and every refused edit changes
-// nothing in any model. A mapping's error raised from a hook reaches the caller; the edit
-// stands.
+// nothing in any model. A mapping's error raised from a hook refuses the edit: the mappings that
+// heard of it are told the opposite, the last first, the model's change is taken back, and the
+// error reaches the caller (a move stands once its block mappings are handed over).
 namespace vn::edit {
 
 // Holds the model edit-busy (VNRootBD::isEditBusy) for the scope of an edit of several blocks;
@@ -75,11 +76,14 @@ VANTOR_API void removeBlock(VNRootBD& model, double block, Removal removal = Rem
 VANTOR_API void changeBlock(VNRootBD& model, double block, const BlockChange& change);
 
 // Moves a block, with everything inside it, to the root graph of `destination`, where each block
-// gets a new handle and a SID of that model. Each moved block's mappings are handed to its
-// successor and told moveToBlockDiagram (which may destroy them); then the model mappings of
-// `model` hear unmapBlock (updateFPCMapping "remove" for a root port) while the blocks still
-// exist, and those of `destination` mapBlock (updateFPCMapping "add"). Moving a block into its
-// own model raises "vantor:edit:MoveIntoOwnModel". Gives the moved block.
+// gets a new handle and a SID of that model, and a model reference keeps its model (or takes the
+// one of the same file that the destination's hierarchy has loaded). For a root port the model
+// mappings of `destination` hear updateFPCMapping "add", then those of `model` "remove". Each
+// moved block's mappings are then handed to its successor and told moveToBlockDiagram (which may
+// destroy them); the model mappings of `model` hear unmapBlock while the blocks still exist, and
+// those of `destination` mapBlock. Moving a block into its own model raises
+// "vantor:edit:MoveIntoOwnModel"; a model reference that would make a cycle or bring a second
+// model of one name into the destination's hierarchy is refused first. Gives the moved block.
 VANTOR_API VNBlock& moveBlock(VNRootBD& model, double block, VNRootBD& destination);
 
 // The block at a full path as VNBlock::getFullPath writes it ("model/sub/block", a '/' inside a

@@ -192,6 +192,8 @@ class VANTOR_API VNBlock {
   // this block's model, directly or through others, raises "vantor:model:ModelReferenceCycle";
   // a block of another type raises "vantor:model:NotAModelReference".
   VNRootBD* getReferencedModel() const { return referencedModel_.get(); }
+  // The same, shared: a block that references the model too keeps it alive with this one.
+  const std::shared_ptr<VNRootBD>& shareReferencedModel() const { return referencedModel_; }
   void setReferencedModel(std::shared_ptr<VNRootBD> model);
 
  private:
@@ -357,6 +359,9 @@ class VANTOR_API VNRootBD {
   // events and references, so that indexes over the model and its compiled form know when
   // they are out of date.
   std::uint64_t getStructureRevision() const { return structureRevision_; }
+  // Counts every such change of any model of the process, and every model that goes: what was
+  // found current at one count stays current while the count stays.
+  static std::uint64_t getStructureEpoch();
   // How many blocks the model has, at every depth.
   std::size_t blockCount() const { return sids_.size(); }
 
@@ -406,6 +411,9 @@ class VANTOR_API VNRootBD {
   // function blocks define and those its callers call, at every depth, in name order.
   std::vector<std::u16string> definedFunctionNames() const;
   std::vector<std::u16string> calledFunctionNames() const;
+
+  // The model-reference blocks of the model, at every depth, by handle.
+  const std::map<double, VNBlock*>& modelReferenceBlocks() const { return modelReferences_; }
 
  private:
   friend class VNBlock;
@@ -472,8 +480,11 @@ class VANTOR_API VNRootBD {
     }
   };
   std::unordered_map<std::u16string, FunctionUsers, WideTextHash, std::equal_to<>> functionUsers_;
-  // The model-reference blocks, by handle, so that reference cycles are found without a walk.
+  // The model-reference blocks, by handle, so that the models referenced are found without a
+  // walk; and the blocks, of any model, that reference this one, so that a cycle is looked for
+  // from the model that gets a reference, which is most often one that nothing references yet.
   std::map<double, VNBlock*> modelReferences_;
+  std::map<double, VNBlock*> referrers_;
   std::vector<VNPartition> partitions_;
   std::vector<std::u16string> resetEvents_;
   std::optional<VNExternMdlXlate> externMdlXlate_;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 
 #include "vantor/codespecifications.hpp"
 #include "vantor/tessalmapping_core.hpp"
@@ -134,7 +135,7 @@ class VNCompBD::BlockIndex {
 
 VNCompBD::VNCompBD(Parts parts)
     : root_(parts.root),
-      revisions_(std::move(parts.revisions)),
+      revision_(std::move(parts.revision)),
       service_(std::move(parts.service)),
       graph_(std::make_unique<vntp::TaskConnectivityGraph>(std::move(parts.tasks))),
       multitasking_(parts.multitasking),
@@ -156,18 +157,62 @@ VNCompBD::VNCompBD(Parts parts)
 
 VNCompBD::~VNCompBD() = default;
 
+namespace {
+
+// Visits the revisions of a compiled hierarchy, each model once, depth first: a model before
+// the models it references, in the order it references them. Stops at the first visit that
+// answers false; gives whether none did.
+template <class Visit>
+bool visitRevisions(const VNCompBD::Revision& top, Visit visit) {
+  std::vector<const VNCompBD::Revision*> pending = {&top};
+  std::unordered_set<double> seen;
+  while (!pending.empty()) {
+    const VNCompBD::Revision& current = *pending.back();
+    pending.pop_back();
+    if (!seen.insert(current.model).second) continue;
+    if (!visit(current)) return false;
+    // Stacked in reverse, so that the first referenced is visited first.
+    for (auto referenced = current.referenced.rbegin(); referenced != current.referenced.rend();
+         ++referenced)
+      pending.push_back(referenced->get());
+  }
+  return true;
+}
+
+}  // namespace
+
 bool VNCompBD::isCurrent() const {
-  // A model is looked at only after every model that references it, so none has gone.
-  return std::ranges::all_of(revisions_, [](const auto& entry) {
-    const VNRootBD* model = Handle2RootBD(entry.first);
-    return model && model->getStructureRevision() == entry.second;
-  });
+  // Depth first, each model before those it references; a revision found current at this epoch
+  // is so with everything below it, and one is marked so once everything below it is.
+  const std::uint64_t epoch = VNRootBD::getStructureEpoch();
+  std::vector<std::pair<const Revision*, std::size_t>> pending = {{revision_.get(), 0}};
+  while (!pending.empty()) {
+    const auto [entry, next] = pending.back();
+    if (next == 0) {
+      if (entry->currentAt.load(std::memory_order_relaxed) == epoch) {
+        pending.pop_back();
+        continue;
+      }
+      const VNRootBD* model = Handle2RootBD(entry->model);
+      if (!model || model->getStructureRevision() != entry->revision) return false;
+    }
+    if (next < entry->referenced.size()) {
+      ++pending.back().second;
+      pending.emplace_back(entry->referenced[next].get(), 0);
+      continue;
+    }
+    entry->currentAt.store(epoch, std::memory_order_relaxed);
+    pending.pop_back();
+  }
+  return true;
 }
 
 std::vector<VNRootBD*> VNCompBD::getHierarchy() const {
   std::vector<VNRootBD*> models;
-  for (const auto& [handle, revision] : revisions_)
-    if (VNRootBD* model = Handle2RootBD(handle)) models.push_back(model);
+  visitRevisions(*revision_, [&models](const Revision& entry) {
+    if (VNRootBD* model = Handle2RootBD(entry.model)) models.push_back(model);
+    return true;
+  });
   return models;
 }
 

@@ -67,8 +67,7 @@ void FunctionTableBuilder::addExports(const VNBlock& modelReference, Diagnostic&
   const auto form = referenced_.find(modelReference.getReferencedModel());
   if (form == referenced_.end()) return;
   const VNCompBD& compiled = *form->second;
-  if (std::ranges::find(referencedForms_, &compiled) == referencedForms_.end())
-    referencedForms_.push_back(&compiled);
+  if (referencedFormSet_.insert(&compiled).second) referencedForms_.push_back(&compiled);
   for (const fcncall::CompVantorFunction& exported : compiled.getCompVantorFunctions()) {
     if (exported.getFunctionCompiledVisibility() != VN_FUNCTION_EXPORTED) continue;
     Properties& entry = entryFor(exported.getName());
@@ -84,24 +83,28 @@ void FunctionTableBuilder::addExports(const VNBlock& modelReference, Diagnostic&
   }
 }
 
-// The paths in the models below; this model's own are made when asked for.
-void FunctionTableBuilder::addReferencedPaths(Properties& entry) const {
-  std::unordered_set<std::u16string> seen;
+// The paths in the models below, of each function in the order the models were first met;
+// this model's own are made when asked for. One pass over the referenced forms' functions: a
+// model may reference many models, each with functions of its own.
+void FunctionTableBuilder::addReferencedPaths() {
+  std::vector<std::unordered_set<std::u16string>> seen(entries_.size());
   for (const VNCompBD* form : referencedForms_) {
-    const fcncall::CompVantorFunction* there = form->findCompVantorFunction(entry.name);
-    if (!there) continue;
-    for (std::u16string& path : there->getPaths())
-      if (seen.insert(path).second) entry.referencedPaths.push_back(std::move(path));
+    for (const fcncall::CompVantorFunction& there : form->getCompVantorFunctions()) {
+      const auto found = index_.find(there.getName());
+      if (found == index_.end()) continue;
+      Properties& entry = entries_[found->second];
+      for (std::u16string& path : there.getPaths())
+        if (seen[found->second].insert(path).second)
+          entry.referencedPaths.push_back(std::move(path));
+    }
   }
 }
 
 std::vector<fcncall::CompVantorFunction> FunctionTableBuilder::finish() {
+  if (!referencedForms_.empty()) addReferencedPaths();
   std::vector<fcncall::CompVantorFunction> table;
   table.reserve(entries_.size());
-  for (Properties& entry : entries_) {
-    if (!referencedForms_.empty()) addReferencedPaths(entry);
-    table.emplace_back(std::move(entry));
-  }
+  for (Properties& entry : entries_) table.emplace_back(std::move(entry));
   return table;
 }
 

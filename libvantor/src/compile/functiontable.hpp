@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "vantor/compiledmodel.hpp"
@@ -29,13 +30,14 @@ class FunctionTableBuilder {
   Properties& entryFor(const std::u16string& name);
   void addDefinition(const VNBlock& block, Diagnostic& problems);
   void addExports(const VNBlock& modelReference, Diagnostic& problems);
-  void addReferencedPaths(Properties& entry) const;
+  void addReferencedPaths();
 
   const CompiledForms& referenced_;
   std::vector<Properties> entries_;
   std::unordered_map<std::u16string, std::size_t> index_;
   // The models referenced, each once, in the order first met.
   std::vector<const VNCompBD*> referencedForms_;
+  std::unordered_set<const VNCompBD*> referencedFormSet_;
 };
 
 }  // namespace vn::detail

@@ -1,7 +1,7 @@
 #include "compile/modelcompiler.hpp"
 
 #include <algorithm>
-#include <functional>
+#include <map>
 #include <unordered_set>
 
 #include "compile/ratetable.hpp"
@@ -74,30 +74,41 @@ class BlockWalk {
 }  // namespace
 
 std::vector<VNRootBD*> ModelCompiler::hierarchyOf(VNRootBD& top) {
-  std::vector<VNRootBD*> order;
-  std::unordered_set<const VNRootBD*> seen;
-  const std::function<void(VNRootBD&)> visit = [&](VNRootBD& model) {
-    if (!seen.insert(&model).second) return;
-    for (const auto& [handle, block] : model.modelReferences_)
-      if (VNRootBD* referenced = block->getReferencedModel()) visit(*referenced);
-    order.push_back(&model);
+  // Depth first without recursion: a chain of references is as long as its files make it.
+  struct Visit {
+    VNRootBD* model;
+    std::map<double, VNBlock*>::const_iterator next;  // its next model-reference block
   };
-  visit(top);
+  std::vector<VNRootBD*> order;
+  std::unordered_set<const VNRootBD*> seen = {&top};
+  std::vector<Visit> pending = {{&top, top.modelReferences_.begin()}};
+  while (!pending.empty()) {
+    Visit& visit = pending.back();
+    if (visit.next == visit.model->modelReferences_.end()) {
+      order.push_back(visit.model);
+      pending.pop_back();
+      continue;
+    }
+    VNRootBD* referenced = (visit.next++)->second->getReferencedModel();
+    if (referenced && seen.insert(referenced).second)
+      pending.push_back({referenced, referenced->modelReferences_.begin()});
+  }
   return order;
 }
 
-std::vector<std::pair<double, std::uint64_t>> ModelCompiler::revisionsOf(
-    const VNRootBD& model, const CompiledForms& done) {
-  std::vector<std::pair<double, std::uint64_t>> revisions = {
-      {model.getHandle(), model.getStructureRevision()}};
-  std::unordered_set<double> seen = {model.getHandle()};
+std::shared_ptr<const VNCompBD::Revision> ModelCompiler::revisionOf(const VNRootBD& model,
+                                                                    const CompiledForms& done) {
+  auto revision = std::make_shared<VNCompBD::Revision>();
+  revision->model = model.getHandle();
+  revision->revision = model.getStructureRevision();
+  std::unordered_set<const VNCompBD::Revision*> listed;
   for (const auto& [handle, block] : model.modelReferences_) {
     const auto form = done.find(block->getReferencedModel());
     if (form == done.end()) continue;
-    for (const auto& entry : form->second->revisions_)
-      if (seen.insert(entry.first).second) revisions.push_back(entry);
+    if (listed.insert(form->second->revision_.get()).second)
+      revision->referenced.push_back(form->second->revision_);
   }
-  return revisions;
+  return revision;
 }
 
 ModelCompiler::Compiled ModelCompiler::compileOne(VNRootBD& model, const VNCompBD::Build& build,
@@ -115,7 +126,7 @@ ModelCompiler::Compiled ModelCompiler::compileOne(VNRootBD& model, const VNCompB
 
   VNCompBD::Parts parts;
   parts.root = &model;
-  parts.revisions = revisionsOf(model, done);
+  parts.revision = revisionOf(model, done);
   parts.blocks = walk.takeRecords();
   for (VNCompBlock& record : parts.blocks) record.tid_ = rates.tidOf(record.tid_);
   parts.service = std::make_unique<vnexec::CompileService>(

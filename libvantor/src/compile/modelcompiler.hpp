@@ -23,8 +23,8 @@ class ModelCompiler {
   static std::vector<VNRootBD*> hierarchyOf(VNRootBD& top);
   static Compiled compileOne(VNRootBD& model, const VNCompBD::Build& build,
                              const CompiledForms& done);
-  static std::vector<std::pair<double, std::uint64_t>> revisionsOf(const VNRootBD& model,
-                                                                   const CompiledForms& done);
+  static std::shared_ptr<const VNCompBD::Revision> revisionOf(const VNRootBD& model,
+                                                              const CompiledForms& done);
   static void commit(const Compiled& compiled);
 };
 

@@ -85,6 +85,9 @@ constexpr CatalogEntry kHostMessages[] = {
      "The block {0} belongs to another model than {1}; an edit of {1} cannot change it."},
     {"vantor:edit:MoveIntoOwnModel",
      "Cannot move {0} into the model it is in; a move takes a block to another model."},
+    {"vantor:edit:ModelNameTakenInHierarchy",
+     "Cannot move {0} into {1}: it brings along the model {2}, and the hierarchy of {1} has "
+     "another model of that name; the models of a hierarchy have names of their own."},
     {"vantor:edit:NoBlockAtPath",
      "The model {1} has no block at the path \"{0}\"; a path is the model's name and the block "
      "names from the root graph down, joined by '/' (a '/' inside a name doubled)."},

@@ -299,6 +299,7 @@ std::string readFile(const std::filesystem::path& path) {
 struct HierarchyLoad {
   std::map<std::filesystem::path, std::shared_ptr<VNRootBD>> loaded;  // by normal path
   std::vector<std::filesystem::path> open;  // the files being read, outermost first
+  std::set<std::filesystem::path> opened;   // the same, to be found without a search
   std::map<std::u16string, std::filesystem::path, std::less<>> files;  // by model name
   // Feature levels are process-wide: what each file changed, to put back when the load fails.
   std::vector<std::pair<VnFeature*, int>> previousLevels;
@@ -307,8 +308,7 @@ struct HierarchyLoad {
 detail::JsonDocument parseModel(std::string_view text, const std::string& sourceName);
 
 // How deep model references may nest: the most files a chain of them holds, the file loaded
-// first among them. The reader reads a chain without recursion, but the passes over a
-// hierarchy, and its destruction, go from a model to the models it references.
+// first among them. Reading, compiling and releasing a chain take no stack.
 constexpr std::size_t kMostNestedModels = 1000;
 
 // A model file that a block references and no file of the hierarchy has loaded yet.
@@ -732,7 +732,7 @@ std::optional<FileToRead> ModelReader::readReference(VNBlock& block, const Membe
     setReferencedModel(block, modelFile, loaded->second);
     return std::nullopt;
   }
-  if (std::ranges::find(load_.open, path) != load_.open.end()) {
+  if (load_.opened.contains(path)) {
     std::string cycle;
     for (auto file = std::ranges::find(load_.open, path); file != load_.open.end(); ++file)
       cycle += file->filename().string() + " -> ";
@@ -858,6 +858,7 @@ std::unique_ptr<VNRootBD> readHierarchy(detail::JsonDocument document,
   const auto begin = [&](std::filesystem::path path, const std::string& name,
                          detail::JsonDocument tree) {
     load.open.push_back(path);
+    load.opened.insert(path);
     open.push_back(std::make_unique<OpenFile>(std::move(path), name, std::move(tree), load));
   };
   begin(normalPath(sourceName), sourceName, std::move(document));
@@ -870,6 +871,7 @@ std::unique_ptr<VNRootBD> readHierarchy(detail::JsonDocument document,
     }
     std::unique_ptr<VNRootBD> model = file.reader().finish();
     const std::filesystem::path path = file.path();
+    load.opened.erase(path);
     load.open.pop_back();
     open.pop_back();  // its tree goes
     if (open.empty()) return model;

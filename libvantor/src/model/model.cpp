@@ -1,9 +1,12 @@
 #include "vantor/model.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "compile/decimal.hpp"
 #include "compile/ratekeys.hpp"
@@ -79,6 +82,9 @@ HandleRegistry& handles() {
 }
 
 double newHandle() { return handles().lastHandle += 1.0; }
+
+// From 1: 0 is the count at which nothing was ever found current.
+std::atomic<std::uint64_t> structureEpoch{1};
 
 [[noreturn]] void raise(const char* key, std::vector<std::string> args) {
   vnsvThrowIExceptionFromDiagnostic(vn::Diagnostic::create("vantor:model", key, std::move(args)));
@@ -188,6 +194,21 @@ const char* kindName(const VNSettingValue& value) {
   return kNames[value.index()];
 }
 
+// The last block that references a model takes it along. The models that model references go
+// after it rather than inside its destruction, so that a chain of references takes no stack.
+void releaseReferencedModel(std::shared_ptr<VNRootBD> model) {
+  thread_local std::vector<std::shared_ptr<VNRootBD>> pending;
+  thread_local bool releasing = false;
+  pending.push_back(std::move(model));
+  if (releasing) return;
+  releasing = true;
+  while (!pending.empty()) {
+    const std::shared_ptr<VNRootBD> next = std::move(pending.back());
+    pending.pop_back();
+  }
+  releasing = false;
+}
+
 }  // namespace
 
 std::optional<VNSampleTimeKind> VNSampleTime::kind() const {
@@ -242,6 +263,10 @@ VNBlock::~VNBlock() {
   destroyGraph(children_);
   handles().blocks.erase(handle_);
   root_.forgetBlock(*this);
+  if (referencedModel_) {
+    referencedModel_->referrers_.erase(handle_);
+    releaseReferencedModel(std::move(referencedModel_));
+  }
 }
 
 // Deepest first and in graphical order, as destroying each graph in turn would, but without
@@ -268,8 +293,7 @@ void VNBlock::setName(std::u16string name) {
   names.erase(names.find(VNRootBD::GraphName{parent_, spec_.name}));
   spec_.name = std::move(name);
   names.emplace(VNRootBD::GraphName{parent_, spec_.name}, this);
-  ++root_.structureRevision_;
-  root_.setDirty();
+  root_.changeStructure();
 }
 
 VNBlock* VNRootBD::findBlockBySID(std::string_view sid) const {
@@ -305,7 +329,9 @@ void VNBlock::setReferencedModel(std::shared_ptr<VNRootBD> model) {
   if (model && model->reaches(root_))
     raise("ModelReferenceCycle",
           {vn::utf16ToUtf8(getFullPath()), vn::utf16ToUtf8(model->getName())});
-  referencedModel_ = std::move(model);
+  if (referencedModel_) referencedModel_->referrers_.erase(handle_);
+  if (model) model->referrers_.emplace(handle_, this);
+  releaseReferencedModel(std::exchange(referencedModel_, std::move(model)));
   root_.changeStructure();
 }
 
@@ -378,6 +404,7 @@ VNRootBD::~VNRootBD() {
   VNBlock::destroyGraph(blocks_);
   auto& registry = handles();
   registry.models.erase(handle_);
+  structureEpoch.fetch_add(1, std::memory_order_relaxed);  // compiled forms that name it are stale
   const auto [first, last] = registry.modelsByName.equal_range(name_);
   registry.modelsByName.erase(
       std::find_if(first, last, [this](const auto& named) { return named.second == this; }));
@@ -547,20 +574,27 @@ void VNRootBD::redescribeBlock(VNBlock& block, VNBlockSpec spec) {
 
 void VNRootBD::changeStructure() {
   ++structureRevision_;
+  structureEpoch.fetch_add(1, std::memory_order_relaxed);
   setDirty();
 }
 
+std::uint64_t VNRootBD::getStructureEpoch() {
+  return structureEpoch.load(std::memory_order_relaxed);
+}
+
 bool VNRootBD::reaches(const VNRootBD& model) const {
-  // Each model once, however many ways lead to it.
-  std::vector<const VNRootBD*> next = {this};
-  std::set<const VNRootBD*> seen = {this};
+  // Walked back from `model` through the blocks that reference it, each model once: the model
+  // that gets a reference is most often one being read, which nothing references yet, while
+  // the one it gets may hold a long chain.
+  std::vector<const VNRootBD*> next = {&model};
+  std::unordered_set<const VNRootBD*> seen = {&model};
   while (!next.empty()) {
     const VNRootBD* current = next.back();
     next.pop_back();
-    if (current == &model) return true;
-    for (const auto& [handle, block] : current->modelReferences_) {
-      const VNRootBD* referenced = block->getReferencedModel();
-      if (referenced && seen.insert(referenced).second) next.push_back(referenced);
+    if (current == this) return true;
+    for (const auto& [handle, block] : current->referrers_) {
+      const VNRootBD* referrer = &block->getRootBD();
+      if (seen.insert(referrer).second) next.push_back(referrer);
     }
   }
   return false;
