@@ -42,6 +42,19 @@ void BM_StructuralChecksum(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// The same after each change that can alter the ports' texts: the mapping builds its kept texts
+// again, walking every root port and its customisation.
+void BM_StructuralChecksumAfterChange(benchmark::State& state) {
+  const CompiledModel model = compiledMappedModel(state);
+  for (auto _ : state) {
+    model.generated.mapping->offeredTextsChanged();
+    vnChecksumInfoRec record;
+    vn::computeStructuralChecksum(*model.compiled, record);
+    benchmark::DoNotOptimize(record.digest());
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 // One item of the stream: its frame's head (width, then the length in two bytes, or 0xFFFF and
 // the length in eight on the long-item path) and its bytes.
 struct FramedItem {
@@ -115,6 +128,7 @@ void BM_StructuralChecksumPerItemFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StructuralChecksum)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StructuralChecksumAfterChange)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StructuralChecksumOneCallFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StructuralChecksumPerItemFloor)->Apply(sizes)->Unit(benchmark::kMillisecond);
 

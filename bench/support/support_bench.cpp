@@ -1,6 +1,7 @@
 // The tuned data structures of the support layer one operation at a time, at 1k to 100k entries:
 // the host's address table beside std::unordered_map, the name index, the slot list of one
-// name, the rank tree, and walks over objects scattered in memory with and without look-ahead.
+// name, the rank tree, the indexed list of named entries, and walks over objects scattered in
+// memory with and without look-ahead.
 //   build/bench/bin/support_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 
 #include <vantorsupport/addresstable.hpp>
 
+#include "support/IndexedList.hpp"
 #include "support/NameIndex.hpp"
 #include "support/Prefetch.hpp"
 #include "support/RankTree.hpp"
@@ -23,6 +25,7 @@
 
 namespace {
 
+using codemapping_cpp::IndexedList;
 using codemapping_cpp::NameIndex;
 using codemapping_cpp::RankTree;
 using codemapping_cpp::SlotList;
@@ -206,6 +209,67 @@ void BM_RankTreeAppend(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// ---- The indexed list of named entries, as a model mapping's function list holds them
+
+struct NamedObject {
+  std::u16string name;
+};
+struct NamedObjectKeys {
+  static const void* keyOf(const NamedObject* entry) { return entry; }
+  static const std::u16string& nameOf(const NamedObject& entry) { return entry.name; }
+};
+using NamedList = IndexedList<NamedObject, NamedObjectKeys>;
+
+std::vector<std::unique_ptr<NamedObject>> namedObjects(std::size_t count) {
+  std::vector<std::unique_ptr<NamedObject>> made;
+  for (std::u16string& name : functionNames(count))
+    made.push_back(std::make_unique<NamedObject>(NamedObject{std::move(name)}));
+  return made;
+}
+
+void fill(NamedList& list, const std::vector<std::unique_ptr<NamedObject>>& entries) {
+  list.reserve(entries.size());
+  for (const auto& entry : entries) list.append(entry.get());
+}
+
+void BM_IndexedListAppend(benchmark::State& state) {
+  const auto entries = namedObjects(sizeOf(state));
+  for (auto _ : state) {
+    NamedList list;
+    fill(list, entries);
+    benchmark::DoNotOptimize(list.size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Each entry's position, then the entry at it, and the entry of its name, in a shuffled order.
+void BM_IndexedListFind(benchmark::State& state) {
+  const auto entries = namedObjects(sizeOf(state));
+  NamedList list;
+  fill(list, entries);
+  const std::vector<std::size_t> order = shuffled(entries.size(), 0);
+  for (auto _ : state)
+    for (const std::size_t at : order) {
+      const NamedObject* entry = entries[at].get();
+      benchmark::DoNotOptimize(list.at(list.position(entry) - 1));
+      benchmark::DoNotOptimize(list.findByName(entry->name));
+    }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One entry out of the middle and appended again, which leaves holes that compactions close.
+void BM_IndexedListRemoveAndAppend(benchmark::State& state) {
+  const auto entries = namedObjects(sizeOf(state));
+  NamedList list;
+  fill(list, entries);
+  std::size_t at = entries.size() / 2;
+  for (auto _ : state) {
+    list.remove(entries[at].get());
+    list.append(entries[at].get());
+    at = (at + 1) % entries.size();
+  }
+}
+
 // ---- A walk over objects scattered in memory whose visit works a while on a line of each,
 // with the look-ahead of the second argument (0: none), as the passes over a model's blocks
 // and mappings walk
@@ -288,6 +352,9 @@ BENCHMARK(BM_SlotListInsertAndErase)->Arg(1)->Arg(2)->Arg(4)->Arg(64);
 BENCHMARK(BM_RankTreeSlotOfRank)->Apply(sizes);
 BENCHMARK(BM_RankTreeRankOf)->Apply(sizes);
 BENCHMARK(BM_RankTreeAppend)->Apply(sizes);
+BENCHMARK(BM_IndexedListAppend)->Apply(sizes);
+BENCHMARK(BM_IndexedListFind)->Apply(sizes);
+BENCHMARK(BM_IndexedListRemoveAndAppend)->Apply(sizes);
 BENCHMARK(BM_VisitPrefetched)->ArgsProduct({{1000, 10000, 100000}, {0, 4, 8, 16}});
 BENCHMARK(BM_VisitFollowedPrefetched)->ArgsProduct({{1000, 10000, 100000}, {0, 8}});
 

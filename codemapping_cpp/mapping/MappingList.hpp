@@ -147,6 +147,10 @@ class MappingList {
     }
   }
 
+  // A hint for an entry about to be appended: its place in the index is fetched meanwhile.
+  [[gnu::always_inline]] void prefetchPlaceOf(const T* entry) const {
+    entries_.prefetchPlaceOf(key(entry));
+  }
   // Room for `count` entries in the list and its indexes, so that appending them grows nothing.
   void reserve(std::size_t count) { entries_.reserve(count); }
 

@@ -142,6 +142,9 @@ class IndexedList {
     slotOf_.reserve(count);
     if constexpr (kNamed) byName_.reserve(count);
   }
+  // A hint for an entry of that key about to be appended: its place in the index is fetched
+  // meanwhile.
+  [[gnu::always_inline]] void prefetchPlaceOf(const void* key) const { slotOf_.prefetch(key); }
   // Keeps the name index right when the entry of that key is renamed.
   void renamed(const void* key) requires kNamed {
     const std::size_t* found = slotOf_.find(key);

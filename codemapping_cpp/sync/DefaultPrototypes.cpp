@@ -38,7 +38,8 @@ DefaultPrototypes DefaultPrototypes::forPass(const VNRootBD& model,
     entry->second = !prototype->empty();
     asked.byBlock_.insert_or_assign(block, std::move(prototype));
   };
-  for (VNBlock* block : noted.inOrder(kBothFunctionsAndCallers)) ask(block);
+  visitPrefetched(noted.inOrder(kBothFunctionsAndCallers), SyncSupport::kFetchAhead,
+                  SyncSupport::fetchFunctionName, ask);
   return asked;
 }
 

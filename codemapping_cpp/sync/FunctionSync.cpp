@@ -56,11 +56,9 @@ bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
   KeptFunctions<F> kept;
   // A script that answers a default prototype may delete the model mapping: the pass stops.
   const vn::mi::WeakRef<M> alive(mapping);
-  visitPrefetched(
-      blocks, SyncSupport::kFetchAhead, SyncSupport::fetchFunctionName, [&](VNBlock* block) {
-        if (alive)
-          updateFcnCallerMappingVectorForBlock<M, F>(mapping, kept, functions, block, prototypes);
-      });
+  for (VNBlock* block : blocks)
+    if (alive)
+      updateFcnCallerMappingVectorForBlock<M, F>(mapping, kept, functions, block, prototypes);
   if (alive) kept.commitTo(functions);
   return false;
 }

@@ -55,6 +55,10 @@ class PortListPass {
     const auto found = byBlock_.find(block);
     return found == byBlock_.end() ? nullptr : found->second;
   }
+  // A hint for a mapping about to be kept by a list that takes them as the pass goes.
+  [[gnu::always_inline]] void prefetchPlaceOf(const B* mapping) const {
+    if (listsAsItGoes_) list_.prefetchPlaceOf(mapping);
+  }
   void keep(B* mapping) {
     if (listsAsItGoes_)
       list_.append(mapping);
@@ -114,7 +118,7 @@ class RootPortPass {
     PortListPass<B>& pass = passOf(port.kind);
     VNBlock& block = *port.block;
     B* listed = pass.listed(&block);
-    pass.keep(listed && M::fitsBlockKind(*listed, block) ? listed : attachedOrMade(block));
+    pass.keep(listed && M::fitsBlockKind(*listed, block) ? listed : attachedOrMade(block, pass));
   }
 
   void commit() {
@@ -135,7 +139,7 @@ class RootPortPass {
   }
 
   // The mapping attached to the block keeps its settings; a new one gets its defaults.
-  B* attachedOrMade(VNBlock& block) {
+  B* attachedOrMade(VNBlock& block, const PortListPass<B>& pass) {
     vn::MappingManager& manager = *mapping_.getMappingManager();
     // In a model whose blocks held no mapping when the pass began (its first), none is looked
     // for: the pass attaches mappings only to blocks it has passed.
@@ -144,7 +148,9 @@ class RootPortPass {
     auto* attached = dynamic_cast<B*>(held);
     if (attached && M::fitsBlockKind(*attached, block)) return attached;
     if (held) formerKinds_.push_back(manager.removeBlockMapping(held));
-    B* made = mapping_.registerBlockMapping(&block, mapping_.prepareBlockMapping(&block));
+    auto prepared = mapping_.prepareBlockMapping(&block);
+    pass.prefetchPlaceOf(prepared.get());  // while the host enters it and it gets its defaults
+    B* made = mapping_.registerBlockMapping(&block, std::move(prepared));
     made->mapDefault();
     return made;
   }

@@ -49,7 +49,7 @@ inline const std::u16string& functionName(const VNBlock& block) { return block.g
 // The blocks a pass walked before have left the cache since: a walk over them again fetches
 // what it reads of each this many blocks ahead.
 inline constexpr std::size_t kFetchAhead = 8;
-// What the function pass reads of a block, fetched ahead.
+// What the questions for default prototypes read of a block, fetched ahead.
 [[gnu::always_inline]] inline void fetchFunctionName(const VNBlock* block) {
   prefetch(functionName(*block));
 }

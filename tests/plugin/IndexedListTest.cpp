@@ -85,6 +85,19 @@ TYPED_TEST(IndexedListTest, AListedEntryIsNotAppendedTwiceAndARefusalChangesNoth
   EXPECT_EQ(this->list.back(), nullptr);
 }
 
+// The hint a pass gives before appending reads the index only, also of a list that never held
+// an entry.
+TYPED_TEST(IndexedListTest, AHintForAnEntryToComeChangesNothing) {
+  Entry coming{u"a"};
+  this->list.prefetchPlaceOf(&coming);
+  EXPECT_TRUE(this->list.empty());
+  Entry* first = this->add(u"b");
+  this->list.prefetchPlaceOf(&coming);
+  this->list.prefetchPlaceOf(first);
+  EXPECT_EQ(this->list.entries(), std::vector<Entry*>{first});
+  EXPECT_FALSE(this->list.contains(&coming));
+}
+
 using NamedListTest = IndexedListTest<Named>;
 
 TEST_F(NamedListTest, FirstMatchInListOrderWinsAcrossRemovalsAndRenames) {

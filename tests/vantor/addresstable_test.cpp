@@ -127,6 +127,15 @@ TYPED_TEST(AddressTableTest, AKeyEnteredAgainKeepsItsValueAndOneErasedCanComeBac
   this->holdsWhatItShould("after entering two keys again");
 }
 
+// A hint reads the key's home cell only, and a table that has no cells yet has none to read.
+TYPED_TEST(AddressTableTest, AHintForAKeyChangesNothing) {
+  this->table.prefetch(&this->keys[0]);
+  this->holdsWhatItShould("a hint to a table without cells");
+  this->enter(range(0, 5));
+  for (const std::size_t i : range(0, 10)) this->table.prefetch(&this->keys[i]);
+  this->holdsWhatItShould("hints for keys entered and not");
+}
+
 TYPED_TEST(AddressTableTest, ReservedRoomRenumberingAndClearing) {
   this->table.reserve(100);
   this->enter(range(0, 100));

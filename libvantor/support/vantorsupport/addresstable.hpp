@@ -107,6 +107,12 @@ class AddressTable {
     std::fill(cells_.begin(), cells_.end(), Cell{});
     size_ = 0;
   }
+  // Starts bringing the key's home cell into the cache, for an insert or look-up to come.
+  // Always inlined, as the hints that call it: the compiler takes a function that only
+  // prefetches for one without effect, and drops its calls.
+  [[gnu::always_inline]] void prefetch(const void* key) const {
+    if (!cells_.empty()) __builtin_prefetch(&cells_[home(key)]);
+  }
   // Room for `count` keys without growing.
   void reserve(std::size_t count) {
     if (2 * count > cells_.size()) rehash(std::bit_ceil(std::max(kMinCells, 2 * count)));
