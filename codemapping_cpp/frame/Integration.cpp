@@ -82,11 +82,10 @@ Model Model::open(const std::filesystem::path& path) {
   return Model(vn::loadModelFile(path));
 }
 
-Model::Model(std::unique_ptr<VNRootBD> model) : model_(std::move(model)) {
-  initialize();
-  mappingWasSaved_ = model_->getMappingManager().getActiveModelMapping(kMappingKey) != nullptr;
-  mapping_ = &cppMappingOf(*model_);
-}
+Model::Model(std::unique_ptr<VNRootBD> model)
+    : model_(std::move(model)),
+      mappingWasSaved_(model_->getMappingManager().getActiveModelMapping(kMappingKey) != nullptr),
+      mapping_(&cppMappingOf(*model_)) {}
 
 Model::Model(Model&& other) noexcept = default;
 Model& Model::operator=(Model&& other) noexcept = default;

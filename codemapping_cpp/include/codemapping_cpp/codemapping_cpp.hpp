@@ -127,8 +127,8 @@ class CODEMAPPING_CPP_API Model {
 
  private:
   std::unique_ptr<VNRootBD> model_;
-  vn::ModelMapping* mapping_ = nullptr;
   bool mappingWasSaved_ = false;
+  vn::ModelMapping* mapping_ = nullptr;
 };
 
 }  // namespace codemapping_cpp
