@@ -40,9 +40,10 @@ CODEMAPPING_CPP_API vn::ModelMapping& cppMappingOf(VNRootBD& model);
 /// mapping, ...) as the host's scripting side sees it: its class's properties and methods by
 /// name. `vantor describe MODEL PATH` prints a class's properties, methods and events.
 ///
-/// It refers to the object without owning it: the mapping's lists own their entries. Once the
-/// object is deleted (for instance when a sync drops a port's mapping), every use raises a
-/// vn::IException, never undefined behaviour.
+/// It refers to the object as a script value does: the object's owner (the mapping's lists, for
+/// their entries) decides when it goes, and an object handed to the scripting side lives while
+/// something refers to it. Once the object is deleted (for instance when a sync drops a port's
+/// mapping), every use raises a vn::IException, never undefined behaviour.
 class CODEMAPPING_CPP_API MappingObject {
  public:
   /// Refers to the single object that a script value holds; a value that holds no single live
