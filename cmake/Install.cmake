@@ -14,14 +14,10 @@ install(TARGETS codemapping_cpp EXPORT codemapping_cppTargets
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/libvantor/include/vantor
                   ${PROJECT_BINARY_DIR}/libvantor/include/vantor
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-# The plug-in's headers include each other by layer folder ("mapping/...", "host/..."), so they
-# keep their folders under a directory of their own. Its support layer's tables build on the
-# host's private support library, which goes beside them: the host's public headers do not
-# need it.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/codemapping_cpp/
-                  ${PROJECT_SOURCE_DIR}/libvantor/support/
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/codemapping_cpp
-        FILES_MATCHING PATTERN "*.hpp")
+# The plug-in's public headers (<codemapping_cpp/...>), which need libvantor's alone; its
+# layers' headers and the host's private support library are no interface and stay behind.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/codemapping_cpp/include/codemapping_cpp
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 install(EXPORT vantorTargets NAMESPACE vantor:: DESTINATION ${CODEMAPPING_INSTALL_CMAKEDIR})
 install(EXPORT codemapping_cppTargets NAMESPACE codemapping_cpp::

@@ -1,6 +1,7 @@
 # Holds the plug-in to its layers (Layers.cmake): a source includes only headers of its own
 # layer or of layers below it, a layer library links only libraries of layers below it and
-# includes only layers it links, every folder is a layer with a library, libvantor neither
+# includes only layers it links, every folder is a layer with a library (but include/, the
+# public headers, which include no layer's header: they are installed alone), libvantor neither
 # includes nor links the plug-in, and only the support layers (the plug-in's support/ and
 # libvantor's support/) prefetch by hand. Every violation is printed on a line of its own, beginning
 # "layer violation: ".
@@ -140,7 +141,43 @@ endfunction()
 
 set(include_line "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
 
+# The includes of `file`: `paths` as written and, at the same places, `files` as the compiler
+# finds them among `dirs` (resolve_include; "-" where none has it).
+function(read_includes file dirs paths files)
+  set(written "")
+  set(found "")
+  file(STRINGS "${file}" lines REGEX "${include_line}")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "${include_line}" _ "${line}")
+    list(APPEND written "${CMAKE_MATCH_2}")
+    resolve_include("${file}" "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" "${dirs}" target)
+    if(NOT target)
+      set(target "-")
+    endif()
+    list(APPEND found "${target}")
+  endforeach()
+  set(${paths} "${written}" PARENT_SCOPE)
+  set(${files} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The public headers' folder: installed without the layers, so its headers include none of
+# theirs (and each other as <codemapping_cpp/...>).
+set(public_folder include)
+set(public_dir ${PLUGIN_DIR}/${public_folder})
+file(GLOB_RECURSE public_headers ${public_dir}/*.hpp ${public_dir}/*.h)
+foreach(file IN LISTS public_headers)
+  file(RELATIVE_PATH shown "${PLUGIN_DIR}" "${file}")
+  read_includes("${file}" "${public_dir};${PLUGIN_DIR}" paths files)
+  foreach(path target_file IN ZIP_LISTS paths files)
+    layer_of("${target_file}" used)
+    if(used AND NOT used STREQUAL public_folder)
+      violation("${shown} is a public header and includes ${path} of ${used}, which is not installed")
+    endif()
+  endforeach()
+endforeach()
+
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${PLUGIN_DIR} ${PLUGIN_DIR}/*)
+list(REMOVE_ITEM folders ${public_folder})
 foreach(folder IN LISTS folders)
   if(IS_DIRECTORY ${PLUGIN_DIR}/${folder} AND NOT DEFINED rank_${folder})
     violation("${folder}/ is not a layer of Layers.cmake")
@@ -148,6 +185,7 @@ foreach(folder IN LISTS folders)
 endforeach()
 
 file(GLOB_RECURSE plugin_sources ${PLUGIN_DIR}/*.cpp ${PLUGIN_DIR}/*.hpp ${PLUGIN_DIR}/*.h)
+list(REMOVE_ITEM plugin_sources ${public_headers})
 set(unbuilt "")
 foreach(file IN LISTS plugin_sources)
   file(RELATIVE_PATH shown "${PLUGIN_DIR}" "${file}")
@@ -162,11 +200,8 @@ foreach(file IN LISTS plugin_sources)
     violation("${layer}/ has sources but no library codemapping_${layer}")
     list(APPEND unbuilt ${layer})
   endif()
-  file(STRINGS "${file}" lines REGEX "${include_line}")
-  foreach(line IN LISTS lines)
-    string(REGEX MATCH "${include_line}" _ "${line}")
-    set(path "${CMAKE_MATCH_2}")
-    resolve_include("${file}" "${CMAKE_MATCH_1}" "${path}" "${PLUGIN_DIR}" target_file)
+  read_includes("${file}" "${PLUGIN_DIR}" paths files)
+  foreach(path target_file IN ZIP_LISTS paths files)
     layer_of("${target_file}" used)
     if(NOT used OR used STREQUAL layer OR NOT DEFINED rank_${used})
       continue()
@@ -183,15 +218,11 @@ endforeach()
 file(GLOB_RECURSE host_sources ${HOST_DIR}/*.cpp ${HOST_DIR}/*.hpp ${HOST_DIR}/*.h)
 foreach(file IN LISTS host_sources)
   file(RELATIVE_PATH shown "${HOST_DIR}" "${file}")
-  file(STRINGS "${file}" lines REGEX "${include_line}")
-  foreach(line IN LISTS lines)
-    string(REGEX MATCH "${include_line}" _ "${line}")
-    set(path "${CMAKE_MATCH_2}")
-    # As libvantor's build finds it; failing that, as the plug-in's own sources would.
-    resolve_include("${file}" "${CMAKE_MATCH_1}" "${path}" "${INCLUDES_vantor};${PLUGIN_DIR}"
-                    target_file)
+  # As libvantor's build finds them; failing that, as the plug-in's own sources would.
+  read_includes("${file}" "${INCLUDES_vantor};${PLUGIN_DIR}" paths files)
+  foreach(path target_file IN ZIP_LISTS paths files)
     cmake_path(IS_PREFIX PLUGIN_DIR "${target_file}" NORMALIZE inside)
-    if(target_file AND inside)
+    if(inside)
       violation("libvantor/${shown} includes the plug-in's ${path}")
     endif()
   endforeach()

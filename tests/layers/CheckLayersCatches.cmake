@@ -1,7 +1,8 @@
 # Runs CheckLayers.cmake on a small tree that breaks each rule (violations/) and expects exactly
 # the violations listed here: each one caught, and nothing reported that breaks no rule (a
 # libvantor header beside a plug-in header of the same path, same-folder and commented
-# includes, prefetches in the support layers, a comment that names the prefetch builtin).
+# includes, prefetches in the support layers, a comment that names the prefetch builtin, a public
+# header that includes another public header and libvantor's).
 set(fixture ${CMAKE_CURRENT_LIST_DIR}/violations)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DPLUGIN_DIR=${fixture}/codemapping_cpp -DHOST_DIR=${fixture}/libvantor
@@ -15,6 +16,7 @@ set(expected
   "codemapping_legacy links codemapping_frame, which is not below legacy"
   "libvantor (vantor) links the plug-in's codemapping_host"
   "libvantor (vantor) has the plug-in's folder <fixture>/codemapping_cpp on its include path"
+  "include/codemapping_cpp/api.hpp is a public header and includes mapping/Model.hpp of mapping, which is not installed"
   "stray/ is not a layer of Layers.cmake"
   "Loose.hpp is outside every layer folder"
   "frame/ has sources but no library codemapping_frame"

@@ -1,11 +1,13 @@
-# Installs the built tree into a fresh prefix and uses it as another project would: a CMake
-# consumer found through find_package, the installed vantor with no environment to help it, a
-# host that opens the installed plug-in, pkg-config for libvantor and for the plug-in, the
-# installed documents' links and example script, and the installed plug-in's dynamic symbols.
+# Installs the built tree into a fresh prefix and uses it as another project would: its public
+# headers alone, a CMake consumer found through find_package, the getting-started program built
+# from the installed document's own files with CMake and with pkg-config, the installed vantor
+# with no environment to help it, a host that opens the installed plug-in, pkg-config for
+# libvantor, the installed documents' links and example script, and the installed plug-in's
+# dynamic symbols.
 #
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DGENERATOR=... -DCXX=... -DBUILD_TYPE=...
-#         -DVERSION=... -DNM=... -DPKG_CONFIG=... [-DCONSUMER_FLAGS=...] [-DLAUNCHER=...]
-#         [-DPYTHON=... -DSANITIZER_ENV=...]
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DPUBLIC_HEADERS=... -DGENERATOR=... -DCXX=...
+#         -DBUILD_TYPE=... -DVERSION=... -DNM=... -DPKG_CONFIG=... [-DCONSUMER_FLAGS=...]
+#         [-DLAUNCHER=...] [-DPYTHON=... -DSANITIZER_ENV=...]
 #         -P RunInstalledConsumer.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/Steps.cmake)
@@ -13,9 +15,26 @@ regex_literal(${VERSION} version_pattern)
 
 set(prefix ${WORK_DIR}/prefix)
 set(build ${WORK_DIR}/build)
+set(docs ${prefix}/share/doc/codemapping_cpp)
 file(REMOVE_RECURSE ${WORK_DIR})
 
 run_step(WHAT "cmake --install" COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+# Headers: libvantor's public ones and the plug-in's public ones, none of its layers' or of the
+# host's private support library.
+file(GLOB_RECURSE installed RELATIVE ${prefix}/include ${prefix}/include/*)
+file(GLOB public RELATIVE ${PUBLIC_HEADERS} ${PUBLIC_HEADERS}/*)
+list(TRANSFORM public PREPEND codemapping_cpp/)
+set(unexpected ${installed})
+list(FILTER unexpected EXCLUDE REGEX "^vantor/[^/]+\\.hpp$")
+list(REMOVE_ITEM unexpected ${public})
+set(missing ${public})
+list(REMOVE_ITEM missing ${installed})
+if(unexpected OR missing)
+  message(FATAL_ERROR "the installed headers are not the public ones:\n"
+                      "installed besides them: ${unexpected}\nmissing: ${missing}")
+endif()
+message(STATUS "the installed headers are the public ones: ok")
 
 consumer_configure_arguments(arguments)
 run_step(WHAT "configuring a find_package consumer"
@@ -61,23 +80,41 @@ run_step(WHAT "the pkg-config host"
   COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${CMAKE_MATCH_1} ${WORK_DIR}/host
   EXPECT "^[0-9]+(\\.[0-9]+)*\n$")
 
-# The plug-in's .pc file requires libvantor's and gives the plug-in's folder and the standard.
+# The getting-started program, from the installed document's own files: built with CMake, run
+# on the installed example, its saved model read back by the installed vantor; then built with
+# pkg-config's flags (the plug-in's .pc file requires libvantor's and gives the plug-in's folder
+# and the standard) and run again.
+set(started ${WORK_DIR}/getting-started)
+file(MAKE_DIRECTORY ${started})
+write_marked_blocks(${docs}/docs/getting-started.md ${started} started_files)
+file(READ ${started}/expected-output.txt started_output)
+regex_literal("${started_output}" started_pattern)
+run_step(WHAT "configuring the getting-started program"
+  COMMAND ${CMAKE_COMMAND} -S ${started} -B ${started}/build ${arguments}
+          -DCMAKE_PREFIX_PATH=${prefix})
+run_step(WHAT "building it" COMMAND ${CMAKE_COMMAND} --build ${started}/build)
+run_step(WHAT "the getting-started program"
+  COMMAND ${bare} ${started}/build/mapping_tour ${docs}/examples/controller.model.json
+          ${started}/out.model.json
+  EXPECT "^${started_pattern}$")
+run_step(WHAT "its saved model"
+  COMMAND ${bare} ${CLI} get ${started}/out.model.json CppClassReference.ClassName
+  EXPECT "^\"SpeedController\"\n$")
 run_step(WHAT "pkg-config --cflags --libs codemapping_cpp"
   COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} ${PKG_CONFIG} --cflags --libs
           codemapping_cpp
-  EXPECT "-I${prefix_pattern}/include/codemapping_cpp.*-std=c\\+\\+20.* -lcodemapping_cpp.* -lvantor"
+  EXPECT "-I${prefix_pattern}/include.*-std=c\\+\\+20.* -lcodemapping_cpp.* -lvantor"
   OUTPUT plugin_flags)
 separate_arguments(plugin_flags UNIX_COMMAND "${plugin_flags}")
-run_step(WHAT "compiling the consumer with pkg-config's flags"
-  COMMAND ${CXX} ${consumer_flags} ${CMAKE_CURRENT_LIST_DIR}/consumer/consumer.cpp
-          ${plugin_flags} -o ${WORK_DIR}/pc_consumer)
-run_step(WHAT "the pkg-config consumer"
-  COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${CMAKE_MATCH_1} ${WORK_DIR}/pc_consumer
-  EXPECT "^Vantor\\.CppModelMapping\\.ModelMapping Component ${version_pattern}\n$")
+run_step(WHAT "compiling the getting-started program with pkg-config's flags"
+  COMMAND ${CXX} ${consumer_flags} ${started}/main.cpp ${plugin_flags} -o ${started}/pc_tour)
+run_step(WHAT "the pkg-config getting-started program"
+  COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${CMAKE_MATCH_1} ${started}/pc_tour
+          ${docs}/examples/controller.model.json ${started}/pc_out.model.json
+  EXPECT "^${started_pattern}$")
 
 # The documents and examples as the installed README links them, and the example script run from
 # another folder: its paths are relative to the script.
-set(docs ${prefix}/share/doc/codemapping_cpp)
 check_markdown_links(${docs})
 file(MAKE_DIRECTORY ${WORK_DIR}/elsewhere)
 run_step(WHAT "the installed example script"

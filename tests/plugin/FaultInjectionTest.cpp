@@ -43,10 +43,7 @@ std::unique_ptr<VNRootBD> loadExample(const std::string& name) {
 }
 
 vn::ModelMapping& cppMapping(VNRootBD& model) {
-  vn::MappingManager& manager = model.getMappingManager();
-  if (vn::ModelMapping* active = manager.getActiveModelMapping(CppModelMapping::getKey()))
-    return *active;
-  return manager.createModelMapping(CppModelMapping::getKey());
+  return model.getMappingManager().getOrCreateModelMapping(CppModelMapping::getKey());
 }
 
 // Properties of objects with 1-based indices into their values, from the model's mapping on.

@@ -85,6 +85,16 @@ TEST_F(MappingManagerTest, CreateMakesTheMappingActive) {
   manager.destroyModelMapping("TestMapping");  // nothing left: nothing happens
 }
 
+TEST_F(MappingManagerTest, GetOrCreateMakesAMappingOnlyWhenNoneIsActive) {
+  vn::ModelMapping& made = manager.getOrCreateModelMapping("TestMapping");
+  EXPECT_EQ(manager.getActiveModelMapping("TestMapping"), &made);
+  const auto control = made.control();
+  EXPECT_EQ(&manager.getOrCreateModelMapping("TestMapping"), &made);
+  EXPECT_EQ(control->object, &made);  // still the one, not replaced
+  EXPECT_EQ(vantor_test::raisedId([&] { manager.getOrCreateModelMapping("Unregistered"); }),
+            "vantor:mapping:UnknownMappingKey");
+}
+
 TEST_F(MappingManagerTest, FailedCreationKeepsTheActiveMapping) {
   vn::ModelMapping& mapping = manager.createModelMapping("TestMapping");
   EXPECT_EQ(vantor_test::raisedId([&] { manager.createModelMapping("Unregistered"); }),

@@ -21,8 +21,6 @@ namespace vantor_cli {
 
 namespace {
 
-constexpr const char* kMappingKey = "CppModelMapping";
-
 void printNotice(const vn::edit::Notice& notice) {
   std::cout << "notice " << notice.hook << " on " << notice.target.getFullyQualifiedObexTypeName()
             << ": " << vn::utf16ToUtf8(notice.block.getFormattedPath()) << "\n";
@@ -105,8 +103,7 @@ vn::edit::BlockChange changeOf(const std::vector<std::string>& assignments) {
 // Loads the model a block moves to, with its C++ mapping, as the session loads its own.
 std::unique_ptr<VNRootBD> loadOther(const std::string& path) {
   std::unique_ptr<VNRootBD> other = vn::loadModelFile(path);
-  vn::MappingManager& manager = other->getMappingManager();
-  if (!manager.getActiveModelMapping(kMappingKey)) manager.createModelMapping(kMappingKey);
+  cppMappingOf(*other);
   return other;
 }
 

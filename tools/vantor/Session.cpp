@@ -277,9 +277,7 @@ std::unique_ptr<VNRootBD> loadTextAtFileLevels(const std::string& text,
 }
 
 vn::ModelMapping& cppMappingOf(VNRootBD& model) {
-  vn::MappingManager& manager = model.getMappingManager();
-  if (vn::ModelMapping* saved = manager.getActiveModelMapping(kMappingKey)) return *saved;
-  return manager.createModelMapping(kMappingKey);
+  return model.getMappingManager().getOrCreateModelMapping(kMappingKey);
 }
 
 bool hasCppMapping(const VNRootBD& model) {

@@ -115,6 +115,8 @@ class VANTOR_API MappingManager {
   ModelMapping& createModelMapping(const std::string& key);
   // The active mapping of a key, or nullptr.
   ModelMapping* getActiveModelMapping(std::string_view key) const;
+  // The active mapping of a key, else one its factory makes now (as createModelMapping).
+  ModelMapping& getOrCreateModelMapping(const std::string& key);
   // Every active mapping, in key order.
   std::vector<ModelMapping*> activeModelMappings() const;
   // Takes ownership of a mapping (made elsewhere) as the active one of its key.

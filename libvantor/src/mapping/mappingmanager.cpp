@@ -158,6 +158,11 @@ ModelMapping* MappingManager::getActiveModelMapping(std::string_view key) const 
   return found == active_.end() ? nullptr : found->second.get();
 }
 
+ModelMapping& MappingManager::getOrCreateModelMapping(const std::string& key) {
+  if (ModelMapping* active = getActiveModelMapping(key)) return *active;
+  return createModelMapping(key);
+}
+
 std::vector<ModelMapping*> MappingManager::activeModelMappings() const {
   std::vector<ModelMapping*> mappings;
   for (const auto& [key, mapping] : active_) mappings.push_back(mapping.get());

@@ -1,22 +1,16 @@
-// A host integrator's program: it links the plug-in and works with its C++ classes.
+// A host integrator's program that builds its model in code and reaches the plug-in through its
+// public header alone.
 #include <iostream>
+#include <memory>
 
-#include <frame/Registration.hpp>
-#include <mapping/CppModelMapping.hpp>
-#include <vantor/model.hpp>
-#include <vantor/text.hpp>
-#include <vantor/version.hpp>
+#include <codemapping_cpp/codemapping_cpp.hpp>
 
 int main() {
-  QNInitialize_codemapping_cpp(nullptr);
-  VNRootBD model(u"consumer");
-  vn::ModelMapping& made =
-      model.getMappingManager().createModelMapping(codemapping_cpp::CppModelMapping::getKey());
-  auto* mapping = dynamic_cast<codemapping_cpp::CppModelMapping*>(&made);
-  if (!mapping) return 1;
-  mapping->setDeploymentTypeFromString("Component");
-  std::cout << mapping->getFullyQualifiedObexTypeName() << " "
-            << vn::utf16ToUtf8(mapping->getDeploymentTypeAsString()) << " " << vn::kPackageVersion
-            << "\n";
+  const codemapping_cpp::Model model(std::make_unique<VNRootBD>(u"consumer"));
+  if (model.mappingWasSaved()) return 1;
+  const codemapping_cpp::MappingObject mapping = model.mapping();
+  mapping.setText("DeploymentType", "Component");
+  std::cout << mapping.className() << " " << mapping.text("DeploymentType") << " "
+            << vn::kPackageVersion << "\n";
   return 0;
 }
