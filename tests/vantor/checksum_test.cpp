@@ -330,6 +330,30 @@ TEST(ChecksumRecorder, ManyItemsAddedOneByOneOrAsRunsGiveTheDigestOfTheirStream)
   EXPECT_TRUE(saved.items()[1500].isLong);
 }
 
+// A copy taken with bytes not yet fed to MD5 goes on from the same stream as the original.
+TEST(ChecksumRecorder, ACopyGoesOnFromTheSameStream) {
+  const VNRootBD* none = nullptr;
+  const auto addSome = [&](vnChecksumInfoRec& record, char letter) {
+    for (std::size_t i = 0; i < 500; ++i)
+      record.addToChecksum(std::string(i % 40, letter), none, kMapping);
+  };
+  vnChecksumInfoRec original(ChecksumMode::Information);
+  addSome(original, 'a');
+  vnChecksumInfoRec copy(original);
+  EXPECT_EQ(copy.digest(), original.digest());
+  addSome(original, 'b');
+  addSome(copy, 'b');
+  EXPECT_EQ(copy.digest(), original.digest());
+  addSome(copy, 'c');
+  EXPECT_NE(copy.digest(), original.digest());
+  EXPECT_EQ(copy.digest(), digestOf([&](vnChecksumInfoRec& r) {
+              for (const char letter : {'a', 'b', 'c'}) addSome(r, letter);
+            }));
+  EXPECT_EQ(copy.itemCount(), 1500u);
+  EXPECT_EQ(copy.items().size(), 1500u);
+  EXPECT_EQ(original.items().size(), 1000u);
+}
+
 TEST(ChecksumRecorder, ARunOfAnUnknownDescriptionAddsNothing) {
   const VNRootBD* none = nullptr;
   const std::vector<std::string_view> texts = {"a", "b"};

@@ -128,7 +128,8 @@ class VANTOR_API vnChecksumInfoRec {
   static constexpr std::size_t kLongItemThreshold = 65534;
 
   explicit vnChecksumInfoRec(vn::ChecksumMode mode = vn::ChecksumMode::Digest);
-  vnChecksumInfoRec(const vnChecksumInfoRec&) = delete;
+  // Starts from the other's items and stream; each is fed on independently.
+  vnChecksumInfoRec(const vnChecksumInfoRec& other);
   vnChecksumInfoRec& operator=(const vnChecksumInfoRec&) = delete;
   ~vnChecksumInfoRec();
 

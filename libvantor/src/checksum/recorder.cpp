@@ -216,6 +216,13 @@ void feedLongItem(Md5Batch& batch, const ChecksumText& item) {
 }  // namespace
 
 struct vnChecksumInfoRec::Stream {
+  Stream() = default;
+  // The other's MD5 state, and the bytes it has not fed yet as this one's own.
+  Stream(const Stream& other) : md5(other.md5) {
+    const std::span<const unsigned char> pending = other.batch.pending();
+    batch.append(pending.data(), pending.size());
+  }
+
   ut_md5ChecksumRec md5;
   Md5Batch batch{FeedMd5{&md5}};
 };
@@ -228,6 +235,15 @@ std::string vn::ChecksumItem::displayValue() const { return readable(width, byte
 
 vnChecksumInfoRec::vnChecksumInfoRec(vn::ChecksumMode mode)
     : mode_(mode), stream_(std::make_unique<Stream>()) {}
+
+vnChecksumInfoRec::vnChecksumInfoRec(const vnChecksumInfoRec& other)
+    : mode_(other.mode_),
+      stream_(std::make_unique<Stream>(*other.stream_)),
+      itemCount_(other.itemCount_),
+      longItemCount_(other.longItemCount_),
+      lastChecked_(other.lastChecked_),
+      items_(other.items_),
+      printout_(other.printout_) {}
 
 vnChecksumInfoRec::~vnChecksumInfoRec() = default;
 
