@@ -1,7 +1,7 @@
 // The tuned data structures of the support layer one operation at a time, at 1k to 100k entries:
 // the host's address table beside std::unordered_map, the name index, the slot list of one
-// name, the rank tree, the indexed list of named entries, and walks over objects scattered in
-// memory with and without look-ahead.
+// name, the rank tree, the indexed list of named entries, walks over objects scattered in
+// memory with and without look-ahead, and the host's block batch beside appending to one string.
 //   build/bench/bin/support_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <vantorsupport/addresstable.hpp>
+#include <vantorsupport/blockbatch.hpp>
 
 #include "support/IndexedList.hpp"
 #include "support/NameIndex.hpp"
@@ -340,6 +341,49 @@ void BM_VisitFollowedPrefetched(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// ---- The block batch, and appending the same pieces to one growing string
+
+// Pieces of 11 and 33 bytes in a random order with a three-byte head each, as the structural
+// checksum frames its texts; the consumer only touches each batch, so that the figure is the
+// gathering alone.
+std::vector<std::string> framedPieces(std::size_t count) {
+  std::mt19937 random(7);
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i < count; ++i)
+    pieces.push_back(std::string(random() % 2 ? 11 : 33, 'p'));
+  return pieces;
+}
+
+void BM_BlockBatchAppendHeaded(benchmark::State& state) {
+  const std::vector<std::string> pieces = framedPieces(sizeOf(state));
+  std::uint64_t touched = 0;
+  const auto consume = [&touched](const unsigned char* bytes, std::size_t length) {
+    touched += bytes[0] + length;
+  };
+  for (auto _ : state) {
+    vn::BlockBatch<decltype(consume), 64, 64> batch(consume);
+    for (const std::string& piece : pieces)
+      batch.appendHeaded<3>(8 | piece.size() << 8, piece.data(), piece.size());
+    benchmark::DoNotOptimize(batch.pending().size());
+  }
+  benchmark::DoNotOptimize(touched);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_StringAppendHeaded(benchmark::State& state) {
+  const std::vector<std::string> pieces = framedPieces(sizeOf(state));
+  for (auto _ : state) {
+    std::string stream;
+    for (const std::string& piece : pieces) {
+      const char head[3] = {8, static_cast<char>(piece.size()), 0};
+      stream.append(head, sizeof head);
+      stream += piece;
+    }
+    benchmark::DoNotOptimize(stream.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_AddressTableInsert)->Apply(sizes);
 BENCHMARK(BM_UnorderedMapInsert)->Apply(sizes);
 BENCHMARK(BM_AddressTableFind)->Apply(sizes);
@@ -357,6 +401,8 @@ BENCHMARK(BM_IndexedListFind)->Apply(sizes);
 BENCHMARK(BM_IndexedListRemoveAndAppend)->Apply(sizes);
 BENCHMARK(BM_VisitPrefetched)->ArgsProduct({{1000, 10000, 100000}, {0, 4, 8, 16}});
 BENCHMARK(BM_VisitFollowedPrefetched)->ArgsProduct({{1000, 10000, 100000}, {0, 8}});
+BENCHMARK(BM_BlockBatchAppendHeaded)->Apply(sizes);
+BENCHMARK(BM_StringAppendHeaded)->Apply(sizes);
 
 }  // namespace
 

@@ -129,6 +129,15 @@ void addEntries(const OwningList<T>& list, const VNCompBD& compiled, vnChecksumI
   for (const T* entry : list) entry->AddToMdlStructuralChecksum(compiled, record);
 }
 
+// The function-call inports' items, told by their exact type rather than a dynamic_cast, as no
+// class derives from BlockFcnMapping.
+void addCallerEntries(const CppModelMapping::BlockMappingList& list, const VNCompBD& compiled,
+                      vnChecksumInfoRec& record) {
+  for (const BlockMapping* entry : list)
+    if (typeid(*entry) == typeid(BlockFcnMapping))
+      static_cast<const BlockFcnMapping&>(*entry).AddToMdlStructuralChecksum(compiled, record);
+}
+
 // The customisation of a port mapping of kind P, or null. An exact type test, as no class
 // derives from a port mapping: cheaper than a dynamic_cast, which a checksum does per port.
 template <class P>
@@ -168,9 +177,7 @@ std::unique_ptr<const vn::OfferedChecksumTexts> CppModelMapping::AddToMdlStructu
   addEntries(updateFcns_, compiled, record);
   addEntries(resetFcns_, compiled, record);
   addEntries(vantorFcns_, compiled, record);
-  for (const BlockMapping* entry : fcnCallInports_)
-    if (const auto* caller = dynamic_cast<const BlockFcnMapping*>(entry))
-      caller->AddToMdlStructuralChecksum(compiled, record);
+  addCallerEntries(fcnCallInports_, compiled, record);
   DDSUtils::AddToMdlStructuralChecksum(compiled, record);
   if (!offeredTexts_.isCurrent())
     offeredTexts_.keep([this](const auto& offer) { offerPortTexts(inports_, outports_, offer); });

@@ -11,6 +11,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support.hpp"
@@ -287,6 +288,83 @@ TEST(ChecksumRecorder, DigestCanBeReadWhileItemsAreStillAdded) {
               r.addToChecksum("b", none, kMapping);
             }));
   EXPECT_NE(growing.digest(), afterOne);
+}
+
+// Enough items of every short length, some long ones among them, that the stream fills many
+// batches of MD5 blocks: added one by one or as runs, read midway or at the end, the digest is
+// the MD5 of the framed stream.
+TEST(ChecksumRecorder, ManyItemsAddedOneByOneOrAsRunsGiveTheDigestOfTheirStream) {
+  const VNRootBD* none = nullptr;
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < 3000; ++i) texts.push_back(std::string(i % 301, char('a' + i % 26)));
+  for (const std::size_t at : {7, 1500, 2999}) texts[at] = std::string(70000 + at, 'L');
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
+  std::string stream;
+  std::string midway;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::size_t length = texts[i].size();
+    stream += '\x08';
+    stream += length > 65534 ? "\xFF\xFF" + littleEndian(length, 8) : littleEndian(length, 2);
+    stream += texts[i];
+    if (i == 1999) midway = plainMd5(stream);
+  }
+
+  vnChecksumInfoRec oneByOne;
+  for (const std::string& text : texts) oneByOne.addToChecksum(text, none, kMapping);
+  vnChecksumInfoRec inRuns;
+  const std::span<const std::string_view> all(views);
+  inRuns.addTextsToChecksum(all.first(2000), none, kMapping);
+  EXPECT_EQ(inRuns.digest(), midway);
+  inRuns.addTextsToChecksum(all.subspan(2000, 0), none, kMapping);
+  inRuns.addTextsToChecksum(all.subspan(2000), none, kMapping);
+  vnChecksumInfoRec saved(ChecksumMode::Save);
+  saved.addTextsToChecksum(all, none, kMapping);
+
+  for (const vnChecksumInfoRec* record : {&oneByOne, &inRuns, &saved}) {
+    EXPECT_EQ(record->digest(), plainMd5(stream));
+    EXPECT_EQ(record->itemCount(), texts.size());
+    EXPECT_EQ(record->longItemCount(), 3u);
+  }
+  ASSERT_EQ(saved.items().size(), texts.size());
+  EXPECT_EQ(saved.items()[1500].bytes, texts[1500]);
+  EXPECT_TRUE(saved.items()[1500].isLong);
+}
+
+// A copy taken with bytes not yet fed to MD5 goes on from the same stream as the original.
+TEST(ChecksumRecorder, ACopyGoesOnFromTheSameStream) {
+  const VNRootBD* none = nullptr;
+  const auto addSome = [&](vnChecksumInfoRec& record, char letter) {
+    for (std::size_t i = 0; i < 500; ++i)
+      record.addToChecksum(std::string(i % 40, letter), none, kMapping);
+  };
+  vnChecksumInfoRec original(ChecksumMode::Information);
+  addSome(original, 'a');
+  vnChecksumInfoRec copy(original);
+  EXPECT_EQ(copy.digest(), original.digest());
+  addSome(original, 'b');
+  addSome(copy, 'b');
+  EXPECT_EQ(copy.digest(), original.digest());
+  addSome(copy, 'c');
+  EXPECT_NE(copy.digest(), original.digest());
+  EXPECT_EQ(copy.digest(), digestOf([&](vnChecksumInfoRec& r) {
+              for (const char letter : {'a', 'b', 'c'}) addSome(r, letter);
+            }));
+  EXPECT_EQ(copy.itemCount(), 1500u);
+  EXPECT_EQ(copy.items().size(), 1500u);
+  EXPECT_EQ(original.items().size(), 1000u);
+}
+
+TEST(ChecksumRecorder, ARunOfAnUnknownDescriptionAddsNothing) {
+  const VNRootBD* none = nullptr;
+  const std::vector<std::string_view> texts = {"a", "b"};
+  for (ChecksumMode mode : {ChecksumMode::Digest, ChecksumMode::Save}) {
+    vnChecksumInfoRec record(mode);
+    EXPECT_EQ(raisedId([&] { record.addTextsToChecksum(texts, none, 999); }),
+              "vantor:checksum:UnknownDescription");
+    EXPECT_EQ(record.itemCount(), 0u);
+    EXPECT_TRUE(record.items().empty());
+    EXPECT_EQ(record.digest(), vnChecksumInfoRec().digest());
+  }
 }
 
 TEST(Md5, MatchesOpenSslAcrossPiecesAndCopies) {

@@ -3,7 +3,9 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,8 +36,6 @@ class VANTOR_API ut_md5ChecksumRec {
   static std::string hexDigestOf(std::string_view bytes);
 
  private:
-  // The recorder feeds the context inline.
-  friend class vnChecksumInfoRec;
   evp_md_ctx_st* context_;
 };
 
@@ -128,6 +128,10 @@ class VANTOR_API vnChecksumInfoRec {
   static constexpr std::size_t kLongItemThreshold = 65534;
 
   explicit vnChecksumInfoRec(vn::ChecksumMode mode = vn::ChecksumMode::Digest);
+  // Starts from the other's items and stream; each is fed on independently.
+  vnChecksumInfoRec(const vnChecksumInfoRec& other);
+  vnChecksumInfoRec& operator=(const vnChecksumInfoRec&) = delete;
+  ~vnChecksumInfoRec();
 
   vn::ChecksumMode mode() const { return mode_; }
   bool collectsInformation() const { return mode_ != vn::ChecksumMode::Digest; }
@@ -154,12 +158,27 @@ class VANTOR_API vnChecksumInfoRec {
     addItem(item);
   }
 
+  // Adds each text of a run as one 8-bit item, as addToChecksum does them one by one; in the
+  // Digest mode the run is framed in one loop.
+  template <class Object>
+  void addTextsToChecksum(std::span<const std::string_view> texts, const Object* object,
+                          int descriptionNumber) {
+    if (collectsInformation()) {
+      for (const std::string_view text : texts) addToChecksum(text, object, descriptionNumber);
+      return;
+    }
+    if (texts.empty()) return;
+    if (lastChecked_ != std::pair(descriptionNumber, std::size_t{0}))
+      checkDescription(descriptionNumber, 0);
+    addNarrowItems(texts);
+  }
+
   // The description text of a number, for an item added with `argumentCount` further
   // arguments; raises as addToChecksum says. No description takes arguments yet.
   std::string getDescription(int descriptionNumber, std::size_t argumentCount = 0) const;
 
   // The digest of the items added so far: 32 lowercase hexadecimal digits.
-  std::string digest() const { return md5_.hexDigest(); }
+  std::string digest() const;
   std::size_t itemCount() const { return itemCount_; }
   std::size_t longItemCount() const { return longItemCount_; }
   // The items, oldest first (empty in Digest mode).
@@ -180,12 +199,15 @@ class VANTOR_API vnChecksumInfoRec {
   void _saveDescriptionAndObject(vn::ChecksumItem item);
   void _saveValue(const vn::detail::ChecksumText& text);
   // Feeds the item in its frame: width, 16-bit length, bytes; or, over kLongItemThreshold
-  // bytes, on the long-item path: width, 0xFFFF, 64-bit length, bytes.
+  // bytes, on the long-item path: width, 0xFFFF, 64-bit length, bytes. Both count the items.
   void addItem(const vn::detail::ChecksumText& item);
+  void addNarrowItems(std::span<const std::string_view> texts);
   void addLongItemToCheckSum(const vn::detail::ChecksumText& item);
 
   vn::ChecksumMode mode_;
-  ut_md5ChecksumRec md5_;
+  // The MD5 context and the framed bytes not yet fed to it.
+  struct Stream;
+  std::unique_ptr<Stream> stream_;
   std::size_t itemCount_ = 0;
   std::size_t longItemCount_ = 0;
   std::optional<std::pair<int, std::size_t>> lastChecked_;  // description number, arguments

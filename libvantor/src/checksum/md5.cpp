@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "checksum/md5update.hpp"
 #include "vantor/checksum.hpp"
 #include "vantor/diagnostic.hpp"
 
 namespace {
+
+[[noreturn]] void md5Failed(int line) {
+  gxlcg_assertion_failed("libvantor/checksum", line, "the MD5 digest failed in OpenSSL");
+}
 
 EVP_MD_CTX* newContext() {
   EVP_MD_CTX* context = EVP_MD_CTX_new();
@@ -26,20 +29,20 @@ using OwnedContext = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
 
 ut_md5ChecksumRec::ut_md5ChecksumRec() {
   OwnedContext context(newContext());
-  if (EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) vn::detail::md5Failed(__LINE__);
+  if (EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) md5Failed(__LINE__);
   context_ = context.release();
 }
 
 ut_md5ChecksumRec::ut_md5ChecksumRec(const ut_md5ChecksumRec& other) {
   OwnedContext context(newContext());
-  if (EVP_MD_CTX_copy_ex(context.get(), other.context_) != 1) vn::detail::md5Failed(__LINE__);
+  if (EVP_MD_CTX_copy_ex(context.get(), other.context_) != 1) md5Failed(__LINE__);
   context_ = context.release();
 }
 
 ut_md5ChecksumRec::~ut_md5ChecksumRec() { EVP_MD_CTX_free(context_); }
 
 void ut_md5ChecksumRec::addn(const void* bytes, std::size_t length) {
-  vn::detail::md5Update(context_, bytes, length);
+  if (EVP_DigestUpdate(context_, bytes, length) != 1) md5Failed(__LINE__);
 }
 
 std::string ut_md5ChecksumRec::hexDigest() const {
@@ -47,7 +50,7 @@ std::string ut_md5ChecksumRec::hexDigest() const {
   const ut_md5ChecksumRec finishing(*this);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (EVP_DigestFinal_ex(finishing.context_, digest, &size) != 1) vn::detail::md5Failed(__LINE__);
+  if (EVP_DigestFinal_ex(finishing.context_, digest, &size) != 1) md5Failed(__LINE__);
   std::string hex;
   for (unsigned int i = 0; i < size; ++i) {
     char pair[3];

@@ -1,10 +1,11 @@
 // The structural checksum recorder: descriptions, frames and the readable record of items.
 #include <utf8.h>
 
+#include <vantorsupport/blockbatch.hpp>
+
 #include <bit>
 #include <iterator>
 
-#include "checksum/md5update.hpp"
 #include "vantor/checksum.hpp"
 #include "vantor/diagnostic.hpp"
 #include "vantor/model.hpp"
@@ -173,42 +174,58 @@ std::string streamBytes(const ChecksumText& item) {
   return bytes;
 }
 
-// The head of an item's frame, fed before its bytes: the width, then the length in bytes,
-// little-endian, in two bytes; or, on the long-item path, 0xFFFF (no short length is that
-// large) and the length in eight bytes.
-template <std::size_t LengthBytes>
-struct FrameHead {
-  static constexpr bool kLong = LengthBytes == 8;
-  unsigned char bytes[1 + (kLong ? 2 : 0) + LengthBytes];
-
-  explicit FrameHead(const ChecksumText& item) {
-    std::size_t at = 0;
-    bytes[at++] = static_cast<unsigned char>(item.width);
-    if (kLong) {
-      bytes[at++] = 0xFF;
-      bytes[at++] = 0xFF;
-    }
-    const std::uint64_t length = item.byteLength();
-    for (std::size_t i = 0; i < LengthBytes; ++i)
-      bytes[at++] = static_cast<unsigned char>(length >> (8 * i));
+// MD5 takes the stream in batches of whole 64-byte blocks: one call per batch, not two per item.
+struct FeedMd5 {
+  ut_md5ChecksumRec* md5;
+  void operator()(const unsigned char* bytes, std::size_t length) const {
+    md5->addn(bytes, length);
   }
 };
+using Md5Batch = vn::BlockBatch<FeedMd5, 64, 64>;
 
-// The item in its frame; short items are most of a checksum, so that nothing here is a call
-// of its own.
-template <std::size_t LengthBytes>
-void feedFramed(EVP_MD_CTX* md5, const ChecksumText& item) {
-  const FrameHead<LengthBytes> head(item);
-  vn::detail::md5Update(md5, head.bytes, sizeof head.bytes);
+// Hands `feed` the item's bytes in the stream's order: where they lie, but for 16-bit units on a
+// big-endian machine.
+template <class Feed>
+void withStreamBytes(const ChecksumText& item, Feed feed) {
   if (item.width == ChecksumWidth::Wide && std::endian::native != std::endian::little) {
     const std::string bytes = streamBytes(item);
-    vn::detail::md5Update(md5, bytes.data(), bytes.size());
+    feed(bytes.data(), bytes.size());
   } else {
-    vn::detail::md5Update(md5, item.units, item.byteLength());
+    feed(item.units, item.byteLength());
   }
 }
 
+// A short item in its frame: the width, then the length in bytes, little-endian, in two bytes,
+// then the bytes. Short items are most of a checksum, so that nothing here is a call of its own.
+void feedShortItem(Md5Batch& batch, const ChecksumText& item) {
+  const std::uint64_t head = static_cast<std::uint64_t>(item.width) | item.byteLength() << 8;
+  withStreamBytes(item, [&](const void* bytes, std::size_t length) {
+    batch.appendHeaded<3>(head, bytes, length);
+  });
+}
+
+// A long item in its frame: the width, 0xFFFF (no short length is that large), the length in
+// eight bytes, then the bytes.
+void feedLongItem(Md5Batch& batch, const ChecksumText& item) {
+  batch.appendLittleEndian<3>(static_cast<std::uint64_t>(item.width) | 0xFFFF << 8);
+  withStreamBytes(item, [&](const void* bytes, std::size_t length) {
+    batch.appendHeaded<8>(length, bytes, length);
+  });
+}
+
 }  // namespace
+
+struct vnChecksumInfoRec::Stream {
+  Stream() = default;
+  // The other's MD5 state, and the bytes it has not fed yet as this one's own.
+  Stream(const Stream& other) : md5(other.md5) {
+    const std::span<const unsigned char> pending = other.batch.pending();
+    batch.append(pending.data(), pending.size());
+  }
+
+  ut_md5ChecksumRec md5;
+  Md5Batch batch{FeedMd5{&md5}};
+};
 
 std::string checksumObjectName(const VNRootBD* model) {
   return model ? vn::utf16ToUtf8(model->getName()) : std::string();
@@ -216,7 +233,26 @@ std::string checksumObjectName(const VNRootBD* model) {
 
 std::string vn::ChecksumItem::displayValue() const { return readable(width, bytes); }
 
-vnChecksumInfoRec::vnChecksumInfoRec(vn::ChecksumMode mode) : mode_(mode) {}
+vnChecksumInfoRec::vnChecksumInfoRec(vn::ChecksumMode mode)
+    : mode_(mode), stream_(std::make_unique<Stream>()) {}
+
+vnChecksumInfoRec::vnChecksumInfoRec(const vnChecksumInfoRec& other)
+    : mode_(other.mode_),
+      stream_(std::make_unique<Stream>(*other.stream_)),
+      itemCount_(other.itemCount_),
+      longItemCount_(other.longItemCount_),
+      lastChecked_(other.lastChecked_),
+      items_(other.items_),
+      printout_(other.printout_) {}
+
+vnChecksumInfoRec::~vnChecksumInfoRec() = default;
+
+std::string vnChecksumInfoRec::digest() const {
+  ut_md5ChecksumRec finishing(stream_->md5);
+  const std::span<const unsigned char> pending = stream_->batch.pending();
+  finishing.addn(pending.data(), pending.size());
+  return finishing.hexDigest();
+}
 
 std::string vnChecksumInfoRec::getDescription(int descriptionNumber,
                                               std::size_t argumentCount) const {
@@ -266,12 +302,25 @@ void vnChecksumInfoRec::addItem(const ChecksumText& item) {
   if (item.byteLength() > kLongItemThreshold) {
     addLongItemToCheckSum(item);
   } else {
-    feedFramed<2>(md5_.context_, item);
+    feedShortItem(stream_->batch, item);
   }
   ++itemCount_;
 }
 
+// One loop over the run, the short items' frames written in it.
+void vnChecksumInfoRec::addNarrowItems(std::span<const std::string_view> texts) {
+  Md5Batch& batch = stream_->batch;
+  for (const std::string_view text : texts) {
+    if (text.size() > kLongItemThreshold) {
+      addLongItemToCheckSum(vn::detail::checksumText(text));
+    } else {
+      feedShortItem(batch, vn::detail::checksumText(text));
+    }
+  }
+  itemCount_ += texts.size();
+}
+
 void vnChecksumInfoRec::addLongItemToCheckSum(const ChecksumText& item) {
-  feedFramed<8>(md5_.context_, item);
+  feedLongItem(stream_->batch, item);
   ++longItemCount_;
 }

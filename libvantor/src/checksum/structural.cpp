@@ -21,8 +21,7 @@ void computeStructuralChecksum(const VNCompBD& compiled, vnChecksumInfoRec& reco
     const auto offered = mapping->AddToMdlStructuralChecksum(compiled, record);
     if (!offered) continue;
     offered->forEach([&](std::span<const std::string_view> texts) {
-      for (const std::string_view text : texts)
-        record.addToChecksum(text, &compiled, kOfferedTextDescription);
+      record.addTextsToChecksum(texts, &compiled, kOfferedTextDescription);
     });
   }
 }
