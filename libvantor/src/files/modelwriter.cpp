@@ -275,7 +275,10 @@ void requireReadable(std::uintmax_t bytes, const std::string& target) {
 
 std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
   ReferencePaths references(model, options.readFrom);
-  JsonWriter out;
+  // A block's keys take about a hundred bytes: room for them is made at once; room for a
+  // mapping's entries once they are counted.
+  constexpr std::size_t kBytesPerBlock = 128;
+  JsonWriter out(kBytesPerBlock * model.blockCount());
   writeModel(model, options, references, out);
   std::string text = out.take();
   requireReadable(text.size(), "the model text");
