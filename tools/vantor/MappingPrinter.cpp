@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <vantorsupport/plaintext.hpp>
 #include <vantorsupport/textbuffer.hpp>
 
 #include <vantor/classsystem.hpp>
@@ -17,16 +18,6 @@
 namespace vantor_cli {
 
 namespace {
-
-// Texts of printable ASCII without quotes or backslashes are quoted as they are; the others as
-// JSON escapes them.
-bool needsEscapes(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return true;
-  }
-  return false;
-}
 
 void passOn(void* stream, std::string_view piece) {
   static_cast<std::ostream*>(stream)->write(piece.data(),
@@ -197,8 +188,9 @@ class TreePrinter {
     out_.advance(std::to_chars(at, at + kLongest, number).ptr);
   }
 
+  // Plain texts are quoted as they are; the others as JSON escapes them.
   void quoted(const std::string& text) {
-    if (needsEscapes(text)) return out_.append(nlohmann::json(text).dump());
+    if (!vn::isPlainJsonText(text)) return out_.append(nlohmann::json(text).dump());
     out_.put('"');
     out_.append(text);
     out_.put('"');

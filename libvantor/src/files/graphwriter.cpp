@@ -186,7 +186,7 @@ void GraphWriter::writeValue(const std::string& property, const qvArray& value, 
       return out.null();
     case qvArray::Type::Char:
       if (!value.isText()) cannotSave(property, value);
-      return out.text(value.toUtf8());
+      return out.text(std::u16string_view(value.toUtf16()));
     case qvArray::Type::Logical:
       if (value.numel() != 1) cannotSave(property, value);
       return out.logical(value.toLogical());
@@ -215,7 +215,8 @@ void GraphWriter::writeTexts(const std::string& property, const qvArray& value, 
     if (!value.cellAt(i).isText()) cannotSave(property, value);
   out.beginObject();
   out.key("texts").beginArray();
-  for (std::size_t i = 0; i < value.numel(); ++i) out.text(value.cellAt(i).toUtf8());
+  for (std::size_t i = 0; i < value.numel(); ++i)
+    out.text(std::u16string_view(value.cellAt(i).toUtf16()));
   out.end();
   out.end();
 }
@@ -263,8 +264,8 @@ void writeMapping(const ModelMapping& mapping, JsonWriter& out,
   GraphWriter writer(compare ? levelsWhenLoaded : nullptr);
   writer.number(mapping, 0);
   writer.refuseDroppedValues();
-  // Most objects' entries are shorter.
-  constexpr std::size_t kBytesPerEntry = 512;
+  // Few objects' entries are shorter: a text that gathers has room for this much at least.
+  constexpr std::size_t kBytesPerEntry = 384;
   out.expect(kBytesPerEntry * writer.numbered().size());
   out.beginObject();
   out.key("key").text(mapping.getMappingKey());

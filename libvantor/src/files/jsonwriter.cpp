@@ -8,6 +8,9 @@
 #include <ostream>
 
 #include <nlohmann/json.hpp>
+#include <vantorsupport/plaintext.hpp>
+
+#include "vantor/text.hpp"
 
 namespace vn::detail {
 
@@ -19,14 +22,6 @@ constexpr int kNarrowestFixed = -4;
 
 // Text is passed on to a stream in pieces of about this size.
 constexpr std::size_t kPieceSize = 1 << 16;
-
-bool needsEscapes(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return true;
-  }
-  return false;
-}
 
 // "+05", "-300": a sign and at least two digits.
 char* writeExponent(int exponent, char* at) {
@@ -127,9 +122,22 @@ char* JsonWriter::startValue(std::size_t room) {
 
 void JsonWriter::text(std::string_view utf8) { quoted(utf8, ""); }
 
+// A text of plain ASCII is narrowed in place; the others are written as their UTF-8.
+void JsonWriter::text(std::u16string_view utf16) {
+  const auto plain = [](char16_t unit) {
+    return unit < 0x80 && vn::isPlainJsonByte(static_cast<char>(unit));
+  };
+  if (!std::ranges::all_of(utf16, plain)) return text(utf16ToUtf8(utf16));
+  char* at = startValue(utf16.size() + 2);
+  *at++ = '"';
+  at = std::copy(utf16.begin(), utf16.end(), at);
+  *at++ = '"';
+  out_.advance(at);
+}
+
 // A text that needs no escapes goes out as it is; the others as nlohmann escapes them.
 void JsonWriter::quoted(std::string_view utf8, std::string_view after) {
-  if (needsEscapes(utf8)) {
+  if (!vn::isPlainJsonText(utf8)) {
     out_.advance(startValue(0));
     out_.append(nlohmann::ordered_json(std::string(utf8)).dump());
     out_.append(after);

@@ -28,6 +28,7 @@ class JsonWriter {
   JsonWriter& key(std::string_view name);
 
   void text(std::string_view utf8);
+  void text(std::u16string_view utf16);
   // A finite double: its shortest digits, laid out as a JSON number that always shows it is one
   // ("1.0", "0.001", "1e-05", "1.5e+300"). Not finite: null, as JSON has no such numbers.
   void number(double value);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,7 +21,7 @@ class TextBuffer {
   using Sink = void (*)(void* context, std::string_view piece);
 
   // Gathers the text, with room for `expected` bytes to start with.
-  explicit TextBuffer(std::size_t expected = 0) { text_.reserve(expected); }
+  explicit TextBuffer(std::size_t expected = 0) { reserve(expected); }
   // Passes the text on to `sink` in pieces of `pieceSize` bytes; flush() passes the rest.
   TextBuffer(Sink sink, void* context, std::size_t pieceSize)
       : sink_(sink), context_(context), pieceSize_(pieceSize) {}
@@ -48,7 +51,7 @@ class TextBuffer {
     if (sink_) return;
     const std::size_t used = written();
     text_.resize(used);
-    text_.reserve(used + count);
+    reserve(used + count);
     at_ = end_ = text_.data() + used;
   }
 
@@ -72,6 +75,20 @@ class TextBuffer {
   // The window past the written text grows by a piece at a time, so that what the string zeroes
   // when it grows is in the cache when it is written over.
   static constexpr std::size_t kWindow = 1 << 16;
+
+  // Room for a long text is asked of the system in huge pages where it gives them: the text is
+  // written from start to end, and a page fault per small page would cost more than writing it.
+  void reserve(std::size_t bytes) {
+    if (bytes <= text_.capacity()) return;
+    text_.reserve(bytes);
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+    if (text_.capacity() < 4 * kHugePage) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(text_.data());
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + text_.capacity()) & ~(kHugePage - 1);
+    // Only advice: where huge pages are not to be had, small ones serve.
+    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
 
   std::size_t written() const { return at_ ? static_cast<std::size_t>(at_ - text_.data()) : 0; }
 
