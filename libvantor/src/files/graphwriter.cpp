@@ -75,15 +75,15 @@ int GraphWriter::numberOf(const mi::Handle& object) const {
 
 // Objects are numbered in the order they are first met, each before what it holds.
 int GraphWriter::number(const mi::Handle& object, int holder) {
-  if (const int known = numberOf(object)) return known;
+  const std::shared_ptr<mi::HandleControl>& control = object.control();
   const int id = static_cast<int>(numbered_.size()) + 1;
-  ids_.emplace(object.control().get(), id);
+  if (const auto [known, added] = ids_.emplace(control.get(), id); !added) return *known;
   const_cast<mi::Handle&>(object).saveToMDLFile();
   ClassPlan& plan = planOf(object);
   // The object's held values are consecutive: what they reach is numbered after them.
   const std::size_t firstHeld = held_.size();
   held_.resize(firstHeld + plan.heldCount);
-  numbered_.push_back({mi::ObjectRef(object.control()), &plan, holder, id, firstHeld});
+  numbered_.push_back({mi::ObjectRef(control), &plan, holder, id, firstHeld});
   std::size_t slot = firstHeld;
   for (SavedProperty& property : plan.saved)
     if (property.mayHoldObjects) {

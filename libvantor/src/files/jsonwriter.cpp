@@ -31,10 +31,7 @@ char* writeExponent(int exponent, char* at) {
   return std::to_chars(at, at + 8, magnitude).ptr;
 }
 
-char* copied(std::string_view text, char* at) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
+char* copied(std::string_view text, char* at) { return std::copy(text.begin(), text.end(), at); }
 
 // `digits` × 10^(point - digits.size()): point is where the decimal point falls after the
 // first digit's position.

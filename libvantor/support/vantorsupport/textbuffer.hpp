@@ -41,6 +41,7 @@ class TextBuffer {
     *at_++ = c;
   }
   void append(std::string_view piece) {
+    if (piece.empty()) return;  // no room may have been made yet
     std::memcpy(room(piece.size()), piece.data(), piece.size());
     at_ += piece.size();
   }
