@@ -15,8 +15,8 @@ namespace {
 
 TEST(ModelText, NamesAreWrittenAsJsonEscapesThemAndReadBack) {
   const std::u16string names[] = {
-      u"plain name 1",  u"with \"quotes\"", u"back\\slash", u"tab\tand\nline", u"\x7f" u"del",
-      u"caf\u00e9",     u"\U0001F600 face", u"",
+      u"plain name 1", u"with \"quotes\"", u"back\\slash",     u"tab\tand\nline",
+      u"\x7f del",     u"caf\u00e9",       u"\U0001F600 face", u"",
   };
   for (const std::u16string& name : names) {
     SCOPED_TRACE(vn::utf16ToUtf8(name));
