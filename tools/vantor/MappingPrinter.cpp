@@ -1,11 +1,16 @@
 #include "MappingPrinter.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+#include <vantorsupport/plaintext.hpp>
+#include <vantorsupport/textbuffer.hpp>
 
 #include <vantor/classsystem.hpp>
 #include <vantor/handle.hpp>
@@ -14,21 +19,18 @@ namespace vantor_cli {
 
 namespace {
 
-std::string quoted(const std::string& text) { return nlohmann::json(text).dump(); }
-
-// The shortest digits that read back as the number; a whole number keeps ".0" to show it is
-// a double.
-std::string exactNumber(double number) {
-  char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  std::string text(digits, end);
-  if (text.find_first_not_of("-0123456789") == std::string::npos) text += ".0";
-  return text;
+void passOn(void* stream, std::string_view piece) {
+  static_cast<std::ostream*>(stream)->write(piece.data(),
+                                            static_cast<std::streamsize>(piece.size()));
 }
 
 class TreePrinter {
  public:
-  TreePrinter(std::ostream& out, const vn::SavedObjects& saved) : out_(out), saved_(saved) {}
+  TreePrinter(std::ostream& out, const vn::SavedObjects& saved)
+      : out_(passOn, &out, kPieceSize), saved_(saved) {}
+  ~TreePrinter() { out_.flush(); }
+  TreePrinter(const TreePrinter&) = delete;
+  TreePrinter& operator=(const TreePrinter&) = delete;
 
   // `holder` is the object whose property holds the value; nullptr for the value asked for.
   void printValue(const qvArray& value, bool isList, int depth, const vn::mi::Handle* holder) {
@@ -37,16 +39,21 @@ class TreePrinter {
         printObjects(value, isList, depth, holder);
         return;
       case qvArray::Type::Char:
-        out_ << (value.isText() ? quoted(value.toUtf8()) : describe(value)) << "\n";
+        if (value.isText())
+          quoted(value.toUtf8());
+        else
+          describe(value);
+        out_.put('\n');
         return;
       case qvArray::Type::Cell:
         printCell(value);
         return;
       case qvArray::Type::Empty:
-        out_ << "[]\n";
+        out_.append("[]\n");
         return;
       case qvArray::Type::Struct:
-        out_ << describe(value) << "\n";
+        describe(value);
+        out_.put('\n');
         return;
       default:
         printNumbers(value);
@@ -54,29 +61,47 @@ class TreePrinter {
   }
 
  private:
+  static constexpr std::size_t kPieceSize = 1 << 16;
+
   // An object met from its holder is shown in full where the saved form saves it: under that
   // holder. Objects the saved form does not hold are shown where they are first met.
-  bool expands(const vn::mi::Handle& object, const vn::mi::Handle* holder) const {
+  bool expands(const vn::mi::Handle& object, int id, const vn::mi::Handle* holder) const {
     if (!holder) return true;
-    const int id = saved_.idOf(object), holderId = saved_.idOf(*holder);
+    const int holderId = saved_.idOf(*holder);
     return id == 0 || (holderId != 0 && saved_.holderOf(object) == holderId);
+  }
+
+  // Whether the object is shown now for the first time: it is noted as shown.
+  bool firstShown(const vn::mi::Handle* object, int id) {
+    if (id == 0) return unnumberedShown_.insert(object).second;
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= numberedShown_.size()) numberedShown_.resize(2 * index, false);
+    if (numberedShown_[index]) return false;
+    numberedShown_[index] = true;
+    return true;
   }
 
   void printObject(const vn::mi::ObjectRef& ref, int depth, const vn::mi::Handle* holder) {
     vn::mi::Handle* object = ref.get();
     if (!object) {
-      out_ << (ref.isNull() ? "(none)" : "(deleted object)") << "\n";
+      out_.append(ref.isNull() ? "(none)\n" : "(deleted object)\n");
       return;
     }
     const std::string className = object->getFullyQualifiedObexTypeName();
-    if (!expands(*object, holder) || !shown_.insert(object).second) {
-      out_ << "-> " << className << "\n";
+    const int id = saved_.idOf(*object);
+    if (!expands(*object, id, holder) || !firstShown(object, id)) {
+      out_.append("-> ");
+      out_.append(className);
+      out_.put('\n');
       return;
     }
-    out_ << className << "\n";
-    for (const vn::mi::PropInfo* property : readable(object->getClass())) {
+    out_.append(className);
+    out_.put('\n');
+    vn::mi::HandleClass* cls = vn::mi::findClass(className);
+    for (const vn::mi::PropInfo* property : readable(cls ? *cls : object->getClass())) {
       indent(depth + 1);
-      out_ << property->name << ": ";
+      out_.append(property->name);
+      out_.append(": ");
       printValue(property->getter(*object), property->holdsList, depth + 1, object);
     }
   }
@@ -94,54 +119,103 @@ class TreePrinter {
   void printObjects(const qvArray& value, bool isList, int depth, const vn::mi::Handle* holder) {
     if (!isList && value.numel() <= 1) {
       if (value.isEmpty()) {
-        out_ << "(none)\n";
+        out_.append("(none)\n");
         return;
       }
       return printObject(value.objectRef(0), depth, holder);
     }
-    out_ << "[" << value.numel() << " x " << value.objectClass() << "]\n";
+    out_.put('[');
+    whole(value.numel());
+    out_.append(" x ");
+    out_.append(value.objectClass());
+    out_.append("]\n");
     for (std::size_t i = 0; i < value.numel(); ++i) {
       indent(depth + 1);
-      out_ << "(" << i + 1 << ") ";
+      out_.put('(');
+      whole(i + 1);
+      out_.append(") ");
       printObject(value.objectRef(i), depth + 1, holder);
     }
   }
 
   void printCell(const qvArray& value) {
-    out_ << "{";
+    out_.put('{');
     for (std::size_t i = 0; i < value.numel(); ++i) {
       const qvArray& element = value.cellAt(i);
-      out_ << (i ? ", " : "") << (element.isText() ? quoted(element.toUtf8()) : describe(element));
+      if (i) out_.append(", ");
+      if (element.isText())
+        quoted(element.toUtf8());
+      else
+        describe(element);
     }
-    out_ << "}\n";
+    out_.append("}\n");
   }
 
   void printNumbers(const qvArray& value) {
     const std::vector<double> numbers = value.toDoubles();
-    const auto number = [&value](double n) {
-      if (value.type() == qvArray::Type::Logical) return std::string(n != 0 ? "true" : "false");
-      if (value.type() == qvArray::Type::Double) return exactNumber(n);
-      return std::to_string(static_cast<long long>(n));
-    };
-    if (numbers.size() == 1) {
-      out_ << number(numbers.front()) << "\n";
-      return;
+    const bool several = numbers.size() != 1;
+    if (several) out_.put('[');
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      if (i) out_.put(' ');
+      number(value.type(), numbers[i]);
     }
-    out_ << "[";
-    for (std::size_t i = 0; i < numbers.size(); ++i) out_ << (i ? " " : "") << number(numbers[i]);
-    out_ << "]\n";
+    out_.append(several ? "]\n" : "\n");
   }
 
-  static std::string describe(const qvArray& value) {
-    return "<" + std::to_string(value.rows()) + " x " + std::to_string(value.cols()) + " " +
-           value.className() + ">";
+  void number(qvArray::Type type, double n) {
+    if (type == qvArray::Type::Logical) return out_.append(n != 0 ? "true" : "false");
+    if (type == qvArray::Type::Double) return exactNumber(n);
+    whole(static_cast<long long>(n));
   }
 
-  void indent(int depth) { out_ << std::string(2 * static_cast<std::size_t>(depth), ' '); }
+  // The shortest digits that read back as the number; a whole number keeps ".0" to show it is
+  // a double.
+  void exactNumber(double number) {
+    constexpr std::size_t kLongest = 32;
+    char* at = out_.room(kLongest + 2);
+    char* const end = std::to_chars(at, at + kLongest, number).ptr;
+    if (std::all_of(at, end, [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) {
+      out_.advance(end);
+      return out_.append(".0");
+    }
+    out_.advance(end);
+  }
 
-  std::ostream& out_;
+  template <class Integer>
+  void whole(Integer number) {
+    constexpr std::size_t kLongest = 24;
+    char* at = out_.room(kLongest);
+    out_.advance(std::to_chars(at, at + kLongest, number).ptr);
+  }
+
+  // Plain texts are quoted as they are; the others as JSON escapes them.
+  void quoted(const std::string& text) {
+    if (!vn::isPlainJsonText(text)) return out_.append(nlohmann::json(text).dump());
+    out_.put('"');
+    out_.append(text);
+    out_.put('"');
+  }
+
+  void describe(const qvArray& value) {
+    out_.put('<');
+    whole(value.rows());
+    out_.append(" x ");
+    whole(value.cols());
+    out_.put(' ');
+    out_.append(value.className());
+    out_.put('>');
+  }
+
+  void indent(int depth) {
+    const auto blanks = 2 * static_cast<std::size_t>(depth);
+    out_.advance(std::fill_n(out_.room(blanks), blanks, ' '));
+  }
+
+  vn::TextBuffer out_;
   const vn::SavedObjects& saved_;
-  std::set<const vn::mi::Handle*> shown_;
+  // Objects shown in full: those the saved form numbers by number, the others by address.
+  std::vector<bool> numberedShown_;
+  std::set<const vn::mi::Handle*> unnumberedShown_;
   std::map<const vn::mi::HandleClass*, std::vector<const vn::mi::PropInfo*>> readableByClass_;
 };
 

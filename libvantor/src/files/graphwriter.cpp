@@ -10,7 +10,6 @@
 #include "vantor/feature.hpp"
 #include "vantor/handle.hpp"
 #include "vantor/mappingmanager.hpp"
-#include "vantor/sidservice.hpp"
 
 namespace vn::detail {
 
@@ -70,25 +69,25 @@ void writeTagged(const char* tag, std::int64_t number, JsonWriter& out) {
 }  // namespace
 
 int GraphWriter::numberOf(const mi::Handle& object) const {
-  const auto found = ids_.find(object.control().get());
-  return found == ids_.end() ? 0 : found->second;
+  const int* found = ids_.find(object.control().get());
+  return found ? *found : 0;
 }
 
 // Objects are numbered in the order they are first met, each before what it holds.
 int GraphWriter::number(const mi::Handle& object, int holder) {
-  if (const int known = numberOf(object)) return known;
+  const std::shared_ptr<mi::HandleControl>& control = object.control();
   const int id = static_cast<int>(numbered_.size()) + 1;
-  ids_.emplace(object.control().get(), id);
+  if (const auto [known, added] = ids_.emplace(control.get(), id); !added) return *known;
   const_cast<mi::Handle&>(object).saveToMDLFile();
-  const ClassPlan& plan = planOf(object);
+  ClassPlan& plan = planOf(object);
   // The object's held values are consecutive: what they reach is numbered after them.
   const std::size_t firstHeld = held_.size();
   held_.resize(firstHeld + plan.heldCount);
-  numbered_.push_back({mi::ObjectRef(object.control()), &plan, holder, id, firstHeld});
+  numbered_.push_back({mi::ObjectRef(control), &plan, holder, id, firstHeld});
   std::size_t slot = firstHeld;
-  for (const SavedProperty& property : plan.saved)
+  for (SavedProperty& property : plan.saved)
     if (property.mayHoldObjects) {
-      HeldObjects held = holdObjects(property.info->getter(object), id);
+      HeldObjects held = holdObjects(property.info->getter(object), property, id);
       held_[slot++] = held;
     }
   numbered_[static_cast<std::size_t>(id) - 1].last = static_cast<int>(numbered_.size());
@@ -96,11 +95,13 @@ int GraphWriter::number(const mi::Handle& object, int holder) {
 }
 
 // Properties that the saved form holds: declared saved, offered, readable and settable.
-const GraphWriter::ClassPlan& GraphWriter::planOf(const mi::Handle& object) {
+GraphWriter::ClassPlan& GraphWriter::planOf(const mi::Handle& object) {
+  std::string className = object.getFullyQualifiedObexTypeName();
+  for (const std::unique_ptr<ClassPlan>& plan : plans_)
+    if (plan->className == className) return *plan;
   mi::HandleClass& cls = object.getClass();
-  const auto [entry, added] = plans_.try_emplace(&cls);
-  ClassPlan& plan = entry->second;
-  if (!added) return plan;
+  ClassPlan& plan = *plans_.emplace_back(std::make_unique<ClassPlan>());
+  plan.className = std::move(className);
   for (const mi::PropInfo* property : cls.offeredProperties()) {
     if (!isSaved(*property)) continue;
     plan.saved.push_back({property, mayHoldObjects(*property)});
@@ -110,9 +111,16 @@ const GraphWriter::ClassPlan& GraphWriter::planOf(const mi::Handle& object) {
   return plan;
 }
 
-GraphWriter::HeldObjects GraphWriter::holdObjects(const qvArray& value, int holder) {
+const std::string& GraphWriter::keptClassName(const std::string& name, SavedProperty& property) {
+  if (!property.heldClass || *property.heldClass != name)
+    property.heldClass = &*classNames_.insert(name).first;
+  return *property.heldClass;
+}
+
+GraphWriter::HeldObjects GraphWriter::holdObjects(const qvArray& value, SavedProperty& property,
+                                                  int holder) {
   if (value.type() != qvArray::Type::Object) return {};
-  HeldObjects held{&*classNames_.insert(value.objectClass()).first, value.isHeterogeneous(),
+  HeldObjects held{&keptClassName(value.objectClass(), property), value.isHeterogeneous(),
                    heldRefs_.size(), value.numel()};
   heldRefs_.resize(held.firstRef + held.count);
   for (std::size_t i = 0; i < held.count; ++i) {
@@ -135,10 +143,9 @@ void GraphWriter::writeEntry(int id, JsonWriter& out) {
   const mi::Handle& object = liveObject(numbered.object);
   out.beginObject();
   out.key("id").integer(id);
-  out.key("class").text(object.getFullyQualifiedObexTypeName());
+  out.key("class").text(numbered.plan->className);
   if (const auto* blockMapping = dynamic_cast<const mds::BlockMapping*>(&object))
-    if (blockMapping->getBlock())
-      out.key("block").text(SIDServiceVN::getCompactSID(blockMapping->getBlock()));
+    if (const VNBlock* block = blockMapping->getBlock()) out.key("block").text(block->getSID());
   out.key("properties").beginObject();
   std::size_t slot = numbered.firstHeld;
   for (const SavedProperty& property : numbered.plan->saved) {
@@ -179,7 +186,7 @@ void GraphWriter::writeValue(const std::string& property, const qvArray& value, 
       return out.null();
     case qvArray::Type::Char:
       if (!value.isText()) cannotSave(property, value);
-      return out.text(value.toUtf8());
+      return out.text(std::u16string_view(value.toUtf16()));
     case qvArray::Type::Logical:
       if (value.numel() != 1) cannotSave(property, value);
       return out.logical(value.toLogical());
@@ -208,7 +215,8 @@ void GraphWriter::writeTexts(const std::string& property, const qvArray& value, 
     if (!value.cellAt(i).isText()) cannotSave(property, value);
   out.beginObject();
   out.key("texts").beginArray();
-  for (std::size_t i = 0; i < value.numel(); ++i) out.text(value.cellAt(i).toUtf8());
+  for (std::size_t i = 0; i < value.numel(); ++i)
+    out.text(std::u16string_view(value.cellAt(i).toUtf16()));
   out.end();
   out.end();
 }
@@ -256,6 +264,9 @@ void writeMapping(const ModelMapping& mapping, JsonWriter& out,
   GraphWriter writer(compare ? levelsWhenLoaded : nullptr);
   writer.number(mapping, 0);
   writer.refuseDroppedValues();
+  // Few objects' entries are shorter: a text that gathers has room for this much at least.
+  constexpr std::size_t kBytesPerEntry = 384;
+  out.expect(kBytesPerEntry * writer.numbered().size());
   out.beginObject();
   out.key("key").text(mapping.getMappingKey());
   out.key("objects").beginArray();

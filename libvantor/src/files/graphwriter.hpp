@@ -4,12 +4,13 @@
 // mapping through the properties their classes offer, each once, numbered from 1 in the order
 // first met, an object before the objects it holds.
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include <vantorsupport/addresstable.hpp>
 
 #include "files/jsonwriter.hpp"
 #include "vantor/model.hpp"
@@ -37,8 +38,11 @@ class GraphWriter {
   struct SavedProperty {
     const mi::PropInfo* info;
     bool mayHoldObjects;  // read while numbering, for the objects it may reach
+    // The class of the objects it held last: a property mostly holds objects of one class.
+    const std::string* heldClass = nullptr;
   };
   struct ClassPlan {
+    std::string className;  // the fully qualified name its objects answer
     std::vector<SavedProperty> saved;
     std::size_t heldCount = 0;
   };
@@ -90,16 +94,20 @@ class GraphWriter {
     std::size_t count = 0;
   };
 
-  const ClassPlan& planOf(const mi::Handle& object);
-  HeldObjects holdObjects(const qvArray& value, int holder);
+  ClassPlan& planOf(const mi::Handle& object);
+  HeldObjects holdObjects(const qvArray& value, SavedProperty& property, int holder);
+  const std::string& keptClassName(const std::string& name, SavedProperty& property);
   void writeHeld(const HeldObjects& held, JsonWriter& out) const;
   void noteDropped(mi::HandleClass& cls);
   int levelWhenLoaded(const std::string& feature) const;
   void writeTexts(const std::string& property, const qvArray& value, JsonWriter& out);
 
   const VNRootBD::FeatureLevels* levelsWhenLoaded_;
-  std::unordered_map<const mi::HandleControl*, int> ids_;
-  std::map<const mi::HandleClass*, ClassPlan> plans_;
+  // By the object's control block, which the numbered entry keeps, so no other object takes
+  // its address meanwhile.
+  AddressTable<int> ids_;
+  // A model's objects are of a few classes: they are looked for by name, one after the other.
+  std::vector<std::unique_ptr<ClassPlan>> plans_;
   std::vector<Numbered> numbered_;
   std::vector<HeldObjects> held_;
   std::vector<int> heldRefs_;

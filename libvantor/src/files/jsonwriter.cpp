@@ -4,9 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
+#include <vantorsupport/plaintext.hpp>
+
+#include "vantor/text.hpp"
 
 namespace vn::detail {
 
@@ -19,113 +23,136 @@ constexpr int kNarrowestFixed = -4;
 // Text is passed on to a stream in pieces of about this size.
 constexpr std::size_t kPieceSize = 1 << 16;
 
-bool needsEscapes(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return true;
-  }
-  return false;
+// "+05", "-300": a sign and at least two digits.
+char* writeExponent(int exponent, char* at) {
+  *at++ = exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(exponent);
+  if (magnitude < 10) *at++ = '0';
+  return std::to_chars(at, at + 8, magnitude).ptr;
 }
 
-void appendExponent(int exponent, std::string& out) {
-  out += exponent < 0 ? '-' : '+';
-  const int magnitude = std::abs(exponent);
-  if (magnitude < 10) out += '0';
-  char digits[8];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, magnitude).ptr);
-}
+char* copied(std::string_view text, char* at) { return std::copy(text.begin(), text.end(), at); }
 
 // `digits` × 10^(point - digits.size()): point is where the decimal point falls after the
 // first digit's position.
-void layOut(std::string_view digits, int point, std::string& out) {
+char* layOut(std::string_view digits, int point, char* at) {
   const int count = static_cast<int>(digits.size());
   if (count <= point && point <= kWidestFixed) {
-    out += digits;
-    out.append(static_cast<std::size_t>(point - count), '0');
-    out += ".0";
-  } else if (0 < point && point <= kWidestFixed) {
-    out += digits.substr(0, static_cast<std::size_t>(point));
-    out += '.';
-    out += digits.substr(static_cast<std::size_t>(point));
-  } else if (kNarrowestFixed < point && point <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-point), '0');
-    out += digits;
-  } else {
-    out += digits.front();
-    if (count > 1) {
-      out += '.';
-      out += digits.substr(1);
-    }
-    out += 'e';
-    appendExponent(point - 1, out);
+    at = copied(digits, at);
+    at = std::fill_n(at, point - count, '0');
+    return copied(".0", at);
   }
+  if (0 < point && point <= kWidestFixed) {
+    at = copied(digits.substr(0, static_cast<std::size_t>(point)), at);
+    *at++ = '.';
+    return copied(digits.substr(static_cast<std::size_t>(point)), at);
+  }
+  if (kNarrowestFixed < point && point <= 0) {
+    at = copied("0.", at);
+    at = std::fill_n(at, -point, '0');
+    return copied(digits, at);
+  }
+  *at++ = digits.front();
+  if (count > 1) {
+    *at++ = '.';
+    at = copied(digits.substr(1), at);
+  }
+  *at++ = 'e';
+  return writeExponent(point - 1, at);
+}
+
+// The longest number layOut writes: a sign, 17 digits, the zeros and the point of the widest
+// fixed form or an exponent.
+constexpr std::size_t kLongestNumber = 48;
+
+void passOn(void* stream, std::string_view piece) {
+  static_cast<std::ostream*>(stream)->write(piece.data(),
+                                            static_cast<std::streamsize>(piece.size()));
 }
 
 }  // namespace
 
+JsonWriter::JsonWriter(std::ostream& stream) : out_(passOn, &stream, kPieceSize) {}
+
 void JsonWriter::open(char bracket) {
-  startValue();
-  out_ += bracket;
+  char* at = startValue(1);
+  *at++ = bracket;
+  out_.advance(at);
   levels_.push_back({bracket == '{' ? '}' : ']', true});
 }
 
 void JsonWriter::end() {
   const Level closed = levels_.back();
   levels_.pop_back();
-  if (!closed.empty) newLine(levels_.size());
-  out_ += closed.close;
-  passOnWhenFull();
+  const std::size_t depth = levels_.size();
+  char* at = out_.room(2 + 2 * depth);
+  if (!closed.empty) at = newLine(at, depth);
+  *at++ = closed.close;
+  out_.advance(at);
 }
 
 // Each member or element on a line of its own, one level deeper than its container.
-void JsonWriter::newLine(std::size_t depth) {
-  out_ += '\n';
-  out_.append(depth * 2, ' ');
+char* JsonWriter::newLine(char* at, std::size_t depth) {
+  *at++ = '\n';
+  return std::fill_n(at, 2 * depth, ' ');
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
-  startValue();
-  quoted(name);
-  out_ += ": ";
+  quoted(name, ": ");
   afterKey_ = true;
   return *this;
 }
 
-void JsonWriter::startValue() {
+char* JsonWriter::startValue(std::size_t room) {
   if (afterKey_) {
     afterKey_ = false;
-    return;
+    return out_.room(room);
   }
-  if (levels_.empty()) return;
+  if (levels_.empty()) return out_.room(room);
   Level& level = levels_.back();
-  if (!level.empty) out_ += ',';
+  const std::size_t depth = levels_.size();
+  char* at = out_.room(2 + 2 * depth + room);
+  if (!level.empty) *at++ = ',';
   level.empty = false;
-  newLine(levels_.size());
+  return newLine(at, depth);
 }
 
-void JsonWriter::text(std::string_view utf8) {
-  startValue();
-  quoted(utf8);
+void JsonWriter::text(std::string_view utf8) { quoted(utf8, ""); }
+
+// A text of plain ASCII is narrowed in place; the others are written as their UTF-8.
+void JsonWriter::text(std::u16string_view utf16) {
+  const auto plain = [](char16_t unit) {
+    return unit < 0x80 && vn::isPlainJsonByte(static_cast<char>(unit));
+  };
+  if (!std::ranges::all_of(utf16, plain)) return text(utf16ToUtf8(utf16));
+  char* at = startValue(utf16.size() + 2);
+  *at++ = '"';
+  at = std::copy(utf16.begin(), utf16.end(), at);
+  *at++ = '"';
+  out_.advance(at);
 }
 
 // A text that needs no escapes goes out as it is; the others as nlohmann escapes them.
-void JsonWriter::quoted(std::string_view utf8) {
-  if (needsEscapes(utf8)) {
-    out_ += nlohmann::ordered_json(std::string(utf8)).dump();
+void JsonWriter::quoted(std::string_view utf8, std::string_view after) {
+  if (!vn::isPlainJsonText(utf8)) {
+    out_.advance(startValue(0));
+    out_.append(nlohmann::ordered_json(std::string(utf8)).dump());
+    out_.append(after);
     return;
   }
-  out_ += '"';
-  out_ += utf8;
-  out_ += '"';
+  char* at = startValue(utf8.size() + 2 + after.size());
+  *at++ = '"';
+  at = copied(utf8, at);
+  *at++ = '"';
+  out_.advance(copied(after, at));
 }
 
 void JsonWriter::number(double value) {
   if (!std::isfinite(value)) return null();
-  startValue();
-  if (std::signbit(value)) out_ += '-';
+  char* at = startValue(kLongestNumber);
+  if (std::signbit(value)) *at++ = '-';
   if (value == 0) {
-    out_ += "0.0";
+    out_.advance(copied("0.0", at));
     return;
   }
   char scientific[32];  // d[.ddd]e±XX, the shortest that reads back
@@ -139,39 +166,27 @@ void JsonWriter::number(double value) {
     if (*c != '.') *last++ = *c;
   int exponent = 0;
   std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-  layOut(std::string_view(digits, static_cast<std::size_t>(last - digits)), exponent + 1, out_);
+  out_.advance(
+      layOut(std::string_view(digits, static_cast<std::size_t>(last - digits)), exponent + 1, at));
 }
 
 void JsonWriter::integer(std::int64_t value) {
-  startValue();
-  char digits[24];
-  out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  constexpr std::size_t kLongestInteger = 20;  // "-9223372036854775808"
+  char* at = startValue(kLongestInteger);
+  out_.advance(std::to_chars(at, at + kLongestInteger, value).ptr);
 }
 
 void JsonWriter::logical(bool value) {
-  startValue();
-  out_ += value ? "true" : "false";
+  out_.advance(copied(value ? "true" : "false", startValue(5)));
 }
 
-void JsonWriter::null() {
-  startValue();
-  out_ += "null";
-}
+void JsonWriter::null() { out_.advance(copied("null", startValue(4))); }
 
 void JsonWriter::endLine() {
-  out_ += '\n';
+  out_.put('\n');
   flush();
 }
 
-void JsonWriter::passOnWhenFull() {
-  if (stream_ && out_.size() >= kPieceSize) flush();
-}
-
-void JsonWriter::flush() {
-  if (!stream_) return;
-  stream_->write(out_.data(), static_cast<std::streamsize>(out_.size()));
-  passedOn_ += out_.size();
-  out_.clear();
-}
+void JsonWriter::flush() { out_.flush(); }
 
 }  // namespace vn::detail

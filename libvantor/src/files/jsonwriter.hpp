@@ -9,14 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include <vantorsupport/textbuffer.hpp>
+
 namespace vn::detail {
 
 class JsonWriter {
  public:
-  // Gathers the whole text; take() hands it over.
-  JsonWriter() = default;
+  // Gathers the whole text, with room for `expected` bytes to start with; take() hands it over.
+  explicit JsonWriter(std::size_t expected = 0) : out_(expected) {}
   // Passes the text on to `stream` whenever a good amount has gathered; flush() sends the rest.
-  explicit JsonWriter(std::ostream& stream) : stream_(&stream) {}
+  explicit JsonWriter(std::ostream& stream);
 
   // Containers: a member of an object is a key() followed by its value; end() closes the
   // innermost container. An empty container is written as "{}" or "[]".
@@ -26,6 +28,7 @@ class JsonWriter {
   JsonWriter& key(std::string_view name);
 
   void text(std::string_view utf8);
+  void text(std::u16string_view utf16);
   // A finite double: its shortest digits, laid out as a JSON number that always shows it is one
   // ("1.0", "0.001", "1e-05", "1.5e+300"). Not finite: null, as JSON has no such numbers.
   void number(double value);
@@ -36,9 +39,11 @@ class JsonWriter {
   // A line break, then everything gathered goes to the stream, if there is one.
   void endLine();
   void flush();
-  std::string take() { return std::move(out_); }
+  // Room for `count` more bytes of a gathered text, made before it is needed.
+  void expect(std::size_t count) { out_.expect(count); }
+  std::string take() { return out_.take(); }
   // The bytes written so far, passed on or gathered.
-  std::uintmax_t size() const { return passedOn_ + out_.size(); }
+  std::uintmax_t size() const { return out_.size(); }
 
  private:
   struct Level {
@@ -46,14 +51,14 @@ class JsonWriter {
     bool empty;
   };
   void open(char bracket);
-  void startValue();
-  void quoted(std::string_view utf8);
-  void newLine(std::size_t depth);
-  void passOnWhenFull();
+  // Where a value starts: after its key, or after a comma and a line break in its container.
+  // `room` more bytes follow it.
+  char* startValue(std::size_t room);
+  // The text quoted, then `after`.
+  void quoted(std::string_view utf8, std::string_view after);
+  static char* newLine(char* at, std::size_t depth);
 
-  std::string out_;
-  std::ostream* stream_ = nullptr;
-  std::uintmax_t passedOn_ = 0;
+  vn::TextBuffer out_;
   std::vector<Level> levels_;
   bool afterKey_ = false;
 };

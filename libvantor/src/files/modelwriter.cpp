@@ -59,7 +59,7 @@ void writeUnlessEmpty(const char* key, const std::string& text, JsonWriter& out)
 }
 
 void writeUnlessEmpty(const char* key, const std::u16string& text, JsonWriter& out) {
-  if (!text.empty()) out.key(key).text(utf16ToUtf8(text));
+  if (!text.empty()) out.key(key).text(std::u16string_view(text));
 }
 
 // Where the text is to be read from: relative model references are written for that folder
@@ -98,7 +98,7 @@ void writeBlockKeys(const VNBlock& block, ReferencePaths& references, JsonWriter
   const VNBlockSpec& spec = block.spec();
   out.beginObject();
   out.key("type").text(blockTypeName(spec.type));
-  out.key("name").text(utf16ToUtf8(spec.name));
+  out.key("name").text(std::u16string_view(spec.name));
   if (spec.type == VN_BLOCK_INPORT || spec.type == VN_BLOCK_OUTPORT)
     out.key("port").integer(spec.portNumber);
   if (spec.sampleTime.kind() != VN_SAMPLE_TIME_INHERITED)
@@ -205,7 +205,7 @@ void writePartitions(const std::vector<VNPartition>& partitions, JsonWriter& out
   out.beginArray();
   for (const VNPartition& partition : partitions) {
     out.beginObject();
-    out.key("name").text(utf16ToUtf8(partition.name));
+    out.key("name").text(std::u16string_view(partition.name));
     writeSampleTime(partition.sampleTime, out.key("sampleTime"));
     out.end();
   }
@@ -233,7 +233,7 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, ReferencePath
   out.beginObject();
   out.key("format").text("vantor-model");
   out.key("version").text("1.0");
-  out.key("name").text(utf16ToUtf8(model.getName()));
+  out.key("name").text(std::u16string_view(model.getName()));
   // The file is this host's from now on, whichever host wrote the one it was loaded from.
   out.key("hostVersion").text(kHostVersion);
   writeChangedSettings(model, out);
@@ -244,7 +244,7 @@ void writeModel(const VNRootBD& model, const SaveOptions& options, ReferencePath
   if (!model.getPartitions().empty()) writePartitions(model.getPartitions(), out.key("partitions"));
   if (!model.getResetEvents().empty()) {
     out.key("resetEvents").beginArray();
-    for (const std::u16string& event : model.getResetEvents()) out.text(utf16ToUtf8(event));
+    for (const std::u16string& event : model.getResetEvents()) out.text(std::u16string_view(event));
     out.end();
   }
   if (!model.blocks().empty()) writeBlocks(model, references, out.key("blocks"));
@@ -271,11 +271,22 @@ void requireReadable(std::uintmax_t bytes, const std::string& target) {
                          {target, std::to_string(bytes), std::to_string(maxModelFileSize())}));
 }
 
+// Room for the text is made before it is written, as growing a long text copies it: a block's
+// keys take about a hundred bytes, and a mapping holds an object or two for most blocks, whose
+// entries take a few hundred. A mapping larger still is made room for once its objects are
+// counted. Room that is not written is never touched.
+std::size_t expectedTextSize(const VNRootBD& model) {
+  constexpr std::size_t kBytesPerBlock = 128;
+  constexpr std::size_t kMappedBytesPerBlock = 512;
+  const bool mapped = !model.getMappingManager().activeModelMappings().empty();
+  return model.blockCount() * (kBytesPerBlock + (mapped ? kMappedBytesPerBlock : 0));
+}
+
 }  // namespace
 
 std::string modelToText(const VNRootBD& model, const SaveOptions& options) {
   ReferencePaths references(model, options.readFrom);
-  JsonWriter out;
+  JsonWriter out(expectedTextSize(model));
   writeModel(model, options, references, out);
   std::string text = out.take();
   requireReadable(text.size(), "the model text");
