@@ -361,7 +361,6 @@ class GraphReader : public ValueReader {
       source_.fail(key.value.position, "DuplicateMapping", {keyName});
     ModelMapping& mapping = createMapping(key);
     objects_.reserve(objects.size());
-    mappedBlocks_.reserve(objects.size());
     try {
       for (std::size_t i = 0; i < objects.size(); ++i)
         createObject(objects[i], i == 0 ? &mapping : nullptr);
