@@ -203,6 +203,8 @@ VANTOR_API void setOfferedProperty(Handle& object, const PropInfo& property, con
 VANTOR_API std::vector<qvArray> callMethod(std::string_view method,
                                            const std::vector<qvArray>& inputs);
 VANTOR_API qvArray construct(std::string_view qualifiedClassName);
+// As above, for a class the caller has found already.
+VANTOR_API qvArray construct(HandleClass& handleClass);
 
 // True while the host restores objects from a model file. Setters that adjust other fields to
 // keep an interactive edit consistent store what was saved instead: the saved state is

@@ -1,12 +1,13 @@
 #include "vantor/classsystem.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <limits>
 #include <map>
-#include <set>
+#include <span>
 #include <utility>
 
 #include "script/scripting_internal.hpp"
@@ -50,13 +51,35 @@ void loadPackagesOf(std::string_view qualifiedName) {
   }
 }
 
-using Visited = std::set<const HandleClass*>;
+// The classes a search through superclasses has met. A hierarchy holds a few, so the first are
+// kept in place and searched in turn: most searches allocate nothing.
+class Visited {
+ public:
+  // Whether the class is met now for the first time.
+  bool insert(const HandleClass* handleClass) {
+    const auto kept = std::span(inPlace_).first(std::min(count_, inPlace_.size()));
+    if (std::ranges::find(kept, handleClass) != kept.end() ||
+        std::ranges::find(more_, handleClass) != more_.end())
+      return false;
+    if (count_ < inPlace_.size())
+      inPlace_[count_] = handleClass;
+    else
+      more_.push_back(handleClass);
+    ++count_;
+    return true;
+  }
+
+ private:
+  std::array<const HandleClass*, 8> inPlace_{};
+  std::size_t count_ = 0;
+  std::vector<const HandleClass*> more_;
+};
 
 // Searches a class, then its superclasses depth first; each class is visited once.
 template <class Member, class List>
 const Member* findMember(HandleClass& handleClass, std::string_view name, List list,
                          Visited& visited) {
-  if (!visited.insert(&handleClass).second) return nullptr;
+  if (!visited.insert(&handleClass)) return nullptr;
   for (const Member& member : (handleClass.*list)()) {
     if (member.name == name) return &member;
   }
@@ -79,7 +102,7 @@ const Member* findMember(HandleClass& handleClass, std::string_view name, List l
 
 void collectOffered(HandleClass& handleClass, std::vector<const PropInfo*>& offered,
                     Visited& visited) {
-  if (!visited.insert(&handleClass).second) return;
+  if (!visited.insert(&handleClass)) return;
   for (const SuperclassInfo& superclass : handleClass.superclasses()) {
     if (HandleClass* parent = findClass(superclass.name)) collectOffered(*parent, offered, visited);
   }
@@ -98,7 +121,7 @@ void collectOffered(HandleClass& handleClass, std::vector<const PropInfo*>& offe
 
 bool derives(HandleClass& handleClass, std::string_view className, Visited& visited) {
   if (handleClass.name() == className) return true;
-  if (!visited.insert(&handleClass).second) return false;
+  if (!visited.insert(&handleClass)) return false;
   for (const SuperclassInfo& superclass : handleClass.superclasses()) {
     if (superclass.name == className) return true;
     HandleClass* parent = findClass(superclass.name);
@@ -132,7 +155,7 @@ std::vector<qvArray> callConstructor(HandleClass& handleClass, const std::vector
 
 // The class that declares the method itself, the one a replacement of it names.
 HandleClass* declaringClass(HandleClass& handleClass, const MethodInfo& method, Visited& visited) {
-  if (!visited.insert(&handleClass).second) return nullptr;
+  if (!visited.insert(&handleClass)) return nullptr;
   for (const MethodInfo& own : handleClass.methods())
     if (&own == &method) return &handleClass;
   for (const SuperclassInfo& superclass : handleClass.superclasses()) {
@@ -358,8 +381,12 @@ std::vector<qvArray> callMethod(std::string_view method, const std::vector<qvArr
 qvArray construct(std::string_view qualifiedClassName) {
   HandleClass* handleClass = findClass(qualifiedClassName);
   if (!handleClass) raise("UnknownClass", {std::string(qualifiedClassName)});
-  std::vector<qvArray> outputs = callConstructor(*handleClass, {});
-  if (outputs.empty()) raise("ConstructorGaveNothing", {handleClass->name()});
+  return construct(*handleClass);
+}
+
+qvArray construct(HandleClass& handleClass) {
+  std::vector<qvArray> outputs = callConstructor(handleClass, {});
+  if (outputs.empty()) raise("ConstructorGaveNothing", {handleClass.name()});
   return std::move(outputs.front());
 }
 

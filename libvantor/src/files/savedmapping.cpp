@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <vantorsupport/addresstable.hpp>
+#include <vantorsupport/prefetch.hpp>
 
 #include "vantor/blockmapping.hpp"
 #include "vantor/classsystem.hpp"
@@ -27,10 +32,26 @@ struct Rule {
   bool required;
 };
 
+// A class whose objects a restore makes or sets: found once by the name a file gives.
+struct RestoredClass {
+  // A property a restore can set, with what its checks need worked out once.
+  struct Settable {
+    const mi::PropInfo* info;
+    const obex::EnumType* choices;  // the texts an enumeration-typed setter takes, or nullptr
+    bool mayHoldObjects;            // the getter may answer objects: a set is checked for them
+  };
+  std::string name;
+  mi::HandleClass* handleClass;
+  // The offered properties a restore can set, in class order, the order a save writes them in;
+  // worked out on first need. Switches stay as they are while a mapping is restored.
+  std::optional<std::vector<Settable>> settable;
+};
+
 struct SavedObject {
   const JsonValue* properties;
   mi::ObjectRef object;  // a share of the object, which keeps it while the restore runs
   VNBlock* block;        // the block a block mapping is attached to, or nullptr
+  RestoredClass* restoredClass;
 };
 
 // The live object of a reference; one deleted meanwhile raises what a script's use would.
@@ -41,17 +62,23 @@ mi::Handle& liveObject(const mi::ObjectRef& ref) {
   return deleted.objectAt(0);
 }
 
-using SettableByClass = std::map<const mi::HandleClass*, std::vector<const mi::PropInfo*>>;
+// A getter of values of these kinds answers no objects.
+bool mayHoldObjects(mi::ValueKind kind) {
+  using Kind = mi::ValueKind;
+  return kind == Kind::Unknown || kind == Kind::Object || kind == Kind::Any;
+}
 
-// The offered properties a restore can set, in class order, the order a save writes them in.
-// Switches stay as they are while a mapping is restored, so each class's list is worked out once.
-const std::vector<const mi::PropInfo*>& settableProperties(SettableByClass& lists,
-                                                           mi::HandleClass& cls) {
-  const auto [entry, added] = lists.try_emplace(&cls);
-  if (added)
-    for (const mi::PropInfo* property : cls.offeredProperties())
-      if (property->setter) entry->second.push_back(property);
-  return entry->second;
+std::vector<RestoredClass::Settable> settablePropertiesOf(mi::HandleClass& cls) {
+  std::vector<RestoredClass::Settable> settable;
+  for (const mi::PropInfo* property : cls.offeredProperties()) {
+    if (!property->setter) continue;
+    const obex::EnumType* choices = property->setterKind == mi::ValueKind::Enum
+                                        ? obex::findEnumType(property->setterType)
+                                        : nullptr;
+    settable.push_back(
+        {property, choices, property->getter && mayHoldObjects(property->getterKind)});
+  }
+  return settable;
 }
 
 // Reads saved objects and values; objects are numbered as the saved form numbers them.
@@ -63,54 +90,76 @@ class ValueReader {
   qvArray newObject(const JsonValue& properties, std::string_view className) {
     qvArray value = construct(properties, className);
     const mi::RestoringSavedState restoring;
-    setProperties({&properties, value.objectRef(0), nullptr});
+    const mi::Handle& object = value.objectAt(0);
+    setProperties({&properties, value.objectRef(0), nullptr,
+                   &classNamed(object.getFullyQualifiedObexTypeName(), object)});
     return value;
   }
 
  protected:
+  using Settable = RestoredClass::Settable;
+
   qvArray construct(const JsonValue& at, std::string_view className) {
     try {
-      return mi::construct(className);
+      const RestoredClass* known = knownClass(className);
+      return known ? mi::construct(*known->handleClass) : mi::construct(className);
     } catch (...) {
       refuse(at.position, Diagnostic::fromCurrentException());
     }
   }
 
+  RestoredClass* knownClass(std::string_view name) {
+    const auto known = std::ranges::find(classes_, name, &RestoredClass::name);
+    return known == classes_.end() ? nullptr : &*known;
+  }
+
+  // The class of that name, of which `object` is; the first of its objects tells it.
+  RestoredClass& classNamed(std::string_view name, const mi::Handle& object) {
+    if (RestoredClass* known = knownClass(name)) return *known;
+    return classes_.emplace_back(RestoredClass{std::string(name), &object.getClass(), {}});
+  }
+
   // A save writes the properties in class order: each key is looked for from the property
   // after the last one set, and by name only when it is not there.
   void setProperties(const SavedObject& object) {
-    const auto& properties =
-        expect<JsonValue::Object>(source_, *object.properties, keyText("properties"), "an object");
+    const JsonValue::Object properties = propertiesOf(object);
     mi::Handle& handle = liveObject(object.object);
-    const std::vector<const mi::PropInfo*>& inOrder = settableOf(object);
+    const std::vector<Settable>& inOrder = settableOf(object);
     auto next = inOrder.begin();
     for (const Member& property : properties) {
       const qvArray value = valueOf(property.value);
-      const auto found = std::find_if(next, inOrder.end(), [&](const mi::PropInfo* saved) {
-        return saved->name == property.key;
+      const auto found = std::find_if(next, inOrder.end(), [&](const Settable& saved) {
+        return saved.info->name == property.key;
       });
-      const mi::PropInfo* info = found != inOrder.end() ? *found : named(inOrder, property.key);
+      const Settable* settable = found != inOrder.end() ? &*found : named(inOrder, property.key);
       const std::optional<std::string> toConfirm =
-          info ? checkObjects(property, handle, *info, value) : std::nullopt;
-      if (info) checkAllowedText(property, *info, value);
+          settable ? checkObjects(property, handle, *settable, value) : std::nullopt;
+      if (settable) checkAllowedText(property, *settable, value);
       try {
         if (found == inOrder.end()) {
           mi::setProperty(handle.toM(), property.key, value);
         } else {
-          mi::setOfferedProperty(handle, **found, value);
+          mi::setOfferedProperty(handle, *found->info, value);
           next = found + 1;
         }
       } catch (...) {
         refuse(property.keyPosition, Diagnostic::fromCurrentException());
       }
-      if (toConfirm) confirmTaken(property, handle, *info, *toConfirm);
+      if (toConfirm) confirmTaken(property, handle, *settable->info, *toConfirm);
     }
   }
 
-  static const mi::PropInfo* named(const std::vector<const mi::PropInfo*>& properties,
-                                   std::string_view name) {
-    const auto found = std::ranges::find(properties, name, &mi::PropInfo::name);
-    return found == properties.end() ? nullptr : *found;
+  JsonValue::Object propertiesOf(const SavedObject& object) const {
+    if (object.properties->is<JsonValue::Object>())
+      return object.properties->get<JsonValue::Object>();
+    return expect<JsonValue::Object>(source_, *object.properties, keyText("properties"),
+                                     "an object");
+  }
+
+  static const Settable* named(const std::vector<Settable>& properties, std::string_view name) {
+    const auto found = std::ranges::find_if(
+        properties, [&](const Settable& property) { return property.info->name == name; });
+    return found == properties.end() ? nullptr : &*found;
   }
 
   // A setter may ignore objects of another class, as scripts expect; a file that names them is
@@ -118,9 +167,9 @@ class ValueReader {
   // A single object of another class than the one held may still be taken (a message port takes
   // any customisation whatever its kind): its class is answered, to be confirmed once set.
   std::optional<std::string> checkObjects(const Member& property, const mi::Handle& handle,
-                                          const mi::PropInfo& info, const qvArray& value) const {
-    if (!info.getter) return std::nullopt;
-    const qvArray current = info.getter(handle);
+                                          const Settable& settable, const qvArray& value) {
+    if (!settable.mayHoldObjects) return std::nullopt;
+    const qvArray current = settable.info->getter(handle);
     if (current.type() != qvArray::Type::Object) return std::nullopt;
     if (value.type() != qvArray::Type::Object) {
       if (value.numel() == 0) return std::nullopt;
@@ -130,9 +179,9 @@ class ValueReader {
       const mi::Handle* element = value.objectRef(i).get();
       if (!element) continue;
       const std::string elementClass = element->getFullyQualifiedObexTypeName();
-      if (!isOfClass(elementClass, value.className()))
+      if (!isOfClass(elementClass, value.objectClass()))
         refuseClass(property, value.className(), elementClass);
-      if (isOfClass(elementClass, current.className())) continue;
+      if (isOfClass(elementClass, current.objectClass())) continue;
       if (value.numel() == 1 && current.numel() == 1) return elementClass;
       refuseClass(property, current.className(), elementClass);
     }
@@ -151,32 +200,39 @@ class ValueReader {
 
   // A text a property takes only from a list is checked here, so that the file is refused at the
   // value with the texts it may hold, rather than with whatever the setter raises.
-  void checkAllowedText(const Member& property, const mi::PropInfo& info,
+  void checkAllowedText(const Member& property, const Settable& settable,
                         const qvArray& value) const {
-    if (!value.isText()) return;
-    const std::vector<std::string> allowed = allowedTexts(info);
-    const std::string text = value.toUtf8();
-    if (allowed.empty() || std::ranges::find(allowed, text) != allowed.end()) return;
-    source_.fail(property.value.position, "BadChoice",
-                 {text, std::string(property.key), quotedList(allowed)});
-  }
-
-  static std::vector<std::string> allowedTexts(const mi::PropInfo& info) {
-    std::vector<std::string> texts;
-    if (info.allowedTexts) {
-      for (const std::u16string& text : info.allowedTexts()) texts.push_back(utf16ToUtf8(text));
-    } else if (const obex::EnumType* type = info.setterKind == mi::ValueKind::Enum
-                                                ? obex::findEnumType(info.setterType)
-                                                : nullptr) {
-      for (const obex::EnumValue& entry : type->values) texts.push_back(entry.text);
+    if (!value.isText() || !(settable.choices || settable.info->allowedTexts)) return;
+    // A text value is read from a text of the file, which it spells.
+    const std::string_view text = property.value.get<std::string_view>();
+    if (settable.choices && !settable.info->allowedTexts) {
+      if (settable.choices->byText(text) || settable.choices->values.empty()) return;
+      refuseChoice(property, text, settable.choices->values, &obex::EnumValue::text);
     }
-    return texts;
+    std::vector<std::string> allowed;
+    for (const std::u16string& choice : settable.info->allowedTexts())
+      allowed.push_back(utf16ToUtf8(choice));
+    if (allowed.empty() || std::ranges::find(allowed, text) != allowed.end()) return;
+    refuseChoice(property, text, allowed, std::identity());
   }
 
-  static bool isOfClass(const std::string& objectClass, const std::string& className) {
+  template <class Choices, class TextOf>
+  [[noreturn]] void refuseChoice(const Member& property, std::string_view text,
+                                 const Choices& choices, TextOf textOf) const {
+    source_.fail(property.value.position, "BadChoice",
+                 {std::string(text), std::string(property.key), quotedList(choices, textOf)});
+  }
+
+  // Whether objects of one class are of another; the answers are kept while the restore runs,
+  // as its objects are of a few classes.
+  bool isOfClass(const std::string& objectClass, const std::string& className) {
     if (objectClass == className) return true;
+    for (const auto& [object, of, answer] : derivations_)
+      if (object == objectClass && of == className) return answer;
     mi::HandleClass* cls = mi::findClass(objectClass);
-    return cls && cls->derivesFrom(className);
+    const bool answer = cls && cls->derivesFrom(className);
+    derivations_.emplace_back(objectClass, className, answer);
+    return answer;
   }
 
   [[noreturn]] void refuseClass(const Member& property, const std::string& expected,
@@ -198,8 +254,8 @@ class ValueReader {
   SavedArray savedArrayOf(const JsonValue& saved) const {
     static constexpr Rule kArrayKeys[] = {
         {"class", true}, {"refs", true}, {"heterogeneous", false}};
-    const auto matched =
-        matchKeys(source_, saved, std::span<const Rule>(kArrayKeys), "a saved object array");
+    static const std::string what = "a saved object array";
+    const auto matched = matchKeys(source_, saved, std::span<const Rule>(kArrayKeys), what);
     return {*matched[0],
             expect<JsonValue::Array>(source_, matched[1]->value, keyText("refs"), "an array"),
             matched[2]};
@@ -223,15 +279,18 @@ class ValueReader {
     return static_cast<std::size_t>(id) - 1;
   }
 
-  const std::vector<const mi::PropInfo*>& settableOf(const SavedObject& object) {
-    return settableProperties(settableByClass_, liveObject(object.object).getClass());
+  const std::vector<Settable>& settableOf(const SavedObject& object) {
+    std::optional<std::vector<Settable>>& settable = object.restoredClass->settable;
+    if (!settable) settable = settablePropertiesOf(*object.restoredClass->handleClass);
+    return *settable;
   }
 
   const SourceText& source_;
   std::vector<SavedObject> objects_;  // object n at n - 1
 
  private:
-  SettableByClass settableByClass_;
+  std::deque<RestoredClass> classes_;  // kept in place: saved objects point at theirs
+  std::vector<std::tuple<std::string, std::string, bool>> derivations_;
 
   qvArray valueOf(const JsonValue& saved) {
     if (saved.is<std::nullptr_t>()) return {};
@@ -313,7 +372,10 @@ class GraphReader : public ValueReader {
       }
       // Values a setter refuses are told first: they may be why nothing refers to an object.
       if (unreached) refuseUnreached(objects[*unreached], *unreached);
-      for (const SavedObject& object : objects_) attachToBlock(object);
+      for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (i + kFetchAhead < objects_.size()) vn::prefetch(objects_[i + kFetchAhead].block);
+        attachToBlock(objects_[i]);
+      }
       mapping.postLoadFromMDLFile();
     } catch (...) {
       objects_.clear();
@@ -344,10 +406,12 @@ class GraphReader : public ValueReader {
       source_.fail(matched[0]->value.position, "BadValue",
                    {"id", "objects are numbered 1, 2, ... in order"});
     const qvArray value = mapping ? mapping->toM() : construct(matched[1]->value, className);
-    if (value.objectAt(0).getFullyQualifiedObexTypeName() != className)
+    mi::Handle& object = value.objectAt(0);
+    if (object.getFullyQualifiedObexTypeName() != className)
       source_.fail(matched[1]->value.position, "BadValue",
                    {"class", "the mapping of this key is of another class"});
-    objects_.push_back({&matched[3]->value, value.objectRef(0), blockOf(matched[2])});
+    objects_.push_back({&matched[3]->value, value.objectRef(0), blockOf(matched[2]),
+                        &classNamed(className, object)});
   }
 
   // A reference through a property whose setter keeps a copy.
@@ -396,11 +460,10 @@ class GraphReader : public ValueReader {
     for (std::size_t holder = 0; holder < objects_.size(); ++holder) {
       const SavedObject& object = objects_[holder];
       references.starts.push_back(static_cast<std::uint32_t>(references.targets.size()));
-      const auto& properties = expect<JsonValue::Object>(source_, *object.properties,
-                                                         keyText("properties"), "an object");
-      for (const Member& property : properties) {
+      for (const Member& property : propertiesOf(object)) {
         if (!holdsObjects(property.value)) continue;
-        const mi::PropInfo* info = named(settableOf(object), property.key);
+        const Settable* settable = named(settableOf(object), property.key);
+        const mi::PropInfo* info = settable ? settable->info : nullptr;
         for (const JsonValue& ref : savedArrayOf(property.value).refs) {
           if (ref.is<std::nullptr_t>()) continue;
           const auto target = static_cast<std::uint32_t>(indexOf(ref));
@@ -519,11 +582,14 @@ class GraphReader : public ValueReader {
     if (!block)
       source_.fail(sid->value.position, "BadValue", {"block", "the sid of a block of the model"});
     // A block has one mapping: a second would replace the first when attached.
-    if (const auto [earlier, added] = mappedBlocks_.try_emplace(block, objects_.size() + 1); !added)
+    if (const auto [earlier, added] = mappedBlocks_.emplace(block, objects_.size() + 1); !added)
       source_.fail(sid->value.position, "BlockMappedTwice",
-                   {std::string(sidText), std::to_string(earlier->second)});
+                   {std::string(sidText), std::to_string(*earlier)});
     return block;
   }
+
+  // The blocks of a large model lie far apart: each is asked for a few attachments ahead.
+  static constexpr std::size_t kFetchAhead = 4;
 
   // Block mappings are attached to their blocks and registered once their properties stand.
   void attachToBlock(const SavedObject& object) {
@@ -534,7 +600,7 @@ class GraphReader : public ValueReader {
   }
 
   VNRootBD& model_;
-  std::map<const VNBlock*, std::size_t> mappedBlocks_;  // each mapped block, by its object's id
+  vn::AddressTable<std::size_t> mappedBlocks_;  // each mapped block, by its object's id
 };
 
 }  // namespace
