@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <vantorsupport/addresstable.hpp>
-#include <vantorsupport/prefetch.hpp>
 
 #include "vantor/blockmapping.hpp"
 #include "vantor/classsystem.hpp"
@@ -372,10 +371,7 @@ class GraphReader : public ValueReader {
       }
       // Values a setter refuses are told first: they may be why nothing refers to an object.
       if (unreached) refuseUnreached(objects[*unreached], *unreached);
-      for (std::size_t i = 0; i < objects_.size(); ++i) {
-        if (i + kFetchAhead < objects_.size()) vn::prefetch(objects_[i + kFetchAhead].block);
-        attachToBlock(objects_[i]);
-      }
+      for (const SavedObject& object : objects_) attachToBlock(object);
       mapping.postLoadFromMDLFile();
     } catch (...) {
       objects_.clear();
@@ -587,9 +583,6 @@ class GraphReader : public ValueReader {
                    {std::string(sidText), std::to_string(*earlier)});
     return block;
   }
-
-  // The blocks of a large model lie far apart: each is asked for a few attachments ahead.
-  static constexpr std::size_t kFetchAhead = 4;
 
   // Block mappings are attached to their blocks and registered once their properties stand.
   void attachToBlock(const SavedObject& object) {
