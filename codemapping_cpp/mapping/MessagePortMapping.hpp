@@ -34,7 +34,9 @@ template <class P>
 class CODEMAPPING_API MessagePortMapping final : public BlockMapping,
                                                  private MessageCustomization::Holder {
  public:
-  MessagePortMapping() = default;
+  // Defined with the class's code, as the other constructors: a port mapping made with `()` is
+  // then not zeroed whole before its members are set.
+  MessagePortMapping();
   // The copy has a customisation of its own, equal to the source's.
   MessagePortMapping(const MessagePortMapping& other);
   ~MessagePortMapping() override;
