@@ -26,6 +26,7 @@ class CODEMAPPING_API BlockFcnMapping : public BlockMapping {
   ~BlockFcnMapping() override;
 
   std::string getFullyQualifiedObexTypeName() const override;
+  PortKind portKind() const override { return PortKind::FunctionCallInport; }
   static constexpr char kScriptName[] = "BlockFcnMapping";
   static vn::mi::HandleClass& getObexClass();
 
