@@ -18,6 +18,8 @@ BlockFcnMapping::BlockFcnMapping(std::u16string mappedTo) : mappedTo_(std::move(
 BlockFcnMapping::BlockFcnMapping(const BlockFcnMapping& other)
     : BlockMapping(other), mappedTo_(other.mappedTo_), deployment_(other.deployment_) {}
 
+BlockFcnMapping::BlockFcnMapping() = default;
+
 BlockFcnMapping::~BlockFcnMapping() = default;
 
 std::string BlockFcnMapping::getFullyQualifiedObexTypeName() const {

@@ -17,7 +17,8 @@ namespace codemapping_cpp {
 // host's timing services take part in code generation, that function's deployment.
 class CODEMAPPING_API BlockFcnMapping : public BlockMapping {
  public:
-  BlockFcnMapping() = default;
+  // Defined with the class's code: a mapping made with `()` is not zeroed whole first.
+  BlockFcnMapping();
   explicit BlockFcnMapping(std::u16string mappedTo);
   // Keeps the mapped-to name and a deployment of its own filled from the source's; the
   // registered name starts empty.
@@ -25,6 +26,7 @@ class CODEMAPPING_API BlockFcnMapping : public BlockMapping {
   ~BlockFcnMapping() override;
 
   std::string getFullyQualifiedObexTypeName() const override;
+  PortKind portKind() const override { return PortKind::FunctionCallInport; }
   static constexpr char kScriptName[] = "BlockFcnMapping";
   static vn::mi::HandleClass& getObexClass();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <vantor/blockmapping.hpp>
@@ -28,6 +29,11 @@ class CODEMAPPING_API BlockMapping : public mds::BlockMapping {
   static constexpr char kScriptName[] = "BlockMapping";
   static vn::mi::HandleClass& getObexClass();
   std::string getFullyQualifiedObexTypeName() const override;
+
+  // What kind of root port a mapping maps; Other for the rest. A pass over a synchronised
+  // model asks it of every listed port, more cheaply than a cast to its class.
+  enum class PortKind : std::uint8_t { Other, Inport, Outport, FunctionCallInport };
+  virtual PortKind portKind() const { return PortKind::Other; }
 
   BlockMapping* Copy() const override = 0;
   // Records the compact SID of a block inside a library reference; otherwise the SID stays.

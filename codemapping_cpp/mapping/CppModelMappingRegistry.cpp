@@ -79,13 +79,13 @@ T* stillListed(const MappingList<T, Ownership>& list, const vn::mi::WeakRef<T>& 
 }  // namespace
 
 bool CppModelMapping::fitsBlockKind(const BlockMapping& mapping, const VNBlock& block) {
+  using PortKind = BlockMapping::PortKind;
   switch (block.getType()) {
     case VN_BLOCK_OUTPORT:
-      return dynamic_cast<const MessagePortMapping<Outport>*>(&mapping) != nullptr;
+      return mapping.portKind() == PortKind::Outport;
     case VN_BLOCK_INPORT:
-      if (block.isRootFunctionCallInport())
-        return dynamic_cast<const BlockFcnMapping*>(&mapping) != nullptr;
-      return dynamic_cast<const MessagePortMapping<Inport>*>(&mapping) != nullptr;
+      return mapping.portKind() ==
+             (block.isRootFunctionCallInport() ? PortKind::FunctionCallInport : PortKind::Inport);
     default:
       return true;
   }

@@ -21,6 +21,8 @@ constexpr ModeText kModeTable[] = {
 
 }  // namespace
 
+DDSMessage::DDSMessage() = default;
+
 std::string DDSMessage::getFullyQualifiedObexTypeName() const {
   return scriptClassName<DDSMessage>;
 }

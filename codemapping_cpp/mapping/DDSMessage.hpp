@@ -14,7 +14,8 @@ namespace codemapping_cpp {
 // as the reader/writer path.
 class CODEMAPPING_API DDSMessage : public MessageCustomization {
  public:
-  DDSMessage() = default;
+  // Defined with the class's code: one made by make_shared is not zeroed whole first.
+  DDSMessage();
   DDSMessage(const DDSMessage& other) = default;
 
   static constexpr char kScriptName[] = "DDSMessage";

@@ -93,6 +93,9 @@ const Field* fieldNamed(const Field (&fields)[N], const std::string& name) {
 }  // namespace
 
 template <class P>
+MessagePortMapping<P>::MessagePortMapping() = default;
+
+template <class P>
 MessagePortMapping<P>::MessagePortMapping(const MessagePortMapping& other)
     : BlockMapping(other), kind_(other.kind_) {
   if (other.customization_) customization_ = vn::mi::adoptCppOwned(other.customization_->Copy());

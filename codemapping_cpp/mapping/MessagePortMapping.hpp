@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include <vantor/classsystem.hpp>
 #include <vantor/qvarray.hpp>
@@ -34,7 +35,9 @@ template <class P>
 class CODEMAPPING_API MessagePortMapping final : public BlockMapping,
                                                  private MessageCustomization::Holder {
  public:
-  MessagePortMapping() = default;
+  // Defined with the class's code, as the other constructors: a port mapping made with `()` is
+  // then not zeroed whole before its members are set.
+  MessagePortMapping();
   // The copy has a customisation of its own, equal to the source's.
   MessagePortMapping(const MessagePortMapping& other);
   ~MessagePortMapping() override;
@@ -43,6 +46,9 @@ class CODEMAPPING_API MessagePortMapping final : public BlockMapping,
   static vn::mi::HandleClass& getObexClass();
   std::string getFullyQualifiedObexTypeName() const override;
 
+  PortKind portKind() const override {
+    return std::is_same_v<P, Inport> ? PortKind::Inport : PortKind::Outport;
+  }
   MessagePortMapping* Copy() const override;
   // Attaches a copy to `block` and registers it as the block's mapping.
   void copyToBlock(VNBlock* block) override;

@@ -4,6 +4,8 @@
 
 namespace codemapping_cpp {
 
+PosixMessage::PosixMessage() = default;
+
 std::string PosixMessage::getFullyQualifiedObexTypeName() const {
   return scriptClassName<PosixMessage>;
 }

@@ -12,7 +12,8 @@ namespace codemapping_cpp {
 // A root message port implemented as a POSIX message queue. No field is range-checked.
 class CODEMAPPING_API PosixMessage : public MessageCustomization {
  public:
-  PosixMessage() = default;
+  // Defined with the class's code: one made by make_shared is not zeroed whole first.
+  PosixMessage();
   PosixMessage(const PosixMessage& other) = default;
 
   static constexpr char kScriptName[] = "PosixMessage";

@@ -54,6 +54,7 @@ bool VnFcnAndCallerHelper(M* mapping, int selector, bool detectOnly,
   OwningList<F>& functions = mapping->getVnFcnsVecMutable();
   if (detectOnly) return listWouldChange(functions, blocks);
   KeptFunctions<F> kept;
+  kept.reserve(blocks.size());
   // A script that answers a default prototype may delete the model mapping: the pass stops.
   const vn::mi::WeakRef<M> alive(mapping);
   for (VNBlock* block : blocks)

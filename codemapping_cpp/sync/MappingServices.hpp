@@ -35,6 +35,11 @@ class KeptFunctions {
   // The entry of a name: a link to the kept mapping of the name, else an empty one that keeping
   // a mapping of that name fills. One look-up per block, whether its function is kept or not.
   vn::mi::WeakRef<F>& entryOf(const std::u16string& name) { return byName_[name]; }
+  // Room for the names of `blocks` blocks, so that the pass grows nothing on the way.
+  void reserve(std::size_t blocks) {
+    kept_.reserve(blocks);
+    byName_.reserve(blocks);
+  }
   void keep(F* mapping, vn::mi::WeakRef<F>& entry) {
     kept_.emplace_back(mapping);
     entry.reset(mapping);

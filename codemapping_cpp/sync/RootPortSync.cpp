@@ -112,7 +112,10 @@ class RootPortPass {
         inports_(mapping.getInportVecMutable(), ports.count(RootPort::Inport)),
         outports_(mapping.getOutportVecMutable(), ports.count(RootPort::Outport)),
         fcnCalls_(mapping.getFcnCallsVecMutable(), ports.count(RootPort::FunctionCall)),
-        blocksHoldMappings_(mapping.getMappingManager()->blockMappingCount() != 0) {}
+        blocksHoldMappings_(mapping.getMappingManager()->blockMappingCount() != 0) {
+    // Every port may get a mapping of its own: the host's table takes them without growing.
+    mapping.getMappingManager()->reserveBlockMappings(M::getKey(), ports.inOrder().size());
+  }
 
   void visit(const RootPorts::Port& port) {
     PortListPass<B>& pass = passOf(port.kind);

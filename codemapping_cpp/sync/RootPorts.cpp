@@ -8,7 +8,10 @@ RootPorts RootPorts::of(const VNRootBD& model) {
   return noted;
 }
 
-RootPorts::RootPorts(const VNRootBD& model) : structureRevision_(model.getStructureRevision()) {}
+// Room for every block of the root graph: the list then never grows during the walk.
+RootPorts::RootPorts(const VNRootBD& model) : structureRevision_(model.getStructureRevision()) {
+  ports_.reserve(model.blocks().size());
+}
 
 bool RootPorts::standsFor(const VNRootBD& model) const {
   return model.getStructureRevision() == structureRevision_;

@@ -198,6 +198,25 @@ TEST_F(BlockTableTest, EntriesByBlockAndKey) {
   EXPECT_FALSE(alive(0));
 }
 
+// Room made ahead enters nothing; keys asked in turn, from one buffer that changes, each find
+// their own entries.
+TEST_F(BlockTableTest, ReservedRoomAndKeysAskedInTurn) {
+  manager.reserveBlockMappings("A", 100);
+  EXPECT_EQ(manager.blockMappingCount(), 0u);
+  EXPECT_TRUE(manager.blockMappingsOf(&in).empty());
+  std::string key = "A";
+  manager.addBlockMapping(&in, key, fresh());
+  key = "B";
+  manager.addBlockMapping(&in, key, fresh());
+  manager.addBlockMapping(&out, "A", fresh());
+  EXPECT_EQ(manager.getActiveBlockMapping(&in, "A"), mapping(0));
+  EXPECT_EQ(manager.getActiveBlockMapping(&in, key), mapping(1));
+  EXPECT_EQ(manager.getActiveBlockMapping(&out, key), nullptr);
+  EXPECT_EQ(manager.getActiveBlockMapping(&in, "AB"), nullptr);
+  EXPECT_EQ(manager.blockMappingsOf(&in).size(), 2u);
+  EXPECT_EQ(manager.removeBlockMapping(&out, "A").get(), mapping(2));
+}
+
 TEST_F(BlockTableTest, OneEntryPerMappingAndPerPlace) {
   manager.addBlockMapping(&in, "A", fresh());
   manager.addBlockMapping(&out, "A", mapping(0));  // moves

@@ -128,6 +128,9 @@ class VANTOR_API MappingManager {
   // its entry; a mapping deleted elsewhere leaves the table. Adding, removing, finding and
   // forgetting a block cost O(1) on average per mapping key, whatever the number of entries.
   void addBlockMapping(VNBlock* block, const std::string& key, mds::BlockMapping* mapping);
+  // Room for `count` mappings of the key in all, so that a pass entering that many does not
+  // grow the key's table on the way.
+  void reserveBlockMappings(std::string_view key, std::size_t count);
   // Takes the block's mapping of a key out of the table: the caller owns it from now on.
   std::unique_ptr<mds::BlockMapping> removeBlockMapping(const VNBlock* block, std::string_view key);
   // Takes this mapping out of whatever entry holds it: the caller owns it from now on.
@@ -156,6 +159,11 @@ class VANTOR_API MappingManager {
   class KeyTable;
   using BlockTable = std::map<std::string, KeyTable, std::less<>>;
 
+  // The table of a key, or the end. Passes ask for one key many times in a row: the key found
+  // last is compared first, by identity when the key is a view of the table's own.
+  BlockTable::iterator findKey(std::string_view key) const;
+  // The table of a key, entered empty the first time.
+  BlockTable::iterator keyTableOf(std::string_view key);
   // A mapping no longer held by its entry forgets it.
   static void leaveEntry(mds::BlockMapping& mapping);
   // Takes the block's entry out of its table; its mapping is the caller's from then on.
@@ -177,6 +185,8 @@ class VANTOR_API MappingManager {
   VNRootBD* parent_;
   ActiveTable active_;
   std::unique_ptr<BlockTable> blockMappings_;
+  // The key found last, or the end: keys stay once entered, so that it stays valid.
+  mutable BlockTable::iterator lastKey_;
 };
 
 }  // namespace vn

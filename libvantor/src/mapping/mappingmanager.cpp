@@ -52,7 +52,9 @@ void ModelMapping::setParentMappingMgrCallback(MappingManager* manager) { manage
 class MappingManager::KeyTable : public AddressTable<mds::BlockMapping*, BlockOrder> {};
 
 MappingManager::MappingManager(VNRootBD& parent)
-    : parent_(&parent), blockMappings_(std::make_unique<BlockTable>()) {}
+    : parent_(&parent),
+      blockMappings_(std::make_unique<BlockTable>()),
+      lastKey_(blockMappings_->end()) {}
 
 MappingManager::~MappingManager() {
   // Each mapping leaves the table before it is deleted, so its destructor sees a consistent one;
@@ -86,7 +88,7 @@ mds::BlockMapping* MappingManager::takeEntry(KeyTable& table, const VNBlock* blo
 }
 
 mds::BlockMapping* MappingManager::takeEntryOf(const mds::BlockMapping& mapping) {
-  KeyTable& table = blockMappings_->find(mapping.entryKey_)->second;
+  KeyTable& table = findKey(mapping.entryKey_)->second;
   return takeEntry(table, mapping.entryBlock_);
 }
 
@@ -99,7 +101,7 @@ void MappingManager::takeAll(KeyTable& table, std::vector<mds::BlockMapping*>& t
 }
 
 void MappingManager::deleteBlockMappingsOfKey(std::string_view key) {
-  const auto found = blockMappings_->find(key);
+  const auto found = findKey(key);
   if (found == blockMappings_->end()) return;
   std::vector<mds::BlockMapping*> taken;
   takeAll(found->second, taken);
@@ -200,8 +202,7 @@ void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
     mapping->registry_->leaveTable(mapping);
   else
     mapping->takeOverFromM();
-  auto keyed = blockMappings_->find(key);
-  if (keyed == blockMappings_->end()) keyed = blockMappings_->emplace(key, KeyTable()).first;
+  const auto keyed = keyTableOf(key);
   KeyTable& table = keyed->second;
   // One probe: the block's entry is made, or its mapping replaced in place.
   const auto [entry, made] = table.emplace(block, mapping);
@@ -214,6 +215,27 @@ void MappingManager::addBlockMapping(VNBlock* block, const std::string& key,
   delete replaced;
 }
 
+void MappingManager::reserveBlockMappings(std::string_view key, std::size_t count) {
+  keyTableOf(key)->second.reserve(count);
+}
+
+MappingManager::BlockTable::iterator MappingManager::findKey(std::string_view key) const {
+  if (lastKey_ != blockMappings_->end()) {
+    const std::string_view last = lastKey_->first;
+    if (key.data() == last.data() ? key.size() == last.size() : key == last) return lastKey_;
+  }
+  const auto found = blockMappings_->find(key);
+  if (found != blockMappings_->end()) lastKey_ = found;
+  return found;
+}
+
+MappingManager::BlockTable::iterator MappingManager::keyTableOf(std::string_view key) {
+  const auto keyed = findKey(key);
+  if (keyed != blockMappings_->end()) return keyed;
+  lastKey_ = blockMappings_->emplace(key, KeyTable()).first;
+  return lastKey_;
+}
+
 std::unique_ptr<mds::BlockMapping> MappingManager::handOver(mds::BlockMapping* taken) {
   std::unique_ptr<mds::BlockMapping> owned(taken);
   if (owned) owned->disownFromCpp();
@@ -222,7 +244,7 @@ std::unique_ptr<mds::BlockMapping> MappingManager::handOver(mds::BlockMapping* t
 
 std::unique_ptr<mds::BlockMapping> MappingManager::removeBlockMapping(const VNBlock* block,
                                                                       std::string_view key) {
-  const auto table = blockMappings_->find(key);
+  const auto table = findKey(key);
   if (table == blockMappings_->end()) return nullptr;
   return handOver(takeEntry(table->second, block));
 }
@@ -251,7 +273,7 @@ std::size_t MappingManager::blockMappingCount() const {
 
 mds::BlockMapping* MappingManager::getActiveBlockMapping(const VNBlock* block,
                                                          std::string_view key) const {
-  const auto table = blockMappings_->find(key);
+  const auto table = findKey(key);
   if (table == blockMappings_->end()) return nullptr;
   mds::BlockMapping* const* found = table->second.find(block);
   return found ? *found : nullptr;
