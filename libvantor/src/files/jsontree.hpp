@@ -341,7 +341,7 @@ MatchedKeys matchKeys(const SourceText& source, const JsonValue& value, std::spa
   }
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (rules[i].required && !matched[i]) {
-      source.fail(value.position, "MissingKey", {rules[i].name, what});
+      source.fail(value.position, "MissingKey", {std::string(rules[i].name), what});
     }
   }
   return matched;
