@@ -37,7 +37,8 @@ class HashIndexTest : public ::testing::TestWithParam<Spread> {
     return [name](const Named& object) { return object.name == name; };
   }
   void enter(std::size_t key) {
-    const auto [entered, added] = index.emplace(hashOf(key), &objects[key], named(objects[key].name));
+    const auto [entered, added] =
+        index.emplace(hashOf(key), &objects[key], named(objects[key].name));
     ASSERT_TRUE(added) << key;
     ASSERT_EQ(entered, &objects[key]);
     present[key] = true;

@@ -60,8 +60,12 @@ std::string_view JsonStorage::keepText(std::string_view text) {
 
 // A file repeats a few keys throughout: each is kept once.
 JsonKey JsonStorage::keepKey(std::string_view key) {
-  if (const auto found = keys_.find(key); found != keys_.end()) return JsonKey(&*found);
-  return JsonKey(&*keys_.emplace(key).first);
+  const std::uint64_t hash = std::hash<std::string_view>()(key);
+  const auto isKey = [key](const std::string& kept) { return kept == key; };
+  if (const std::string* kept = keyIndex_.find(hash, isKey)) return JsonKey(kept);
+  const std::string& kept = keys_.emplace_back(key);
+  keyIndex_.emplace(hash, &kept, isKey);
+  return JsonKey(&kept);
 }
 
 template <typename T>

@@ -251,9 +251,11 @@ struct BlockRead {
   detail::MatchedKeys matched;  // by kBlockKeys
 };
 
-BlockRead readBlockKeys(const SourceText& source, const JsonValue& value) {
-  const std::span<const BlockKey> rules(kBlockKeys);
-  BlockRead read{{}, matchKeys(source, value, rules, "a block")};
+using BlockKeyRules = detail::KeyRules<BlockKey>;
+
+BlockRead readBlockKeys(const SourceText& source, const JsonValue& value, BlockKeyRules& keyRules) {
+  const std::span<const BlockKey> rules = keyRules.rules();
+  BlockRead read{{}, matchKeys(source, value, keyRules, "a block")};
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (read.matched[i] && rules[i].read) rules[i].read(source, *read.matched[i], read.spec);
   }
@@ -395,6 +397,7 @@ class ModelReader {
   std::vector<GraphToRead> pendingGraphs_;
   VNBlock* waitingBlock_ = nullptr;
   const Member* waitingModelFile_ = nullptr;
+  BlockKeyRules blockKeyRules_{kBlockKeys};
 };
 
 // Read in this order, whatever the order in the file: "name" makes the model the others fill.
@@ -724,7 +727,7 @@ ModelReader::GraphToRead ModelReader::graphToRead(const JsonValue& list, VNBlock
 
 // Adds the block; the blocks inside it are read next, once the model it references is loaded.
 std::optional<FileToRead> ModelReader::readBlock(const JsonValue& value, VNBlock* parent) {
-  BlockRead read = readBlockKeys(source_, value);
+  BlockRead read = readBlockKeys(source_, value, blockKeyRules_);
   VNBlock& block = addBlock(value, read.matched, parent, std::move(read.spec));
   if (const Member* children = read.matched[kChildrenKey])
     pendingGraphs_.push_back(graphToRead(children->value, &block));
@@ -915,7 +918,8 @@ std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string
 VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) {
   const SourceText source(text, sourceName);
   const detail::JsonDocument document = detail::parseJson(source);
-  BlockRead read = readBlockKeys(source, document.root());
+  BlockKeyRules keyRules(kBlockKeys);
+  BlockRead read = readBlockKeys(source, document.root(), keyRules);
   if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks"))
     source.fail(children->keyPosition, "BadValue", {"blocks", "a block given alone holds none"});
   if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))

@@ -225,12 +225,20 @@ class VNRootBD::GraphNames {
   VNBlock* find(const VNBlock* graph, std::u16string_view name) const {
     return index_.find(hashOf(graph, name), named(graph, name));
   }
-  // Enters the block under its graph and name: the block entered there before, or nullptr.
-  VNBlock* emplace(VNBlock& block) {
+  // The hash of the block's graph and name, whose cell starts to come from memory.
+  std::uint64_t prefetch(const VNBlock& block) const {
+    const std::uint64_t hash = hashOf(block);
+    index_.prefetch(hash);
+    return hash;
+  }
+  // Enters the block under its graph and name, whose hash is `hash`: the block entered there
+  // before, or nullptr.
+  VNBlock* emplace(VNBlock& block, std::uint64_t hash) {
     const auto [entered, added] =
-        index_.emplace(hashOf(block), &block, named(block.getParent(), block.getName()));
+        index_.emplace(hash, &block, named(block.getParent(), block.getName()));
     return added ? nullptr : entered;
   }
+  VNBlock* emplace(VNBlock& block) { return emplace(block, hashOf(block)); }
   void erase(const VNBlock& block) { index_.erase(hashOf(block), &block); }
   void reserve(std::size_t count) { index_.reserve(index_.size() + count); }
   void clear() { index_.clear(); }
@@ -527,12 +535,14 @@ VNBlock* VNRootBD::findBlock(const VNBlock* graph, std::u16string_view name) con
 
 void VNRootBD::admitBlock(VNBlock& block) {
   auto& spec = block.spec_;
+  // The name's cell comes while the description is checked.
+  const std::uint64_t nameHash = graphNames_->prefetch(block);
   const std::string name = vn::utf16ToUtf8(spec.name);
   checkBlockSpec(spec, name);
   checkNameGiven(spec.name, spec.type);
   // The name and the SID are claimed with one lookup each; a name claimed for a block whose
   // SID is refused is given back.
-  if (graphNames_->emplace(block)) raiseNameTaken(*this, block.parent_, spec.name);
+  if (graphNames_->emplace(block, nameHash)) raiseNameTaken(*this, block.parent_, spec.name);
   try {
     if (spec.sid.empty()) spec.sid = nextSID();
     const auto sid = parseSID(spec.sid);

@@ -28,6 +28,12 @@ class HashIndex {
     return nullptr;
   }
 
+  // Starts to fetch the cell where a probe for this hash begins, so that work done before the
+  // probe hides the wait for memory: a large table's cells are seldom in the cache.
+  void prefetch(std::uint64_t hash) const {
+    if (!cells_.empty()) __builtin_prefetch(&cells_[home(hash)]);
+  }
+
   // Enters the object unless one that `matches` is entered with the same hash: the object
   // entered under the key, and whether it is `object`, entered now. One probe either way.
   template <class Matches>
