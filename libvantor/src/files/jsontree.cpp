@@ -241,7 +241,8 @@ class Parser {
     const std::size_t first = open_.back().firstItem;
     if (members_.size() - first < kLinearKeyCheck)
       for (std::size_t i = first; i < members_.size(); ++i)
-        if (members_[i].key == key) source_.fail(start, "DuplicateKey", {std::string(key)});
+        if (members_[i].key.identity() == key.identity())  // each key is kept once
+          source_.fail(start, "DuplicateKey", {std::string(key)});
     members_.push_back({key, start, {}});
     skipBlanks();
     if (at_ == text_.size() || text_[at_] != ':')

@@ -1,6 +1,7 @@
 #include "vantor/model.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
@@ -276,10 +277,15 @@ const char* blockTypeName(std::int32_t typeCode) {
 }
 
 std::optional<std::int32_t> blockTypeFromName(std::string_view name) {
-  const auto found = std::ranges::find(
-      kBlockTypes, name, [](const BlockTypeInfo& type) { return std::string_view(type.name); });
-  if (found == std::end(kBlockTypes)) return std::nullopt;
-  return found->code;
+  // Measured once: every block a file describes names its type.
+  static constexpr auto kNames = [] {
+    std::array<std::string_view, std::size(kBlockTypes)> names;
+    std::ranges::transform(kBlockTypes, names.begin(), &BlockTypeInfo::name);
+    return names;
+  }();
+  const auto found = std::ranges::find(kNames, name);
+  if (found == kNames.end()) return std::nullopt;
+  return kBlockTypes[static_cast<std::size_t>(found - kNames.begin())].code;
 }
 
 std::string blockTypeNames() {
