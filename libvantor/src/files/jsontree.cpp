@@ -243,7 +243,10 @@ class Parser {
       for (std::size_t i = first; i < members_.size(); ++i)
         if (members_[i].key.identity() == key.identity())  // each key is kept once
           source_.fail(start, "DuplicateKey", {std::string(key)});
-    members_.push_back({key, start, {}});
+    // Filled in place: a member built aside and copied in waits for its own halves.
+    Member& member = members_.emplace_back();
+    member.key = key;
+    member.keyPosition = start;
     skipBlanks();
     if (at_ == text_.size() || text_[at_] != ':')
       fail(at_, "unexpected " + describeAt(at_) + "; expected ':'");
