@@ -1,6 +1,6 @@
 // The tuned data structures of the support layer one operation at a time, at 1k to 100k entries:
-// the host's address table beside std::unordered_map, the name index, the slot list of one
-// name, the rank tree, the indexed list of named entries, walks over objects scattered in
+// the host's address table and hash index beside std::unordered_map, the name index, the slot list
+// of one name, the rank tree, the indexed list of named entries, walks over objects scattered in
 // memory with and without look-ahead, and the host's block batch beside appending to one string.
 //   build/bench/bin/support_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 
 #include <vantorsupport/addresstable.hpp>
 #include <vantorsupport/blockbatch.hpp>
+#include <vantorsupport/hashindex.hpp>
 
 #include "support/IndexedList.hpp"
 #include "support/NameIndex.hpp"
@@ -101,6 +102,49 @@ void BM_AddressTableEraseAndInsert(benchmark::State& state) {
     table.tryEmplace(keys[at].get(), at);
     at = (at + 1) % keys.size();
   }
+}
+
+// ---- The hash index, and std::unordered_map keyed by a view of the name, each entering N
+// objects by name as a model enters the blocks of a graph it loads
+
+struct NamedObject {
+  std::u16string name;
+  char rest[96];
+};
+
+std::vector<std::unique_ptr<NamedObject>> namedObjects(std::size_t count) {
+  std::vector<std::unique_ptr<NamedObject>> made;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = "Gain" + std::to_string(i);
+    made.push_back(std::make_unique<NamedObject>(NamedObject{{name.begin(), name.end()}, {}}));
+  }
+  return made;
+}
+
+void BM_HashIndexInsert(benchmark::State& state) {
+  const auto objects = namedObjects(sizeOf(state));
+  for (auto _ : state) {
+    vn::HashIndex<NamedObject> index;
+    index.reserve(objects.size());
+    for (const auto& object : objects) {
+      const std::u16string_view name = object->name;
+      index.emplace(std::hash<std::u16string_view>()(name), object.get(),
+                    [name](const NamedObject& entered) { return entered.name == name; });
+    }
+    benchmark::DoNotOptimize(index.size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_UnorderedMapByNameInsert(benchmark::State& state) {
+  const auto objects = namedObjects(sizeOf(state));
+  for (auto _ : state) {
+    std::unordered_map<std::u16string_view, NamedObject*> index;
+    index.reserve(objects.size());
+    for (const auto& object : objects) index.try_emplace(object->name, object.get());
+    benchmark::DoNotOptimize(index.size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // ---- The name index
@@ -389,6 +433,8 @@ BENCHMARK(BM_UnorderedMapInsert)->Apply(sizes);
 BENCHMARK(BM_AddressTableFind)->Apply(sizes);
 BENCHMARK(BM_UnorderedMapFind)->Apply(sizes);
 BENCHMARK(BM_AddressTableEraseAndInsert)->Apply(sizes);
+BENCHMARK(BM_HashIndexInsert)->Apply(sizes);
+BENCHMARK(BM_UnorderedMapByNameInsert)->Apply(sizes);
 BENCHMARK(BM_NameIndexInsert)->Apply(sizes);
 BENCHMARK(BM_NameIndexFind)->Apply(sizes);
 BENCHMARK(BM_NameIndexEraseAndInsert)->Apply(sizes);

@@ -123,7 +123,7 @@ using VNGraph = std::list<std::unique_ptr<VNBlock>>;
 
 class VANTOR_API VNBlock {
  public:
-  VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec spec, double handle);
+  VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec&& spec, double handle);
   VNBlock(const VNBlock&) = delete;
   VNBlock& operator=(const VNBlock&) = delete;
   ~VNBlock();
@@ -424,7 +424,7 @@ class VANTOR_API VNRootBD {
   void forgetBlock(VNBlock& block);
   void indexFunction(VNBlock& block);
   void unindexFunction(VNBlock& block);
-  VNBlock& insertBlock(VNBlock* parent, VNBlockSpec spec);
+  VNBlock& insertBlock(VNBlock* parent, VNBlockSpec&& spec);
   VNGraph& graphOf(VNBlock* parent);
   // A change that the compiled form and the indexes over the model must see.
   void changeStructure();
@@ -433,22 +433,11 @@ class VANTOR_API VNRootBD {
 
   double handle_;
   std::u16string name_, displayName_;
-  // Blocks by graph (the subsystem, null for the root graph) and a view of the name the block
-  // holds, which leaves the index before the name changes and comes back after; and SIDs in
-  // use. Hashed: nothing asks for them in order.
-  using GraphName = std::pair<const VNBlock*, std::u16string_view>;
-  struct GraphNameHash {
-    using is_transparent = void;
-    std::size_t operator()(const GraphName& key) const {
-      return std::hash<std::u16string_view>()(key.second) * 31 +
-             std::hash<const VNBlock*>()(key.first);
-    }
-  };
-  struct GraphNameEqual {
-    using is_transparent = void;
-    bool operator()(const GraphName& a, const GraphName& b) const { return a == b; }
-  };
-  std::unordered_map<GraphName, VNBlock*, GraphNameHash, GraphNameEqual> graphNames_;
+  // Blocks by graph (the subsystem, null for the root graph) and the name the block holds,
+  // which leaves the index before the name changes and comes back after; and SIDs in use.
+  // Hashed: nothing asks for them in order.
+  class GraphNames;
+  std::unique_ptr<GraphNames> graphNames_;
   // By the number a SID spells: a SID is a positive number without leading zeros, so number and
   // text stand for each other.
   std::unordered_map<int, VNBlock*> sids_;

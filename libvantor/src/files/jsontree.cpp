@@ -60,8 +60,12 @@ std::string_view JsonStorage::keepText(std::string_view text) {
 
 // A file repeats a few keys throughout: each is kept once.
 JsonKey JsonStorage::keepKey(std::string_view key) {
-  if (const auto found = keys_.find(key); found != keys_.end()) return JsonKey(&*found);
-  return JsonKey(&*keys_.emplace(key).first);
+  const std::uint64_t hash = std::hash<std::string_view>()(key);
+  const auto isKey = [key](const std::string& kept) { return kept == key; };
+  if (const std::string* kept = keyIndex_.find(hash, isKey)) return JsonKey(kept);
+  const std::string& kept = keys_.emplace_back(key);
+  keyIndex_.emplace(hash, &kept, isKey);
+  return JsonKey(&kept);
 }
 
 template <typename T>
@@ -237,8 +241,12 @@ class Parser {
     const std::size_t first = open_.back().firstItem;
     if (members_.size() - first < kLinearKeyCheck)
       for (std::size_t i = first; i < members_.size(); ++i)
-        if (members_[i].key == key) source_.fail(start, "DuplicateKey", {std::string(key)});
-    members_.push_back({key, start, {}});
+        if (members_[i].key.identity() == key.identity())  // each key is kept once
+          source_.fail(start, "DuplicateKey", {std::string(key)});
+    // Filled in place: a member built aside and copied in waits for its own halves.
+    Member& member = members_.emplace_back();
+    member.key = key;
+    member.keyPosition = start;
     skipBlanks();
     if (at_ == text_.size() || text_[at_] != ':')
       fail(at_, "unexpected " + describeAt(at_) + "; expected ':'");

@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -14,12 +15,13 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "vantor/diagnostic.hpp"
 #include "vantor/nearestname.hpp"
+#include "vantorsupport/addresstable.hpp"
+#include "vantorsupport/hashindex.hpp"
 
 namespace vn::detail {
 
@@ -56,6 +58,8 @@ class JsonKey {
   JsonKey() = default;
   explicit JsonKey(const std::string* kept) : kept_(kept) {}
   std::string_view text() const { return kept_ ? std::string_view(*kept_) : std::string_view(); }
+  // What names the key within its document, which keeps each distinct key once; null for none.
+  const void* identity() const { return kept_; }
   operator std::string_view() const { return text(); }  // NOLINT: a key reads as its text
   friend bool operator==(JsonKey key, std::string_view text) { return key.text() == text; }
   friend bool operator==(JsonKey a, JsonKey b) { return a.text() == b.text(); }
@@ -231,15 +235,13 @@ class JsonStorage {
   Chunks<T>& chunksOf();
   template <typename T>
   static void release(Chunks<T>& chunks, std::size_t from, std::size_t to);
-  struct KeyHash : std::hash<std::string_view> {
-    using is_transparent = void;
-  };
 
   Chunks<JsonValue> values_;
   Chunks<Member> members_;
   Chunks<char> characters_;
-  // Apart from the chunks, which may go before the tree; the nodes stay where they are.
-  std::unordered_set<std::string, KeyHash, std::equal_to<>> keys_;
+  // Apart from the chunks, which may go before the tree; a key kept stays where it is.
+  std::deque<std::string> keys_;
+  HashIndex<const std::string> keyIndex_;
 };
 
 // The chunks that the value of the root object's member at `member` began.
@@ -321,30 +323,69 @@ std::string nearestKeyText(std::string_view key, std::span<const Rule> rules) {
   return nearest.empty() ? "" : " (did you mean \"" + nearest + "\"?)";
 }
 
-// Matches an object's members to a table of key rules (entries with `name` and `required`).
-// Unknown and missing keys are errors.
+// The index of the rule of a table of key rules that a key names, or the table's size for none.
 template <typename Rule>
+std::size_t ruleNamed(std::string_view key, std::span<const Rule> rules) {
+  // The first characters compare before the names are measured.
+  const auto rule = std::ranges::find_if(rules, [&](const Rule& r) {
+    return !key.empty() && key.front() == r.name[0] && key == r.name;
+  });
+  return static_cast<std::size_t>(rule - rules.begin());
+}
+
+// The rule of a table that each distinct key of one document names, looked for once per key:
+// the objects of a file repeat a few keys throughout.
+template <typename Rule>
+class KeyRules {
+ public:
+  explicit KeyRules(std::span<const Rule> rules) : rules_(rules) {}
+  std::span<const Rule> rules() const { return rules_; }
+  std::size_t operator()(JsonKey key) {
+    if (const std::size_t* known = found_.find(key.identity())) return *known;
+    const std::size_t rule = ruleNamed(key.text(), rules_);
+    if (key.identity()) found_.tryEmplace(key.identity(), rule);
+    return rule;
+  }
+
+ private:
+  std::span<const Rule> rules_;
+  AddressTable<std::size_t> found_;  // by the key's identity
+};
+
+// Matches an object's members to a table of key rules (entries with `name` and `required`),
+// each member's rule given by `ruleOf`. Unknown and missing keys are errors.
+template <typename Rule, typename RuleOf>
 MatchedKeys matchKeys(const SourceText& source, const JsonValue& value, std::span<const Rule> rules,
-                      const std::string& what) {
+                      const std::string& what, RuleOf&& ruleOf) {
   const JsonValue::Object object = expect<JsonValue::Object>(source, value, what, "an object");
   MatchedKeys matched(rules.size());
   for (const Member& member : object) {
-    // The first characters compare before the names are measured.
-    const std::string_view key = member.key;
-    const auto rule = std::ranges::find_if(rules, [&](const Rule& r) {
-      return !key.empty() && key.front() == r.name[0] && key == r.name;
-    });
-    if (rule == rules.end())
+    const std::size_t rule = ruleOf(member.key);
+    if (rule == rules.size())
       source.fail(member.keyPosition, "UnknownKey",
-                  {std::string(key), what, nearestKeyText(key, rules)});
-    matched[static_cast<std::size_t>(rule - rules.begin())] = &member;
+                  {std::string(member.key), what, nearestKeyText(member.key, rules)});
+    matched[rule] = &member;
   }
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (rules[i].required && !matched[i]) {
-      source.fail(value.position, "MissingKey", {rules[i].name, what});
+      source.fail(value.position, "MissingKey", {std::string(rules[i].name), what});
     }
   }
   return matched;
+}
+
+template <typename Rule>
+MatchedKeys matchKeys(const SourceText& source, const JsonValue& value, std::span<const Rule> rules,
+                      const std::string& what) {
+  return matchKeys(source, value, rules, what,
+                   [rules](JsonKey key) { return ruleNamed(key.text(), rules); });
+}
+
+// The same, with the rules that a document's keys name remembered.
+template <typename Rule>
+MatchedKeys matchKeys(const SourceText& source, const JsonValue& value, KeyRules<Rule>& rules,
+                      const std::string& what) {
+  return matchKeys(source, value, rules.rules(), what, rules);
 }
 
 }  // namespace vn::detail

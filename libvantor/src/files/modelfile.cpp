@@ -126,7 +126,7 @@ std::vector<std::string> argumentNamesOf(const SourceText& source, const Member&
 using BlockKeyReader = void (*)(const SourceText&, const Member&, VNBlockSpec&);
 
 struct BlockKey {
-  const char* name;
+  std::string_view name;  // measured once: every block's keys are matched against these
   bool required;
   BlockKeyReader read;  // nullptr: read once the block exists
 };
@@ -207,10 +207,18 @@ constexpr BlockKey kBlockKeys[] = {
     {"blocks", false, nullptr},
 };
 
+constexpr std::size_t blockKeyIndex(std::string_view name) {
+  return static_cast<std::size_t>(std::ranges::find(kBlockKeys, name, &BlockKey::name) -
+                                  std::begin(kBlockKeys));
+}
+// The keys every block is asked for once it is read.
+constexpr std::size_t kChildrenKey = blockKeyIndex("blocks");
+constexpr std::size_t kModelFileKey = blockKeyIndex("modelFile");
+static_assert(kChildrenKey < std::size(kBlockKeys) && kModelFileKey < std::size(kBlockKeys));
+
 const Member* memberNamed(std::span<const BlockKey> rules, const detail::MatchedKeys& matched,
                           std::string_view name) {
-  const auto rule =
-      std::ranges::find(rules, name, [](const BlockKey& r) { return std::string_view(r.name); });
+  const auto rule = std::ranges::find(rules, name, &BlockKey::name);
   return rule == rules.end() ? nullptr : matched[static_cast<std::size_t>(rule - rules.begin())];
 }
 
@@ -243,9 +251,11 @@ struct BlockRead {
   detail::MatchedKeys matched;  // by kBlockKeys
 };
 
-BlockRead readBlockKeys(const SourceText& source, const JsonValue& value) {
-  const std::span<const BlockKey> rules(kBlockKeys);
-  BlockRead read{{}, matchKeys(source, value, rules, "a block")};
+using BlockKeyRules = detail::KeyRules<BlockKey>;
+
+BlockRead readBlockKeys(const SourceText& source, const JsonValue& value, BlockKeyRules& keyRules) {
+  const std::span<const BlockKey> rules = keyRules.rules();
+  BlockRead read{{}, matchKeys(source, value, keyRules, "a block")};
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (read.matched[i] && rules[i].read) rules[i].read(source, *read.matched[i], read.spec);
   }
@@ -368,7 +378,7 @@ class ModelReader {
   std::optional<FileToRead> readPendingBlocks();
   std::optional<FileToRead> readBlock(const JsonValue& value, VNBlock* parent);
   VNBlock& addBlock(const JsonValue& value, const detail::MatchedKeys& matched, VNBlock* parent,
-                    VNBlockSpec spec);
+                    VNBlockSpec&& spec);
 
   const SourceText& source_;
   const std::filesystem::path& path_;
@@ -387,6 +397,7 @@ class ModelReader {
   std::vector<GraphToRead> pendingGraphs_;
   VNBlock* waitingBlock_ = nullptr;
   const Member* waitingModelFile_ = nullptr;
+  BlockKeyRules blockKeyRules_{kBlockKeys};
 };
 
 // Read in this order, whatever the order in the file: "name" makes the model the others fill.
@@ -716,11 +727,11 @@ ModelReader::GraphToRead ModelReader::graphToRead(const JsonValue& list, VNBlock
 
 // Adds the block; the blocks inside it are read next, once the model it references is loaded.
 std::optional<FileToRead> ModelReader::readBlock(const JsonValue& value, VNBlock* parent) {
-  BlockRead read = readBlockKeys(source_, value);
+  BlockRead read = readBlockKeys(source_, value, blockKeyRules_);
   VNBlock& block = addBlock(value, read.matched, parent, std::move(read.spec));
-  if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks"))
+  if (const Member* children = read.matched[kChildrenKey])
     pendingGraphs_.push_back(graphToRead(children->value, &block));
-  if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))
+  if (const Member* modelFile = read.matched[kModelFileKey])
     return readReference(block, *modelFile);
   return std::nullopt;
 }
@@ -809,7 +820,7 @@ FileToRead ModelReader::fileToRead(const std::filesystem::path& path,
 }
 
 VNBlock& ModelReader::addBlock(const JsonValue& value, const detail::MatchedKeys& matched,
-                               VNBlock* parent, VNBlockSpec spec) {
+                               VNBlock* parent, VNBlockSpec&& spec) {
   try {
     return parent ? parent->addChild(std::move(spec)) : model_->addBlock(std::move(spec));
   } catch (const IException& e) {
@@ -907,7 +918,8 @@ std::unique_ptr<VNRootBD> loadModelText(std::string_view text, const std::string
 VNBlockSpec readBlockSpec(std::string_view text, const std::string& sourceName) {
   const SourceText source(text, sourceName);
   const detail::JsonDocument document = detail::parseJson(source);
-  BlockRead read = readBlockKeys(source, document.root());
+  BlockKeyRules keyRules(kBlockKeys);
+  BlockRead read = readBlockKeys(source, document.root(), keyRules);
   if (const Member* children = memberNamed(kBlockKeys, read.matched, "blocks"))
     source.fail(children->keyPosition, "BadValue", {"blocks", "a block given alone holds none"});
   if (const Member* modelFile = memberNamed(kBlockKeys, read.matched, "modelFile"))

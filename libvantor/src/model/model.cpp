@@ -1,6 +1,7 @@
 #include "vantor/model.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "vantor/legacy.hpp"
 #include "vantor/mappingmanager.hpp"
 #include "vantor/text.hpp"
+#include "vantorsupport/hashindex.hpp"
 
 namespace {
 
@@ -211,6 +213,49 @@ void releaseReferencedModel(std::shared_ptr<VNRootBD> model) {
 
 }  // namespace
 
+// The blocks of every graph by name, in one table of hashes: a block's own bytes are read only
+// where the hash of its graph and name matches.
+class VNRootBD::GraphNames {
+  static auto named(const VNBlock* graph, std::u16string_view name) {
+    return [graph, name](const VNBlock& block) {
+      return block.getParent() == graph && block.getName() == name;
+    };
+  }
+
+ public:
+  VNBlock* find(const VNBlock* graph, std::u16string_view name) const {
+    return index_.find(hashOf(graph, name), named(graph, name));
+  }
+  // The hash of the block's graph and name, whose cell starts to come from memory.
+  std::uint64_t prefetch(const VNBlock& block) const {
+    const std::uint64_t hash = hashOf(block);
+    index_.prefetch(hash);
+    return hash;
+  }
+  // Enters the block under its graph and name, whose hash is `hash`: the block entered there
+  // before, or nullptr.
+  VNBlock* emplace(VNBlock& block, std::uint64_t hash) {
+    const auto [entered, added] =
+        index_.emplace(hash, &block, named(block.getParent(), block.getName()));
+    return added ? nullptr : entered;
+  }
+  VNBlock* emplace(VNBlock& block) { return emplace(block, hashOf(block)); }
+  void erase(const VNBlock& block) { index_.erase(hashOf(block), &block); }
+  void reserve(std::size_t count) { index_.reserve(index_.size() + count); }
+  void clear() { index_.clear(); }
+
+ private:
+  static std::uint64_t hashOf(const VNBlock* graph, std::u16string_view name) {
+    return vn::mixBits(std::hash<std::u16string_view>()(name) ^
+                       static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(graph)));
+  }
+  static std::uint64_t hashOf(const VNBlock& block) {
+    return hashOf(block.getParent(), block.getName());
+  }
+
+  vn::HashIndex<VNBlock> index_;
+};
+
 std::optional<VNSampleTimeKind> VNSampleTime::kind() const {
   if (period == -1.0) {
     if (offset == 0.0) return VN_SAMPLE_TIME_INHERITED;
@@ -232,10 +277,15 @@ const char* blockTypeName(std::int32_t typeCode) {
 }
 
 std::optional<std::int32_t> blockTypeFromName(std::string_view name) {
-  const auto found = std::ranges::find(
-      kBlockTypes, name, [](const BlockTypeInfo& type) { return std::string_view(type.name); });
-  if (found == std::end(kBlockTypes)) return std::nullopt;
-  return found->code;
+  // Measured once: every block a file describes names its type.
+  static constexpr auto kNames = [] {
+    std::array<std::string_view, std::size(kBlockTypes)> names;
+    std::ranges::transform(kBlockTypes, names.begin(), &BlockTypeInfo::name);
+    return names;
+  }();
+  const auto found = std::ranges::find(kNames, name);
+  if (found == kNames.end()) return std::nullopt;
+  return kBlockTypes[static_cast<std::size_t>(found - kNames.begin())].code;
 }
 
 std::string blockTypeNames() {
@@ -247,7 +297,7 @@ std::string blockTypeNames() {
 
 // ---- VNBlock
 
-VNBlock::VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec spec, double handle)
+VNBlock::VNBlock(VNRootBD& root, VNBlock* parent, VNBlockSpec&& spec, double handle)
     : root_(root), parent_(parent), handle_(handle), spec_(std::move(spec)) {
   auto& registry = handles();
   if (registry.models.contains(handle))
@@ -288,11 +338,10 @@ void VNBlock::destroyGraph(VNGraph& graph) {
 void VNBlock::setName(std::u16string name) {
   if (name == spec_.name) return;
   vn::utf16ToUtf8(name);  // rejects invalid UTF-16
-  auto& names = root_.graphNames_;
   checkNameFree(root_, parent_, name, spec_.type);
-  names.erase(names.find(VNRootBD::GraphName{parent_, spec_.name}));
+  root_.graphNames_->erase(*this);
   spec_.name = std::move(name);
-  names.emplace(VNRootBD::GraphName{parent_, spec_.name}, this);
+  root_.graphNames_->emplace(*this);
   root_.changeStructure();
 }
 
@@ -382,6 +431,7 @@ VNRootBD::VNRootBD(std::u16string name)
     : handle_(newHandle()),
       name_(std::move(name)),
       displayName_(name_),
+      graphNames_(std::make_unique<GraphNames>()),
       mappingManager_(std::make_unique<vn::MappingManager>(*this)),
       cImplementations_(std::make_unique<GXL_CORE::CImplementationRegistry>()) {
   for (const auto& setting : knownSettings()) settings_.emplace(setting.name, setting.defaultValue);
@@ -397,7 +447,7 @@ VNRootBD::~VNRootBD() {
   delete legacyObject_;
   // The indexes go with the model: blocks need not leave them one by one.
   compiled_.reset();
-  graphNames_.clear();
+  graphNames_->clear();
   sids_.clear();
   functionUsers_.clear();
   modelReferences_.clear();
@@ -432,7 +482,7 @@ void VNRootBD::setGXLCPPFcnClass(UDInterface* object) {
 
 VNBlock& VNRootBD::addBlock(VNBlockSpec spec) { return insertBlock(nullptr, std::move(spec)); }
 
-VNBlock& VNRootBD::insertBlock(VNBlock* parent, VNBlockSpec spec) {
+VNBlock& VNRootBD::insertBlock(VNBlock* parent, VNBlockSpec&& spec) {
   auto& graph = graphOf(parent);
   graph.push_back(std::make_unique<VNBlock>(*this, parent, std::move(spec), newHandle()));
   VNBlock& added = *graph.back();
@@ -455,7 +505,7 @@ void VNRootBD::removeBlock(VNBlock& block) {
 }
 
 void VNRootBD::reserveBlocks(std::size_t count) {
-  graphNames_.reserve(graphNames_.size() + count);
+  graphNames_->reserve(count);
   sids_.reserve(sids_.size() + count);
   handles().blocks.reserve(handles().blocks.size() + count);
 }
@@ -486,20 +536,19 @@ VNBlock* VNRootBD::findFunctionBlock(std::u16string_view name) const {
 }
 
 VNBlock* VNRootBD::findBlock(const VNBlock* graph, std::u16string_view name) const {
-  const auto found = graphNames_.find(GraphName{graph, name});
-  return found == graphNames_.end() ? nullptr : found->second;
+  return graphNames_->find(graph, name);
 }
 
 void VNRootBD::admitBlock(VNBlock& block) {
   auto& spec = block.spec_;
+  // The name's cell comes while the description is checked.
+  const std::uint64_t nameHash = graphNames_->prefetch(block);
   const std::string name = vn::utf16ToUtf8(spec.name);
   checkBlockSpec(spec, name);
   checkNameGiven(spec.name, spec.type);
   // The name and the SID are claimed with one lookup each; a name claimed for a block whose
   // SID is refused is given back.
-  const auto [named, nameFree] =
-      graphNames_.try_emplace(GraphName{block.parent_, spec.name}, &block);
-  if (!nameFree) raiseNameTaken(*this, block.parent_, spec.name);
+  if (graphNames_->emplace(block, nameHash)) raiseNameTaken(*this, block.parent_, spec.name);
   try {
     if (spec.sid.empty()) spec.sid = nextSID();
     const auto sid = parseSID(spec.sid);
@@ -507,7 +556,7 @@ void VNRootBD::admitBlock(VNBlock& block) {
     if (!sids_.try_emplace(*sid, &block).second) raise("DuplicateSID", {name, spec.sid});
     lastSID_ = std::max(lastSID_, *sid);
   } catch (...) {
-    graphNames_.erase(named);
+    graphNames_->erase(block);
     throw;
   }
   indexFunction(block);
@@ -516,7 +565,7 @@ void VNRootBD::admitBlock(VNBlock& block) {
 
 void VNRootBD::forgetBlock(VNBlock& block) {
   if (destroyStage_ == 2) return;  // the model goes, with its indexes and compiled form
-  graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
+  graphNames_->erase(block);
   sids_.erase(*parseSID(block.spec_.sid));
   unindexFunction(block);
   changeStructure();
@@ -564,10 +613,10 @@ void VNRootBD::checkRedescription(const VNBlock& block, const VNBlockSpec& spec)
 void VNRootBD::redescribeBlock(VNBlock& block, VNBlockSpec spec) {
   checkRedescription(block, spec);
   spec.sid = block.spec_.sid;
-  graphNames_.erase(graphNames_.find(GraphName{block.parent_, block.spec_.name}));
+  graphNames_->erase(block);
   unindexFunction(block);
   block.spec_ = std::move(spec);
-  graphNames_.emplace(GraphName{block.parent_, block.spec_.name}, &block);
+  graphNames_->emplace(block);
   indexFunction(block);
   changeStructure();
 }
