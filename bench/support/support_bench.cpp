@@ -107,29 +107,30 @@ void BM_AddressTableEraseAndInsert(benchmark::State& state) {
 // ---- The hash index, and std::unordered_map keyed by a view of the name, each entering N
 // objects by name as a model enters the blocks of a graph it loads
 
-struct NamedObject {
+// A block as the index sees it: its name, and the rest of it that a look-up need not read.
+struct NamedBlock {
   std::u16string name;
   char rest[96];
 };
 
-std::vector<std::unique_ptr<NamedObject>> namedObjects(std::size_t count) {
-  std::vector<std::unique_ptr<NamedObject>> made;
+std::vector<std::unique_ptr<NamedBlock>> namedBlocks(std::size_t count) {
+  std::vector<std::unique_ptr<NamedBlock>> made;
   for (std::size_t i = 0; i < count; ++i) {
     const std::string name = "Gain" + std::to_string(i);
-    made.push_back(std::make_unique<NamedObject>(NamedObject{{name.begin(), name.end()}, {}}));
+    made.push_back(std::make_unique<NamedBlock>(NamedBlock{{name.begin(), name.end()}, {}}));
   }
   return made;
 }
 
 void BM_HashIndexInsert(benchmark::State& state) {
-  const auto objects = namedObjects(sizeOf(state));
+  const auto objects = namedBlocks(sizeOf(state));
   for (auto _ : state) {
-    vn::HashIndex<NamedObject> index;
+    vn::HashIndex<NamedBlock> index;
     index.reserve(objects.size());
     for (const auto& object : objects) {
       const std::u16string_view name = object->name;
       index.emplace(std::hash<std::u16string_view>()(name), object.get(),
-                    [name](const NamedObject& entered) { return entered.name == name; });
+                    [name](const NamedBlock& entered) { return entered.name == name; });
     }
     benchmark::DoNotOptimize(index.size());
   }
@@ -137,9 +138,9 @@ void BM_HashIndexInsert(benchmark::State& state) {
 }
 
 void BM_UnorderedMapByNameInsert(benchmark::State& state) {
-  const auto objects = namedObjects(sizeOf(state));
+  const auto objects = namedBlocks(sizeOf(state));
   for (auto _ : state) {
-    std::unordered_map<std::u16string_view, NamedObject*> index;
+    std::unordered_map<std::u16string_view, NamedBlock*> index;
     index.reserve(objects.size());
     for (const auto& object : objects) index.try_emplace(object->name, object.get());
     benchmark::DoNotOptimize(index.size());
