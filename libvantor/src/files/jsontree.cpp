@@ -122,15 +122,15 @@ class Parser {
   Parser(const SourceText& source, JsonStorage& storage, std::vector<JsonMemberTree>& memberTrees)
       : source_(source), text_(source.text()), storage_(storage), memberTrees_(memberTrees) {}
 
+  // Each value is read straight into its place in the open container: one built aside and
+  // copied in waits for its own halves to be stored.
   JsonValue parse() {
-    JsonValue value;
-    while (true) {
-      if (!readValue(value)) continue;  // a container opened: read its first item
-      if (deliver(value)) break;
-    }
+    JsonValue root;
+    JsonValue* place = &root;
+    while (place) place = readValue(*place) ? deliver(root) : placeOfNextItem();
     skipBlanks();
     if (at_ != text_.size()) fail(at_, "unexpected " + describeAt(at_) + "; expected end of input");
-    return value;
+    return root;
   }
 
  private:
@@ -179,29 +179,37 @@ class Parser {
     return false;
   }
 
-  // Puts a finished value into the container that is open, and closes every container that
-  // ends after it; true once the root is done.
-  bool deliver(JsonValue& value) {
+  // After a finished value, closes every container that ends after it, each into its place;
+  // the place of the next item, or null once the root is done.
+  JsonValue* deliver(JsonValue& root) {
     while (!open_.empty()) {
-      Open& top = open_.back();
-      if (top.isObject)
-        members_.back().value = value;
-      else
-        values_.push_back(value);
+      const bool isObject = open_.back().isObject;
       skipBlanks();
-      const char closing = top.isObject ? '}' : ']';
+      const char closing = isObject ? '}' : ']';
       if (at_ < text_.size() && text_[at_] == ',') {
         ++at_;
-        if (top.isObject) readKey();
-        return false;
+        if (isObject) readKey();
+        return placeOfNextItem();
       }
       if (at_ == text_.size() || text_[at_] != closing)
         fail(at_,
              std::string("unexpected ") + describeAt(at_) + "; expected ',' or '" + closing + "'");
       ++at_;
-      value = close();
+      const JsonValue closed = close();
+      placeOfOpenItem(root) = closed;
     }
-    return true;
+    return nullptr;
+  }
+
+  // Where the next item of the innermost open container goes; an object's member has its key.
+  JsonValue* placeOfNextItem() {
+    return open_.back().isObject ? &members_.back().value : &values_.emplace_back();
+  }
+
+  // Where the item being read goes: the last of the innermost open container, or the root.
+  JsonValue& placeOfOpenItem(JsonValue& root) {
+    if (open_.empty()) return root;
+    return open_.back().isObject ? members_.back().value : values_.back();
   }
 
   // The containers being read are the root object and the value of one of its members.
