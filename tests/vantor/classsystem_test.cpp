@@ -344,6 +344,32 @@ TEST(ClassRegistry, ADifferentClassUnderATakenNameIsRefused) {
   EXPECT_EQ(vn::mi::findClass("Test.ClassSystem.Passing"), nullptr);
 }
 
+// The answers are kept between calls: each must follow the classes registered since.
+TEST(ClassRegistry, WhetherAClassIsOfAnotherFollowsRegistrations) {
+  registerClasses();
+  EXPECT_TRUE(vn::mi::isOfClass(kDog, kAnimal));
+  EXPECT_TRUE(vn::mi::isOfClass(kDog, kAnimal));
+  EXPECT_FALSE(vn::mi::isOfClass(kAnimal, kDog));
+  EXPECT_TRUE(vn::mi::isOfClass("Test.ClassSystem.Puppy", "Test.ClassSystem.Puppy"));
+
+  constexpr const char* kPuppy = "Test.ClassSystem.Puppy";
+  EXPECT_FALSE(vn::mi::isOfClass(kPuppy, kAnimal));  // not registered yet
+  HandleClass puppy("Puppy", "", [](HandleClass& c) { c.addSuperclass(kDog, 1, 0, 1); });
+  puppy.setQualifiedName(kPuppy);
+  vn::mi::registerClass(puppy);
+  EXPECT_TRUE(vn::mi::isOfClass(kPuppy, kAnimal));
+  vn::mi::unregisterClass(kPuppy);
+  EXPECT_FALSE(vn::mi::isOfClass(kPuppy, kAnimal));
+
+  HandleClass stray("Stray", "", nullptr);
+  stray.setQualifiedName("Test.ClassSystem.Stray");
+  vn::mi::registerClass(stray);
+  EXPECT_FALSE(vn::mi::isOfClass("Test.ClassSystem.Stray", kAnimal));
+  stray.addSuperclass(kAnimal, 1, 0, 1);
+  EXPECT_TRUE(vn::mi::isOfClass("Test.ClassSystem.Stray", kAnimal));
+  vn::mi::unregisterClass("Test.ClassSystem.Stray");
+}
+
 TEST(AccessorConversions, NarrowAndWideTexts) {
   EXPECT_EQ(vn::mi::narrowFromM(vn::mi::narrowToM("caf\xC3\xA9")), "caf\xC3\xA9");
   EXPECT_EQ(vn::mi::wideFromM(vn::mi::wideToM(u"caf\u00e9")), u"caf\u00e9");

@@ -190,6 +190,9 @@ VANTOR_API HandleClass* findClass(std::string_view qualifiedName);
 // Registers a class under its qualified name (packages do this when a class is added).
 VANTOR_API void registerClass(HandleClass& handleClass);
 VANTOR_API void unregisterClass(std::string_view qualifiedName);
+// Whether objects of the class named `objectClass` are of the class named `className`: the
+// same class or one derived from it. Unknown object classes are of no class but their own.
+VANTOR_API bool isOfClass(std::string_view objectClass, std::string_view className);
 
 // The scripting side's operations on objects. Each raises a diagnostic when the property or
 // method is unknown, not offered, read-only, or the object is deleted or locked.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -28,6 +29,12 @@ std::map<std::string, HandleClass*, std::less<>>& classRegistry() {
   static std::map<std::string, HandleClass*, std::less<>> registry;
   return registry;
 }
+
+// Counts the changes that may change which classes derive from which: a class registered or
+// unregistered, or given a superclass.
+std::atomic<std::uint64_t> hierarchyChanges{0};
+
+void noteHierarchyChange() { hierarchyChanges.fetch_add(1, std::memory_order_relaxed); }
 
 HandleClass* registered(std::string_view qualifiedName) {
   auto& registry = classRegistry();
@@ -222,6 +229,7 @@ HandleClass::HandleClass(std::string shortName, std::string secondName, Definer 
 
 void HandleClass::addSuperclass(std::string name, int flag1, int flag2, int flag3) {
   superclasses_.push_back(SuperclassInfo{std::move(name), {flag1, flag2, flag3}});
+  noteHierarchyChange();
 }
 
 void HandleClass::addConstructor(MethodInfo constructor) { constructor_ = std::move(constructor); }
@@ -248,6 +256,7 @@ void HandleClass::ensureDefined() {
     methods_.clear();
     events_.clear();
     abstract_ = false;
+    noteHierarchyChange();
     throw;
   }
   defining_ = false;
@@ -335,11 +344,41 @@ void registerClass(HandleClass& handleClass) {
   HandleClass* existing = registered(handleClass.name());
   if (existing && existing != &handleClass) raise("DuplicateClass", {handleClass.name()});
   classRegistry().emplace(handleClass.name(), &handleClass);
+  noteHierarchyChange();
 }
 
 void unregisterClass(std::string_view qualifiedName) {
   auto& registry = classRegistry();
   if (auto it = registry.find(qualifiedName); it != registry.end()) registry.erase(it);
+  noteHierarchyChange();
+}
+
+bool isOfClass(std::string_view objectClass, std::string_view className) {
+  if (objectClass == className) return true;
+  // The objects a caller meets are of a few classes, asked about a few wanted classes over and
+  // over (a list's elements, a port's customisation): the answers are kept until the hierarchy
+  // changes. Each thread keeps its own.
+  struct Answer {
+    std::string objectClass;
+    std::string className;
+    bool derives;
+  };
+  static constexpr std::size_t kKept = 32;
+  thread_local std::vector<Answer> answers;
+  thread_local std::uint64_t answersOf = 0;
+  const std::uint64_t now = hierarchyChanges.load(std::memory_order_relaxed);
+  if (answersOf != now || answers.size() == kKept) {
+    answers.clear();
+    answersOf = now;
+  }
+  for (const Answer& answer : answers)
+    if (answer.objectClass == objectClass && answer.className == className) return answer.derives;
+  HandleClass* handleClass = findClass(objectClass);
+  const bool derives = handleClass && handleClass->derivesFrom(className);
+  // Finding the class may load packages, which changes the hierarchy: the answer is of the new one.
+  if (answersOf != hierarchyChanges.load(std::memory_order_relaxed)) return derives;
+  answers.push_back({std::string(objectClass), std::string(className), derives});
+  return derives;
 }
 
 qvArray getProperty(const qvArray& object, std::string_view property) {

@@ -80,10 +80,7 @@ Handle* Handle::fromM(const qvArray& value, std::string_view className, std::siz
   if (ref.isNull()) return nullptr;
   Handle* object = ref.get();
   if (!object) raiseInvalidObject();
-  const std::string objectClass = object->getFullyQualifiedObexTypeName();
-  if (objectClass == className) return object;
-  HandleClass* handleClass = findClass(objectClass);
-  return handleClass && handleClass->derivesFrom(className) ? object : nullptr;
+  return isOfClass(object->getFullyQualifiedObexTypeName(), className) ? object : nullptr;
 }
 
 qvArray Handle::constructInM(Handle* created) {

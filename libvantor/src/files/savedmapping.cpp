@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <vantorsupport/addresstable.hpp>
@@ -178,9 +177,9 @@ class ValueReader {
       const mi::Handle* element = value.objectRef(i).get();
       if (!element) continue;
       const std::string elementClass = element->getFullyQualifiedObexTypeName();
-      if (!isOfClass(elementClass, value.objectClass()))
+      if (!mi::isOfClass(elementClass, value.objectClass()))
         refuseClass(property, value.className(), elementClass);
-      if (isOfClass(elementClass, current.objectClass())) continue;
+      if (mi::isOfClass(elementClass, current.objectClass())) continue;
       if (value.numel() == 1 && current.numel() == 1) return elementClass;
       refuseClass(property, current.className(), elementClass);
     }
@@ -220,18 +219,6 @@ class ValueReader {
                                  const Choices& choices, TextOf textOf) const {
     source_.fail(property.value.position, "BadChoice",
                  {std::string(text), std::string(property.key), quotedList(choices, textOf)});
-  }
-
-  // Whether objects of one class are of another; the answers are kept while the restore runs,
-  // as its objects are of a few classes.
-  bool isOfClass(const std::string& objectClass, const std::string& className) {
-    if (objectClass == className) return true;
-    for (const auto& [object, of, answer] : derivations_)
-      if (object == objectClass && of == className) return answer;
-    mi::HandleClass* cls = mi::findClass(objectClass);
-    const bool answer = cls && cls->derivesFrom(className);
-    derivations_.emplace_back(objectClass, className, answer);
-    return answer;
   }
 
   [[noreturn]] void refuseClass(const Member& property, const std::string& expected,
@@ -289,7 +276,6 @@ class ValueReader {
 
  private:
   std::deque<RestoredClass> classes_;  // kept in place: saved objects point at theirs
-  std::vector<std::tuple<std::string, std::string, bool>> derivations_;
 
   qvArray valueOf(const JsonValue& saved) {
     if (saved.is<std::nullptr_t>()) return {};
