@@ -102,6 +102,8 @@ GraphWriter::ClassPlan& GraphWriter::planOf(const mi::Handle& object) {
   mi::HandleClass& cls = object.getClass();
   ClassPlan& plan = *plans_.emplace_back(std::make_unique<ClassPlan>());
   plan.className = std::move(className);
+  plan.type = &typeid(object);
+  plan.blockMapping = dynamic_cast<const mds::BlockMapping*>(&object) != nullptr;
   for (const mi::PropInfo* property : cls.offeredProperties()) {
     if (!isSaved(*property)) continue;
     plan.saved.push_back({property, mayHoldObjects(*property)});
@@ -144,7 +146,7 @@ void GraphWriter::writeEntry(int id, JsonWriter& out) {
   out.beginObject();
   out.key("id").integer(id);
   out.key("class").text(numbered.plan->className);
-  if (const auto* blockMapping = dynamic_cast<const mds::BlockMapping*>(&object))
+  if (const mds::BlockMapping* blockMapping = asBlockMapping(object, *numbered.plan))
     if (const VNBlock* block = blockMapping->getBlock()) out.key("block").text(block->getSID());
   out.key("properties").beginObject();
   std::size_t slot = numbered.firstHeld;
@@ -158,6 +160,13 @@ void GraphWriter::writeEntry(int id, JsonWriter& out) {
   }
   out.end();
   out.end();
+}
+
+const mds::BlockMapping* GraphWriter::asBlockMapping(const mi::Handle& object,
+                                                     const ClassPlan& plan) {
+  if (typeid(object) == *plan.type)
+    return plan.blockMapping ? static_cast<const mds::BlockMapping*>(&object) : nullptr;
+  return dynamic_cast<const mds::BlockMapping*>(&object);
 }
 
 void GraphWriter::writeHeld(const HeldObjects& held, JsonWriter& out) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "vantor/modelfile.hpp"
 #include "vantor/qvarray.hpp"
 
+namespace mds {
+class BlockMapping;
+}
 namespace vn {
 class ModelMapping;
 namespace mi {
@@ -43,6 +47,10 @@ class GraphWriter {
   };
   struct ClassPlan {
     std::string className;  // the fully qualified name its objects answer
+    // The C++ type of the first object met, and whether it is a block mapping: a class's
+    // objects are mostly of one type, whose answer holds for all of them.
+    const std::type_info* type = nullptr;
+    bool blockMapping = false;
     std::vector<SavedProperty> saved;
     std::size_t heldCount = 0;
   };
@@ -95,6 +103,7 @@ class GraphWriter {
   };
 
   ClassPlan& planOf(const mi::Handle& object);
+  static const mds::BlockMapping* asBlockMapping(const mi::Handle& object, const ClassPlan& plan);
   HeldObjects holdObjects(const qvArray& value, SavedProperty& property, int holder);
   const std::string& keptClassName(const std::string& name, SavedProperty& property);
   void writeHeld(const HeldObjects& held, JsonWriter& out) const;
