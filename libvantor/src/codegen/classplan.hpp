@@ -66,7 +66,18 @@ struct CategoryPlan {
   }
   // The expression that reaches the category's structure: "inports_" or "(*inports_)".
   std::string structure() const { return externalPointer ? "(*" + member + ")" : member; }
-  std::string field(const Datum& datum) const { return structure() + "." + datum.name; }
+  std::string field(const Datum& datum) const {
+    std::string text;
+    appendField(text, datum);
+    return text;
+  }
+  void appendField(std::string& to, const Datum& datum) const {
+    if (externalPointer)
+      to.append("(*").append(member).append(")");
+    else
+      to.append(member);
+    to.append(".").append(datum.name);
+  }
 };
 
 enum class MessageKind { None, Posix, Dds };

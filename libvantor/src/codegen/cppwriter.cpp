@@ -1,5 +1,6 @@
 #include "codegen/cppwriter.hpp"
 
+#include <charconv>
 #include <functional>
 #include <string_view>
 
@@ -36,6 +37,12 @@ class Text {
 };
 
 constexpr std::size_t kLineWidth = 100;
+
+void appendNumber(std::string& to, std::uint32_t number) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  to.append(digits, end);
+}
 
 // Appends to `text` the head, the items joined by ", " and the tail, as one line; where that
 // passes the line width, wrapped after commas with the continued lines lined up after the head
@@ -135,26 +142,32 @@ std::string accessWords(const CategoryPlan& category) {
   return words;
 }
 
-std::string description(const Datum& datum) {
-  const std::string path = commentText(
-      vn::utf16ToUtf8(datum.kind == DatumKind::Inport || datum.kind == DatumKind::Outport
-                          ? datum.block->getName()
-                          : datum.block->getFullPath()));
+// What a datum stands for, appended to its field's line.
+void appendDescription(std::string& to, const Datum& datum) {
+  const bool port = datum.kind == DatumKind::Inport || datum.kind == DatumKind::Outport;
+  const std::string path =
+      vn::utf16ToUtf8(port ? datum.block->getName() : datum.block->getFullPath());
   switch (datum.kind) {
     case DatumKind::Inport:
-      return "the inport " + path;
+      to += "the inport ";
+      break;
     case DatumKind::Outport:
-      return "the outport " + path;
+      to += "the outport ";
+      break;
     case DatumKind::Gain:
-      return "the gain of " + path;
+      to += "the gain of ";
+      break;
     case DatumKind::Value:
-      return "the value of " + path;
+      to += "the value of ";
+      break;
     case DatumKind::Output:
-      return "the output of " + path;
+      to += "the output of ";
+      break;
     case DatumKind::ModelReferenceSignal:
+      to.append("the signal ").append(datum.argument).append(" of the model reference ");
       break;
   }
-  return "the signal " + datum.argument + " of the model reference " + path;
+  appendCommentText(to, path);
 }
 
 std::string headerGuard(const ClassPlan& plan) {
@@ -333,8 +346,12 @@ class HeaderWriter {
                            (category.externalPointer ? ", held through an external pointer" : "") +
                            ").")
         .line("  struct " + category.typeName + " {");
-    for (const Datum& datum : category.data)
-      out_.line("    double ", datum.name, "{};  // ", description(datum));
+    std::string& text = out_.raw();
+    for (const Datum& datum : category.data) {
+      text.append("    double ").append(datum.name).append("{};  // ");
+      appendDescription(text, datum);
+      text += '\n';
+    }
     out_.line("  };");
   }
 
@@ -428,13 +445,19 @@ class HeaderWriter {
     if (!posix && !dds) return;
     out_.line().line("  // The message ports: their queues, readers and writers.");
     if (dds) out_.line("  dds_entity_t participant_ = 0;");
+    std::string& text = out_.raw();
     for (const PortPlan& port : plan_.ports) {
-      if (port.message.kind == MessageKind::Posix)
-        out_.line("  mqd_t ", port.message.handle, " = ", kNoQueue, ";  // ",
-                  commentText(port.message.queueName));
-      else if (port.message.kind == MessageKind::Dds)
-        out_.line("  dds_entity_t ", port.message.handle, " = 0;  // topic ",
-                  commentText(port.message.topic));
+      if (port.message.kind == MessageKind::Posix) {
+        text.append("  mqd_t ").append(port.message.handle).append(" = ").append(kNoQueue);
+        text.append(";  // ");
+        appendCommentText(text, port.message.queueName);
+      } else if (port.message.kind == MessageKind::Dds) {
+        text.append("  dds_entity_t ").append(port.message.handle).append(" = 0;  // topic ");
+        appendCommentText(text, port.message.topic);
+      } else {
+        continue;
+      }
+      text += '\n';
     }
     for (const Helper& helper : kPortHelpers) out_.line(declaration(helper, "  "));
     if (posix)
@@ -543,30 +566,31 @@ class SourceWriter {
     for (const InstanceCall& call : entry.instanceCalls) out_.line("  " + call.text + ";");
   }
 
-  std::string memberOf(const PortPlan& port) const {
+  // "  call(handle, member, ...extra, \"port\");": how an entry point moves a message port.
+  void portCall(const PortPlan& port, std::string_view call, std::string_view extra = {}) {
+    std::string& text = out_.raw();
+    text.append("  ").append(call).append("(").append(port.message.handle).append(", ");
     const CategoryPlan& category =
         plan_.category(port.isInport ? Category::Inports : Category::Outports);
-    return category.field(category.data[port.datum]);
+    category.appendField(text, category.data[port.datum]);
+    text.append(", ").append(extra);
+    appendStringLiteral(text, port.displayName);
+    text.append(");\n");
   }
 
   void receive(const PortPlan& port) {
-    const std::string name = stringLiteral(port.displayName);
-    if (port.message.kind == MessageKind::Posix)
-      out_.line("  receiveFromQueue(" + port.message.handle + ", " + memberOf(port) + ", " + name +
-                ");");
-    else
-      out_.line("  receiveFromReader(" + port.message.handle + ", " + memberOf(port) + ", " + name +
-                ");");
+    portCall(port,
+             port.message.kind == MessageKind::Posix ? "receiveFromQueue" : "receiveFromReader");
   }
 
   void send(const PortPlan& port) {
-    const std::string name = stringLiteral(port.displayName);
-    if (port.message.kind == MessageKind::Posix)
-      out_.line("  sendToQueue(" + port.message.handle + ", " + memberOf(port) + ", " +
-                std::to_string(port.message.priority) + ", " + name + ");");
-    else
-      out_.line("  sendToWriter(" + port.message.handle + ", " + memberOf(port) + ", " + name +
-                ");");
+    if (port.message.kind == MessageKind::Posix) {
+      std::string priority;
+      appendNumber(priority, port.message.priority);
+      portCall(port, "sendToQueue", priority.append(", "));
+    } else {
+      portCall(port, "sendToWriter");
+    }
   }
 
   void accessMethods() {
@@ -616,11 +640,14 @@ class SourceWriter {
         .line("  bool ok = true;");
     for (const PortPlan& port : plan_.ports) {
       if (port.message.kind != MessageKind::Posix) continue;
-      out_.line("  ok = openQueue(", port.message.handle, ", ",
-                stringLiteral(port.message.queueName), ", ",
-                port.isInport ? "O_RDONLY" : "O_WRONLY", ", ",
-                std::to_string(port.message.maxMessages), ", ", stringLiteral(port.displayName),
-                ") && ok;");
+      std::string& text = out_.raw();
+      text.append("  ok = openQueue(").append(port.message.handle).append(", ");
+      appendStringLiteral(text, port.message.queueName);
+      text.append(", ").append(port.isInport ? "O_RDONLY" : "O_WRONLY").append(", ");
+      appendNumber(text, port.message.maxMessages);
+      text.append(", ");
+      appendStringLiteral(text, port.displayName);
+      text.append(") && ok;\n");
     }
     if (dds) {
       out_.line("  participant_ = dds_create_participant(ddsDomain(), nullptr, nullptr);")

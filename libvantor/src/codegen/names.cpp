@@ -1,5 +1,6 @@
 #include "codegen/names.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "functions/cppnames.hpp"
@@ -15,6 +16,30 @@ std::string octalEscape(unsigned char c) {
   char escaped[5];
   std::snprintf(escaped, sizeof escaped, "\\%03o", c);
   return escaped;
+}
+
+bool isControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
+// Appends `text` to `to` a run of plain characters at a time: control characters as octal
+// escapes, the `special` ones as `escape` writes them.
+template <class Special, class Escape>
+void appendEscaped(std::string& to, std::string_view text, Special special, Escape escape) {
+  while (!text.empty()) {
+    const auto plain =
+        std::ranges::find_if(text, [&](char c) { return isControl(c) || special(c); });
+    const std::size_t run = static_cast<std::size_t>(plain - text.begin());
+    to.append(text.substr(0, run));
+    if (run == text.size()) return;
+    const char c = text[run];
+    if (isControl(c))
+      to += octalEscape(static_cast<unsigned char>(c));
+    else
+      escape(to, c);
+    text.remove_prefix(run + 1);
+  }
 }
 
 }  // namespace
@@ -46,11 +71,13 @@ std::string lowerFirst(std::string_view name) {
 }
 
 std::string UniqueNames::allot(const std::string& wanted) {
-  std::string name = wanted;
-  for (int suffix = 2; taken_.contains(name); ++suffix)
+  // Most names are free: the insertion that takes one is then its only look-up.
+  if (taken_.insert(wanted).second) return wanted;
+  std::string name;
+  for (int suffix = 2;; ++suffix) {
     name = wanted + "_" + std::to_string(suffix);
-  taken_.insert(name);
-  return name;
+    if (taken_.insert(name).second) return name;
+  }
 }
 
 std::optional<std::string> ClassScope::declare(const std::string& name, const std::string& what) {
@@ -78,33 +105,34 @@ std::string ClassScope::declareGenerated(const std::string& wanted, const std::s
   return name;
 }
 
+void appendStringLiteral(std::string& to, std::string_view text) {
+  to += '"';
+  appendEscaped(
+      to, text, [](char c) { return c == '"' || c == '\\' || c == '?'; },
+      [](std::string& to, char c) {
+        if (c == '?')
+          to += "\\?";  // no trigraph
+        else
+          to.append(1, '\\').append(1, c);
+      });
+  to += '"';
+}
+
 std::string stringLiteral(std::string_view text) {
-  std::string literal = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\')
-      literal += std::string("\\") + c;
-    else if (byte < 0x20 || byte == 0x7f)
-      literal += octalEscape(byte);
-    else if (c == '?')
-      literal += "\\?";  // no trigraph
-    else
-      literal += c;
-  }
-  return literal + "\"";
+  std::string literal;
+  appendStringLiteral(literal, text);
+  return literal;
+}
+
+void appendCommentText(std::string& to, std::string_view text) {
+  // A backslash at the end of a line would continue the comment.
+  appendEscaped(
+      to, text, [](char c) { return c == '\\'; }, [](std::string& to, char) { to += "\\\\"; });
 }
 
 std::string commentText(std::string_view text) {
   std::string comment;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f)
-      comment += octalEscape(byte);
-    else if (c == '\\')
-      comment += "\\\\";  // a backslash at the end of a line would continue the comment
-    else
-      comment += c;
-  }
+  appendCommentText(comment, text);
   return comment;
 }
 

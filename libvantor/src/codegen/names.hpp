@@ -53,5 +53,8 @@ class ClassScope {
 // that no text ends a comment).
 std::string stringLiteral(std::string_view text);
 std::string commentText(std::string_view text);
+// The same, appended to `to`.
+void appendStringLiteral(std::string& to, std::string_view text);
+void appendCommentText(std::string& to, std::string_view text);
 
 }  // namespace vn::codegen::detail

@@ -85,10 +85,10 @@ class ClassPlanner {
     plan_->modelName = utf8(in_.model.getName());
     readClassReference();
     readDataDefaults();
+    sortBlocks();
     collectPorts();
     readEntryPoints();
     assignPortsToFunctions();
-    blocks_ = in_.model.allBlocks();
     collectBlockData();
     addInstances();
     nameEverything();
@@ -226,19 +226,28 @@ class ClassPlanner {
     std::unordered_map<const VNBlock*, const Listed*> byBlock_;
   };
 
+  // The blocks the class is planned from, each kind in the order of a depth-first walk, found
+  // in one walk of the model: most of a large model's blocks are not in the cache.
+  void sortBlocks() {
+    vn::walkBlocks(in_.model.blocks(), [this](const VNBlock& block) {
+      const std::int32_t type = block.getType();
+      if (block.isRootLevel() && type == VN_BLOCK_INPORT && !block.spec().outputFunctionCall)
+        blocks_.inports.push_back(&block);
+      else if (block.isRootLevel() && type == VN_BLOCK_OUTPORT)
+        blocks_.outports.push_back(&block);
+      else if (type == VN_BLOCK_GAIN || type == VN_BLOCK_CONSTANT ||
+               type == VN_BLOCK_RATE_TRANSITION)
+        blocks_.withData.push_back(&block);
+      else if (type == VN_BLOCK_MODEL_REFERENCE)
+        blocks_.references.push_back(&block);
+    });
+  }
+
   // Inports, then outports, each in the order of the root graph.
   void collectPorts() {
-    std::vector<const VNBlock*> inports, outports;
-    for (const auto& block : in_.model.blocks()) {
-      const std::int32_t type = block->getType();
-      if (type == VN_BLOCK_INPORT && !block->spec().outputFunctionCall)
-        inports.push_back(block.get());
-      else if (type == VN_BLOCK_OUTPORT)
-        outports.push_back(block.get());
-    }
-    plan_->ports.reserve(inports.size() + outports.size());
-    addPorts(inports, true, ListedPorts(listedPorts("Inports")));
-    addPorts(outports, false, ListedPorts(listedPorts("Outports")));
+    plan_->ports.reserve(blocks_.inports.size() + blocks_.outports.size());
+    addPorts(blocks_.inports, true, ListedPorts(listedPorts("Inports")));
+    addPorts(blocks_.outports, false, ListedPorts(listedPorts("Outports")));
   }
 
   void addPorts(const std::vector<const VNBlock*>& blocks, bool isInport, ListedPorts listed) {
@@ -624,7 +633,7 @@ class ClassPlanner {
   }
 
   void collectBlockData() {
-    for (const VNBlock* block : blocks_) {
+    for (const VNBlock* block : blocks_.withData) {
       const std::int32_t type = block->getType();
       if (type == VN_BLOCK_GAIN || type == VN_BLOCK_CONSTANT) {
         const bool gain = type == VN_BLOCK_GAIN;
@@ -641,8 +650,8 @@ class ClassPlanner {
   // ---- Referenced models
 
   void addInstances() {
-    for (const VNBlock* block : blocks_) {
-      if (block->getType() != VN_BLOCK_MODEL_REFERENCE || !block->getReferencedModel()) continue;
+    for (const VNBlock* block : blocks_.references) {
+      if (!block->getReferencedModel()) continue;
       const auto referenced = in_.referenced.find(block->getReferencedModel());
       if (referenced == in_.referenced.end()) continue;
       InstancePlan& instance = plan_->instances.emplace_back();
@@ -696,7 +705,11 @@ class ClassPlanner {
   // Ports first, by their names in code, then the data of blocks; each name once in the class's
   // data, and never the name of a hook's structure argument.
   void nameData() {
-    UniqueNames names(plan_->ports.size() + blocks_.size());
+    std::size_t count = plan_->ports.size();
+    for (const Category c :
+         {Category::ModelParameterArguments, Category::Parameters, Category::InternalData})
+      count += plan_->category(c).data.size();
+    UniqueNames names(count);
     for (const CategoryInfo& info : kCategories) names.reserve(info.hookName);
     for (PortPlan& port : plan_->ports) {
       port.name = names.allot(identifierFrom(port.displayName));
@@ -990,7 +1003,12 @@ class ClassPlanner {
 
   const PlanningInputs& in_;
   std::unique_ptr<ClassPlan> plan_;
-  std::vector<VNBlock*> blocks_;  // every block, depth first
+  struct SortedBlocks {
+    std::vector<const VNBlock*> inports, outports;  // of the root graph, but function-call inports
+    std::vector<const VNBlock*> withData;           // gains, constants and rate transitions
+    std::vector<const VNBlock*> references;         // model references
+  };
+  SortedBlocks blocks_;
   std::vector<ReadProblem> readProblems_;
   MappingReader reader_{readProblems_};
   std::vector<Finding> problems_;
